@@ -1,0 +1,45 @@
+// The library's exported functions: each names its operation and its kind of
+// delivery, nothing more.
+#include "mirdal.h"
+#include "set_operation.h"
+
+using mirdal::RaisingCall;
+using mirdal::ReportingCall;
+using mirdal::TOperation;
+
+// The operation names are keywords of C and C++: on Windows the module
+// definition file exports these functions under them, elsewhere the header
+// binds the symbols.
+extern "C" {
+
+MIRDAL_API int32_t MIRDAL_CALL mirdal_op_union(const char* input, char* output, int32_t outputSize) {
+  return RaisingCall(TOperation::Union, input, output, outputSize);
+}
+MIRDAL_API int32_t MIRDAL_CALL mirdal_op_intersect(const char* input, char* output, int32_t outputSize) {
+  return RaisingCall(TOperation::Intersect, input, output, outputSize);
+}
+MIRDAL_API int32_t MIRDAL_CALL mirdal_op_exclude(const char* input, char* output, int32_t outputSize) {
+  return RaisingCall(TOperation::Exclude, input, output, outputSize);
+}
+MIRDAL_API int32_t MIRDAL_CALL mirdal_op_missing(const char* input, char* output, int32_t outputSize) {
+  return RaisingCall(TOperation::Missing, input, output, outputSize);
+}
+
+MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_union(const char* input, char* output, size_t outputSize, char* error,
+                                              size_t errorSize) {
+  return ReportingCall(TOperation::Union, input, output, outputSize, error, errorSize);
+}
+MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_intersect(const char* input, char* output, size_t outputSize, char* error,
+                                                  size_t errorSize) {
+  return ReportingCall(TOperation::Intersect, input, output, outputSize, error, errorSize);
+}
+MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_exclude(const char* input, char* output, size_t outputSize, char* error,
+                                                size_t errorSize) {
+  return ReportingCall(TOperation::Exclude, input, output, outputSize, error, errorSize);
+}
+MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_missing(const char* input, char* output, size_t outputSize, char* error,
+                                                size_t errorSize) {
+  return ReportingCall(TOperation::Missing, input, output, outputSize, error, errorSize);
+}
+
+}  // extern "C"

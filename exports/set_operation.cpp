@@ -1,0 +1,96 @@
+#include "set_operation.h"
+
+#include <exception>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "copy_to_buffer.h"
+#include "mirdal_errors.hpp"
+#include "platform/platform.h"
+#include "ranges/int_list.h"
+#include "split_operands.h"
+
+namespace mirdal {
+
+int64_t RunOperation(TOperation operation, const char* input, char* output, int64_t outputSize) {
+  const std::string_view text = input ? std::string_view(input, platform::StrLen(input)) : std::string_view();
+  const TOperands operands = SplitOperands(text);
+  if (operands.Count < 2) throw EStringListError(operands.Count);
+
+  // missing is the second operand minus the first: it reads the second one
+  // first, so that is the failure reported when both are malformed.
+  const bool swapped = operation == TOperation::Missing;
+  TIntList first;
+  first.ParseRanges(operands.Pieces[swapped ? 1 : 0]);
+  TIntList second;
+  second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
+
+  TIntList result;
+  switch (operation) {
+    case TOperation::Union:
+      result = first.Union(second);
+      break;
+    case TOperation::Intersect:
+      result = first.Intersection(second);
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      result = first.Difference(second);
+      break;
+  }
+  const std::string resultText = result.FormatRanges();
+  CopyToBuffer(resultText, output, outputSize);
+  return static_cast<int64_t>(resultText.size());
+}
+
+namespace {
+
+// A request too large for the allocator (bad_alloc) or for a container
+// (length_error) is memory running out, whichever reports it.
+std::exception_ptr CurrentFailure() {
+  try {
+    throw;
+  } catch (const EMirdalError&) {
+    return std::current_exception();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::make_exception_ptr(EOutOfMemory());
+}
+
+}  // namespace
+
+int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
+  std::exception_ptr failure;
+  try {
+    RunOperation(operation, input, output, outputSize);
+    return 1;
+  } catch (...) {
+    failure = CurrentFailure();
+  }
+  // Raised outside the handler: on Windows no C++ frame may be unwinding when
+  // the structured exception leaves.
+  platform::RaiseFailure(failure);
+}
+
+ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
+                        char* error, size_t errorSize) noexcept {
+  const char* message = EOutOfMemory().what();
+  try {
+    const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
+                             ? std::numeric_limits<int64_t>::max()
+                             : static_cast<int64_t>(outputSize);
+    return static_cast<ptrdiff_t>(RunOperation(operation, input, output, size));
+  } catch (const EMirdalError& e) {
+    message = e.what();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  if (error && errorSize > 0) platform::StrCopyN(error, message, errorSize);
+  return -1;
+}
+
+}  // namespace mirdal

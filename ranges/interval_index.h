@@ -1,0 +1,101 @@
+// The ordered index of the values a list covers, kept as disjoint intervals
+// that never touch (adjacent intervals are merged). It answers membership and
+// enumerates the covered and uncovered stretches of a range, in time
+// proportional to the intervals involved, not to the values.
+//
+// Values usually arrive ascending, so the index starts as a sorted vector that
+// only ever grows at its end. The first interval that lands anywhere else moves
+// the index into a balanced tree for good.
+#ifndef MIRDAL_RANGES_INTERVAL_INDEX_H
+#define MIRDAL_RANGES_INTERVAL_INDEX_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace mirdal {
+
+struct TInterval {
+  int32_t First;
+  int32_t Last;
+};
+
+class TIntervalIndex {
+ public:
+  bool Empty() const { return FTree.empty() && FSorted.empty(); }
+  bool Contains(int32_t value) const;
+
+  // Calls emit(first, last) for every maximal stretch of [first, last] that the
+  // index does not cover, in ascending order.
+  template <class Emit>
+  void ForEachGap(int32_t first, int32_t last, Emit&& emit) const {
+    Visit(first, [&](auto from, auto end) { Gaps(from, end, first, last, emit); });
+  }
+
+  // Calls emit(first, last) for every maximal stretch of [first, last] that the
+  // index covers, in ascending order.
+  template <class Emit>
+  void ForEachCovered(int32_t first, int32_t last, Emit&& emit) const {
+    Visit(first, [&](auto from, auto end) { Covered(from, end, first, last, emit); });
+  }
+
+  // True when every covered value is below value, so a range starting there
+  // is one gap and covering it only appends to the index.
+  bool AllBelow(int32_t value) const {
+    if (FInTree) return FTree.empty() || std::prev(FTree.end())->second < value;
+    return FSorted.empty() || FSorted.back().Last < value;
+  }
+
+  // Marks [first, last] as covered. On failure (out of memory) the index is
+  // unchanged.
+  void Cover(int32_t first, int32_t last);
+
+ private:
+  using TTree = std::map<int32_t, int32_t>;  // First -> Last
+
+  static int32_t FirstOf(const TInterval& i) { return i.First; }
+  static int32_t LastOf(const TInterval& i) { return i.Last; }
+  static int32_t FirstOf(const TTree::value_type& i) { return i.first; }
+  static int32_t LastOf(const TTree::value_type& i) { return i.second; }
+
+  // Calls f(from, end) where from is the first interval whose last value is
+  // at least value.
+  template <class F>
+  void Visit(int64_t value, F&& f) const {
+    if (FInTree)
+      f(TreeFrom(value), FTree.cend());
+    else
+      f(SortedFrom(value), FSorted.cend());
+  }
+  std::vector<TInterval>::const_iterator SortedFrom(int64_t value) const;
+  TTree::const_iterator TreeFrom(int64_t value) const;
+
+  template <class It, class Emit>
+  static void Gaps(It from, It end, int32_t first, int32_t last, Emit& emit) {
+    int64_t cursor = first;
+    for (It it = from; it != end && FirstOf(*it) <= last; ++it) {
+      if (FirstOf(*it) > cursor) emit(static_cast<int32_t>(cursor), FirstOf(*it) - 1);
+      cursor = int64_t{LastOf(*it)} + 1;
+    }
+    if (cursor <= last) emit(static_cast<int32_t>(cursor), last);
+  }
+
+  template <class It, class Emit>
+  static void Covered(It from, It end, int32_t first, int32_t last, Emit& emit) {
+    for (It it = from; it != end && FirstOf(*it) <= last; ++it)
+      emit(std::max(first, FirstOf(*it)), std::min(last, LastOf(*it)));
+  }
+
+  void MoveToTree();
+
+  std::vector<TInterval> FSorted;
+  TTree FTree;
+  bool FInTree = false;
+};
+
+}  // namespace mirdal
+
+#endif
