@@ -78,19 +78,22 @@ int32_t RaisingCall(TOperation operation, const char* input, char* output, int32
 
 ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
                         char* error, size_t errorSize) noexcept {
-  const char* message = EOutOfMemory().what();
+  auto report = [&](const char* message) {
+    if (error && errorSize > 0) platform::StrCopyN(error, message, errorSize);
+    return ptrdiff_t{-1};
+  };
   try {
     const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
                              ? std::numeric_limits<int64_t>::max()
                              : static_cast<int64_t>(outputSize);
     return static_cast<ptrdiff_t>(RunOperation(operation, input, output, size));
   } catch (const EMirdalError& e) {
-    message = e.what();
+    // The message lives only as long as the handler.
+    return report(e.what());
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  if (error && errorSize > 0) platform::StrCopyN(error, message, errorSize);
-  return -1;
+  return report(EOutOfMemory().what());
 }
 
 }  // namespace mirdal
