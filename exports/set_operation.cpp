@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "copy_to_buffer.h"
 #include "mirdal_errors.hpp"
@@ -72,8 +73,9 @@ int32_t RaisingCall(TOperation operation, const char* input, char* output, int32
     failure = CurrentFailure();
   }
   // Raised outside the handler: on Windows no C++ frame may be unwinding when
-  // the structured exception leaves.
-  platform::RaiseFailure(failure);
+  // the structured exception leaves. Moved, because this frame is never
+  // unwound there: the platform layer holds the only reference and drops it.
+  platform::RaiseFailure(std::move(failure));
 }
 
 ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,

@@ -78,9 +78,40 @@ MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_missing(const char *input, char *output,
  * the NUL): output_size <= 0 or a NULL output receives nothing. Returns 1.
  * A failure never returns: on Linux it leaves as a C++ exception derived from
  * mirdal::EMirdalError (see mirdal_errors.hpp), on Windows as a structured
- * exception; output is then untouched.
+ * exception (see mirdal_error below); output is then untouched.
  */
 typedef int32_t(MIRDAL_CALL *mirdal_set_operation)(const char *input, char *output, int32_t output_size);
+
+#if defined(_WIN32)
+/* How a failure of the four exports reaches a Windows host.
+ *
+ * The call ends in RaiseException with
+ *   ExceptionCode            MIRDAL_EXCEPTION_CODE (0x0EEDFADE)
+ *   ExceptionFlags           EXCEPTION_NONCONTINUABLE
+ *   NumberParameters         MIRDAL_EXCEPTION_PARAMETERS (3)
+ *   ExceptionInformation[0]  a code address inside mirdal.dll, where the
+ *                            failure was raised (ExceptionAddress itself
+ *                            points into the system's RaiseException)
+ *   ExceptionInformation[1]  const mirdal_error *, the failure
+ *   ExceptionInformation[2]  1: the host owns the record and releases it with
+ *                            HeapFree(GetProcessHeap(), 0, record) once it
+ *                            has read it; 0: the record is static data of the
+ *                            DLL (used when memory ran out) and is not freed
+ *
+ * The record is a single block: both texts lie inside it, so one HeapFree
+ * releases everything. A host that lets the exception go unhandled loses the
+ * record with the process. Nothing of the C++ run-time crosses the boundary:
+ * the library has released every object of the call before it raises.
+ */
+#define MIRDAL_EXCEPTION_CODE 0x0EEDFADEu
+#define MIRDAL_EXCEPTION_PARAMETERS 3
+
+typedef struct mirdal_error {
+  uint32_t size;          /* sizeof(mirdal_error): later fields only ever follow */
+  const char *class_name; /* "EConvertError", "EStringListError" or "EOutOfMemory" */
+  const char *message;    /* the message, as the mirdal_* functions report it */
+} mirdal_error;
+#endif
 
 #if defined(__cplusplus) && defined(__GNUC__) && !defined(_WIN32)
 /* C++ hosts on Linux may call the four exports directly under these names.

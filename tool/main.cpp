@@ -11,7 +11,8 @@
 
 namespace {
 
-using ReportingOperation = ptrdiff_t (*)(const char*, char*, size_t, char*, size_t);
+// MIRDAL_CALL: on 32-bit Windows the functions are __stdcall.
+using ReportingOperation = ptrdiff_t(MIRDAL_CALL*)(const char*, char*, size_t, char*, size_t);
 
 struct NamedOperation {
   const char* name;
