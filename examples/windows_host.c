@@ -28,9 +28,9 @@ int main(void) {
     fprintf(stderr, "cannot load mirdal.dll (error %lu)\n", GetLastError());
     return 1;
   }
-  /* "union", "intersect", "exclude", "missing"; ordinals 4, 3, 2, 1. */
+  /* By name, or by ordinal: MAKEINTRESOURCEA(2) is "exclude". */
   mirdal_set_operation exclude = (mirdal_set_operation)(void *)GetProcAddress(mirdal, "exclude");
-  mirdal_set_operation union_ = (mirdal_set_operation)(void *)GetProcAddress(mirdal, MAKEINTRESOURCEA(4));
+  mirdal_set_operation union_ = (mirdal_set_operation)(void *)GetProcAddress(mirdal, "union");
   if (!exclude || !union_) return 1;
 
   char buffer[64];

@@ -18,13 +18,17 @@ void StrCopyN(char* dest, const char* source, size_t size);
 
 // The start of the character after the one at p, in the code page (Windows) or
 // the C library's LC_CTYPE locale (elsewhere). A byte below 0x80 is one
-// character; a lead byte takes its whole multibyte character; an invalid or
-// incomplete sequence is one byte. Never returns a pointer past end.
+// character; a lead byte takes its whole multibyte character; an incomplete
+// sequence is one byte, and so is an invalid one where the system tells it
+// apart (CharNextA takes any byte after a lead byte as its second).
+// Never returns a pointer past end.
 const char* CharNext(const char* p, const char* end);
 
 // Carries a failure out of an exported function to the host: as a C++
 // exception where the host can catch one, as a structured exception on
-// Windows. failure holds an EMirdalError.
+// Windows. failure holds an EMirdalError; pass the only reference to it, since
+// on Windows no frame is unwound after the raise and RaiseFailure releases the
+// exception object itself before raising.
 [[noreturn]] void RaiseFailure(std::exception_ptr failure);
 
 }  // namespace mirdal::platform

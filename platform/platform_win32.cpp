@@ -20,9 +20,9 @@ size_t StrLen(const char* text) { return static_cast<size_t>(lstrlenA(text)); }
 
 void StrCopyN(char* dest, const char* source, size_t size) {
   if (size == 0) return;
-  // lstrcpynA counts in int. A larger size only allows more than any text in
-  // a 32-bit process can hold, so INT_MAX bounds the copy the same way; cast
-  // blindly, a size above INT_MAX would turn negative and copy nothing.
+  // lstrcpynA counts in int. A size beyond INT_MAX allows more than any text
+  // in a 32-bit process can hold, so it is passed as INT_MAX rather than as a
+  // negative number.
   const int count = size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
   lstrcpynA(dest, source, count);
 }
