@@ -96,7 +96,8 @@ typedef int32_t(MIRDAL_CALL *mirdal_set_operation)(const char *input, char *outp
  *   ExceptionInformation[2]  1: the host owns the record and releases it with
  *                            HeapFree(GetProcessHeap(), 0, record) once it
  *                            has read it; 0: the record is static data of the
- *                            DLL (used when memory ran out) and is not freed
+ *                            DLL, used when not even the record could be
+ *                            allocated, and is not freed
  *
  * The record is a single block: both texts lie inside it, so one HeapFree
  * releases everything. A host that lets the exception go unhandled loses the
