@@ -32,3 +32,20 @@ endif()
 if(MIRDAL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# A host program built without the sanitizers (python, a project using the
+# installed library) can load the instrumented library only with the run-time
+# preloaded, the C++ run-time with it so that exceptions can be intercepted.
+# Leaks are such hosts' own business, so LeakSanitizer is off in them.
+set(MIRDAL_SANITIZER_HOST_ENVIRONMENT "")
+if("address" IN_LIST MIRDAL_SANITIZE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(mirdal_asan_runtime ${mirdal_sanitizer_runtime_dir}/libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so)
+  else()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE mirdal_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+                  OUTPUT_VARIABLE mirdal_cxx_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(MIRDAL_SANITIZER_HOST_ENVIRONMENT "LD_PRELOAD=${mirdal_asan_runtime}:${mirdal_cxx_runtime};ASAN_OPTIONS=detect_leaks=0")
+endif()
