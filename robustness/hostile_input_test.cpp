@@ -4,6 +4,7 @@
 // the tests is the oracle wherever an answer is not written out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -204,6 +205,18 @@ TEST(HostileInput, QuotesOfBothKindsInsideEachOther) {
   }
 }
 
+// A buffer of room bytes, all '#', after text was delivered into it with the
+// given capacity (nothing when deliver is false or the capacity is 0).
+std::string Delivered(size_t room, size_t capacity, bool deliver, const std::string& text) {
+  std::string buffer(room, '#');
+  if (deliver && capacity > 0) {
+    const size_t n = std::min(text.size(), capacity - 1);
+    buffer.replace(0, n, text, 0, n);
+    buffer[n] = '\0';
+  }
+  return buffer;
+}
+
 // The capacity at the limits of its type, for answers and failures alike.
 // Only a positive capacity receives anything, and never more than the text,
 // its NUL and nothing past them.
@@ -216,8 +229,8 @@ TEST(HostileInput, OutputSizeAtTheLimits) {
       const model::Outcome want = model::Run(op.op, input);
       for (int32_t size : kSizes) {
         SCOPED_TRACE(std::string(op.name) + " " + input + " size " + std::to_string(size));
-        // A capacity above the room is safe here only because every answer is
-        // shorter than the room: the call may write the text and its NUL.
+        // A capacity above the room is safe here only because every answer and
+        // message is shorter than the room: a call may write it and its NUL.
         std::string buffer(kRoom, '#');
         std::string message;
         try {
@@ -225,28 +238,18 @@ TEST(HostileInput, OutputSizeAtTheLimits) {
         } catch (const mirdal::EMirdalError& e) {
           message = e.what();
         }
-        std::string expected(kRoom, '#');
-        if (want.ok && size > 0) {
-          const size_t n = std::min(want.text.size(), static_cast<size_t>(size) - 1);
-          expected.replace(0, n, want.text, 0, n);
-          expected[n] = '\0';
-        }
         EXPECT_EQ(message, want.message);
-        EXPECT_EQ(buffer, expected);
+        EXPECT_EQ(buffer, Delivered(kRoom, size > 0 ? static_cast<size_t>(size) : 0, want.ok, want.text));
 
-        // The reporting functions take the capacity as size_t: a negative int
-        // arriving there is a huge capacity.
+        // The reporting functions take both capacities as size_t: a negative
+        // int arriving there is a huge capacity.
         const size_t wide = static_cast<size_t>(static_cast<int64_t>(size));
         std::string reported(kRoom, '#');
-        const ptrdiff_t length = op.reporting(input, reported.data(), wide, nullptr, 0);
-        std::string expectedReported(kRoom, '#');
-        if (want.ok && wide > 0) {
-          const size_t n = std::min(want.text.size(), wide - 1);
-          expectedReported.replace(0, n, want.text, 0, n);
-          expectedReported[n] = '\0';
-        }
+        std::string error(kRoom, '#');
+        const ptrdiff_t length = op.reporting(input, reported.data(), wide, error.data(), wide);
         EXPECT_EQ(length, want.ok ? static_cast<ptrdiff_t>(want.text.size()) : -1);
-        EXPECT_EQ(reported, expectedReported);
+        EXPECT_EQ(reported, Delivered(kRoom, wide, want.ok, want.text));
+        EXPECT_EQ(error, Delivered(kRoom, wide, !want.ok, want.message));
       }
     }
   }

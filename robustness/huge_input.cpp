@@ -1,7 +1,8 @@
-// mirdal_huge_input [ITEMS]: all four operations on one operand text of about
-// ITEMS items (default 10^7, about 100 MB): the same list twice, "L|L".
+// mirdal_huge_input [ITEMS [ORDER]]: all four operations on one operand text of
+// about ITEMS items (default 10^7, about 100 MB): the same list twice, "L|L".
 //
-// L names distinct values in scattered order, written as the library writes:
+// L names distinct values in scattered order (ORDER "scattered", the default)
+// or ascending (ORDER "ascending"), written as the library writes:
 // single values, pairs and short ranges, no item continuing the one before.
 // So the results are known without any model: the union and the intersection
 // of L with itself are L byte for byte, the two differences are empty.
@@ -23,17 +24,19 @@
 
 namespace {
 
-// A list of items (a pair counts as two). Values are multiples of 8 visited in
-// a scattered order (an odd multiplier permutes the residues modulo 2^23); an
-// item spans at most 7 values from there, so items never overlap and the next
-// item can never start right after the previous one ended.
-std::string ScatteredList(int64_t items) {
+// A list of items (a pair counts as two). Values are multiples of 8, ascending
+// or visited in a scattered order (an odd multiplier permutes the residues
+// modulo 2^23); an item spans at most 7 values from there, so items never
+// overlap and the next item can never start right after the previous one
+// ended.
+std::string List(int64_t items, bool ascending) {
   std::string text;
   text.reserve(static_cast<size_t>(items) * 11);
   char buffer[32];
   int64_t written = 0;
   for (uint64_t i = 0; written < items; ++i) {
-    const int64_t v = static_cast<int64_t>(((i * 2654435761u) & ((1u << 23) - 1)) * 8);
+    const uint64_t slot = ascending ? i : (i * 2654435761u) & ((1u << 23) - 1);
+    const int64_t v = static_cast<int64_t>(slot * 8);
     int n = 0;
     switch (i % 10) {
       case 0:
@@ -65,18 +68,19 @@ double PeakResidentMb() {
 
 int main(int argc, char** argv) {
   const int64_t items = argc > 1 ? std::atoll(argv[1]) : 10000000;
-  if (items < 2) {
-    std::fprintf(stderr, "usage: %s [ITEMS]   (ITEMS >= 2)\n", argv[0]);
+  const std::string order = argc > 2 ? argv[2] : "scattered";
+  if (items < 2 || items > 16000000 || (order != "scattered" && order != "ascending")) {
+    std::fprintf(stderr, "usage: %s [ITEMS [scattered|ascending]]   (2 <= ITEMS <= 16000000)\n", argv[0]);
     return 2;
   }
-  std::string input = ScatteredList(items / 2);
+  std::string input = List(items / 2, order == "ascending");
   const size_t listSize = input.size();
   input.reserve(2 * listSize + 1);
   input += '|';
   input.append(input, 0, listSize);
   const std::string_view list(input.data(), listSize);
-  std::printf("operand text: %zu bytes, about %lld items; peak RSS so far %.0f MB\n", input.size(),
-              static_cast<long long>(items), PeakResidentMb());
+  std::printf("operand text: %zu bytes, about %lld items, %s; peak RSS so far %.0f MB\n", input.size(),
+              static_cast<long long>(items), order.c_str(), PeakResidentMb());
 
   struct Call {
     const char* name;
