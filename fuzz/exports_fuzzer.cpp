@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpectBuffer(call, "error buffer", error, fuzz::Delivered(messageRoom, true, answer));
     const std::string problem = fuzz::MessageProblem(answer, seen);
     if (!problem.empty()) fuzz::Fault(call, "message \"" + fuzz::Escaped(answer) + "\": " + problem);
+    // A call needs memory in proportion to its text, never to the width of its
+    // ranges; a fuzz input of a few kilobytes cannot exhaust it.
+    if (answer == "Out of memory") fuzz::Fault(call, "out of memory on " + std::to_string(seen.size()) + " bytes");
   }
 
   // The raising export with the fuzzed capacity.
