@@ -1,22 +1,54 @@
 #!/usr/bin/env bash
-# Installs what the tests need and runs every test. Usage: scripts/test.sh
+# Installs what the tests need and runs every test:
+#   1. the whole suite, plain build;
+#   2. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#      (LeakSanitizer with it), the allocation-failure sweep among it;
+#   3. the threads test under ThreadSanitizer;
+#   4. each libFuzzer target for MIRDAL_FUZZ_SECONDS (default 60);
+#   5. the 32-bit Windows DLL, proven by a Win32 host under wine.
+# Usage: scripts/test.sh   (as root on Debian it installs the packages itself)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config python3 libgtest-dev locales)
+packages=(cmake g++ make pkg-config python3 libgtest-dev locales
+          clang-14 libclang-rt-14-dev llvm-14
+          g++-mingw-w64-i686-win32 wine wine32:i386)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  # wine runs 32-bit Windows programs with the i386 packages.
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
 fi
-
 jobs=$(nproc)
+
+echo "== plain build: every test"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 
-# ---- Windows DLL: cross-built with mingw-w64, proven by a Win32 host under wine ----
-# Needs i386 packages; on CI these tests must run, elsewhere a machine without
-# them says so instead of passing quietly.
+# The 100 MB test (label "huge") runs in the plain build only: instrumented it
+# takes minutes and shows nothing new.
+export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+echo "== ASan+UBSan: every test but the 100 MB one"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DMIRDAL_SANITIZE=address;undefined" >/dev/null
+cmake --build build/asan -j"$jobs"
+ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE huge
+
+echo "== TSan: the threads test"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRDAL_SANITIZE=thread >/dev/null
+cmake --build build/tsan -j"$jobs" --target mirdal_threads_test
+ctest --test-dir build/tsan --output-on-failure -L threads
+
+echo "== libFuzzer: each target for ${MIRDAL_FUZZ_SECONDS:-60} s"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRDAL_FUZZ=ON "-DMIRDAL_SANITIZE=address;undefined" -DMIRDAL_BUILD_TESTS=OFF -DMIRDAL_BUILD_TOOL=OFF \
+  -DMIRDAL_FUZZ_SECONDS="${MIRDAL_FUZZ_SECONDS:-60}" >/dev/null
+cmake --build build/fuzz -j"$jobs"
+ctest --test-dir build/fuzz/fuzz --output-on-failure -j"$jobs"
+
+echo "== Windows DLL under wine"
+# On CI these tests must run; elsewhere a machine without wine says so loudly
+# instead of passing quietly.
 windows_skipped() {
   echo "########################################################################"
   echo "SKIPPED: Windows DLL tests ($1)"
@@ -26,12 +58,6 @@ windows_skipped() {
     exit 1
   fi
 }
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    g++-mingw-w64-i686-win32 wine wine32:i386 >/dev/null
-fi
 if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   windows_skipped "wine not available"
 elif ! command -v i686-w64-mingw32-g++-win32 >/dev/null; then

@@ -1,0 +1,244 @@
+// Memory running out at every allocation of a call, one at a time: for each k
+// from 1 until the call no longer makes k allocations, the k-th fails. Every
+// such call must fail with "Out of memory", leave the output buffer as it was
+// and release all it took; the first k that is never reached must give the
+// normal answer. The allocator counts outstanding blocks, so a leak shows here
+// in any build; LeakSanitizer checks the same in the sanitizer build.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "failing_allocator.h"
+#include "mirdal.h"
+#include "mirdal_errors.hpp"
+#include "ranges/int_list.h"
+
+namespace {
+
+namespace fa = failing_allocator;
+
+// Texts chosen to reach every allocating path: operands with joined digits,
+// quotes and line breaks; lists that stay ascending and lists that go out of
+// order (the index turns into a tree) with merging ranges; wide ranges; the
+// three failures and their messages.
+const char* const kInputs[] = {
+    "1-10|4-6",
+    "5,1-10,20-30,8|7-25,3,40-50,1",
+    "1 2,3x4|\n5-9,'1|2'",
+    "9,7,5,3,1,2-8,20-30,15,0|6,4-12,31,19-21",
+    "0-2147483647|1000-2000,5,2147483647",
+    "1,2,-5|3",
+    "1|99999999999",
+    "1-3",
+    "",
+};
+
+struct Outcome {
+  bool ok = false;
+  std::string length;   // of the whole result (reporting functions)
+  std::string message;  // of the failure
+  std::string buffer;   // the output buffer afterwards
+  int64_t leaked = 0;   // blocks the call took and did not release
+};
+
+constexpr size_t kBufferSize = 64;
+
+// Only the library's allocations are counted and failed: the test's own
+// buffers and strings are made before arming and after disarming.
+class ArmedCall {
+ public:
+  explicit ArmedCall(int64_t failAt) : FOutstanding(fa::Outstanding()) {
+    if (failAt > 0) fa::Arm(failAt);
+  }
+  // Ends the armed stretch; the blocks still held by the call are leaked.
+  int64_t End() {
+    fa::Disarm();
+    return fa::Outstanding() - FOutstanding;
+  }
+
+ private:
+  int64_t FOutstanding;
+};
+
+// failAt: the allocation that fails, 0 for none.
+using Call = std::function<Outcome(const char* input, int64_t failAt)>;
+
+struct NamedCall {
+  std::string name;
+  Call call;
+};
+
+Outcome Raising(mirdal_set_operation op, const char* input, int64_t failAt) {
+  Outcome out;
+  out.buffer.assign(kBufferSize, '#');
+  std::string message(256, '\0');
+  message.clear();
+  {
+    ArmedCall armed(failAt);
+    try {
+      out.ok = op(input, out.buffer.data(), static_cast<int32_t>(kBufferSize)) == 1;
+    } catch (const mirdal::EMirdalError& e) {
+      // Copied into room made beforehand: nothing allocates while armed.
+      message.append(e.ClassName()).append(": ").append(e.what(), std::min<size_t>(std::strlen(e.what()), 200));
+    }
+    out.leaked = armed.End();
+  }
+  out.message = message;
+  return out;
+}
+
+Outcome Reporting(ptrdiff_t (*op)(const char*, char*, size_t, char*, size_t), const char* input, int64_t failAt) {
+  Outcome out;
+  out.buffer.assign(kBufferSize, '#');
+  char error[128];
+  std::memset(error, '#', sizeof error);
+  ArmedCall armed(failAt);
+  const ptrdiff_t length = op(input, out.buffer.data(), kBufferSize, error, sizeof error);
+  out.leaked = armed.End();
+  out.ok = length >= 0;
+  if (out.ok)
+    out.length = std::to_string(length);
+  else
+    out.message = std::string("-1: ") + error;
+  return out;
+}
+
+std::vector<NamedCall> AllCalls() {
+  return {
+      {"union", [](const char* in, int64_t k) { return Raising(mirdal_op_union, in, k); }},
+      {"intersect", [](const char* in, int64_t k) { return Raising(mirdal_op_intersect, in, k); }},
+      {"exclude", [](const char* in, int64_t k) { return Raising(mirdal_op_exclude, in, k); }},
+      {"missing", [](const char* in, int64_t k) { return Raising(mirdal_op_missing, in, k); }},
+      {"mirdal_union", [](const char* in, int64_t k) { return Reporting(mirdal_union, in, k); }},
+      {"mirdal_intersect", [](const char* in, int64_t k) { return Reporting(mirdal_intersect, in, k); }},
+      {"mirdal_exclude", [](const char* in, int64_t k) { return Reporting(mirdal_exclude, in, k); }},
+      {"mirdal_missing", [](const char* in, int64_t k) { return Reporting(mirdal_missing, in, k); }},
+  };
+}
+
+// Runs call with the k-th allocation failing, for k = 1, 2, ... until the call
+// makes fewer than k allocations. Returns how many allocations the call makes.
+int64_t Sweep(const NamedCall& c, const char* input) {
+  const Outcome normal = c.call(input, 0);
+  EXPECT_EQ(normal.leaked, 0) << "blocks leaked by the normal call";
+  const bool raising = c.name.rfind("mirdal_", 0) != 0;
+  const std::string outOfMemory = raising ? "EOutOfMemory: Out of memory" : "-1: Out of memory";
+  for (int64_t k = 1;; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+    const Outcome got = c.call(input, k);
+    EXPECT_EQ(got.leaked, 0) << "blocks leaked";
+    if (!fa::Failed()) {
+      EXPECT_EQ(got.ok, normal.ok);
+      EXPECT_EQ(got.length, normal.length);
+      EXPECT_EQ(got.message, normal.message);
+      EXPECT_EQ(got.buffer, normal.buffer);
+      return k - 1;
+    }
+    EXPECT_FALSE(got.ok) << "succeeded although an allocation failed";
+    EXPECT_EQ(got.message, outOfMemory);
+    EXPECT_EQ(got.buffer, std::string(kBufferSize, '#')) << "buffer written by a failed call";
+    if (::testing::Test::HasFailure()) return k;  // one report per call is enough
+  }
+}
+
+// Without this the sweep below would prove nothing: the allocations of the
+// shared library must be the ones that fail.
+TEST(AllocationFailure, TheLibrarysAllocationsGoThroughTheReplacement) {
+  char buffer[16];
+  fa::Arm(0);
+  EXPECT_EQ(mirdal_op_union("5,1-10|20,3", buffer, sizeof buffer), 1);
+  fa::Disarm();
+  EXPECT_GT(fa::Allocations(), 0);
+  fa::Arm(1);
+  EXPECT_THROW(mirdal_op_union("5,1-10|20,3", buffer, sizeof buffer), mirdal::EOutOfMemory);
+  fa::Disarm();
+  EXPECT_TRUE(fa::Failed());
+}
+
+TEST(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
+  int64_t failedCalls = 0;
+  for (const char* input : kInputs) {
+    for (const NamedCall& c : AllCalls()) {
+      SCOPED_TRACE(c.name + " " + ::testing::PrintToString(input));
+      const int64_t allocations = Sweep(c, input);
+      EXPECT_GT(allocations, 0) << "the call allocates nothing: the sweep tested nothing";
+      if (::testing::Test::HasFailure()) return;
+      failedCalls += allocations;
+    }
+  }
+  std::printf("%lld calls ran out of memory, each cleanly\n", static_cast<long long>(failedCalls));
+}
+
+bool InRuns(const std::vector<mirdal::TRun>& runs, int64_t value) {
+  for (const mirdal::TRun& r : runs)
+    if (r.First <= value && value <= r.Last) return true;
+  return false;
+}
+
+// A list that runs out of memory while growing keeps exactly the members it
+// had, and stays usable.
+TEST(AllocationFailure, ListKeepsItsMembersWhenAdditionFails) {
+  struct Case {
+    const char* start;
+    int32_t first, last;
+  };
+  const Case kCases[] = {
+      {"", 5, 9},                           // the first run
+      {"1-3,10", 20, 30},                   // appended at the end, ascending
+      {"1-3,10", 4, 9},                     // joins two runs
+      {"40-50,10-20,30", 15, 45},           // out of order: gaps between runs
+      {"9,7,5,3,1", 0, 10},                 // every gap of many
+      {"100-200,1-10,50", 0, 2147483647},   // the widest range
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.first) + "-" + std::to_string(c.last));
+    mirdal::TIntList expected;
+    expected.ParseRanges(c.start);
+    expected.AddRange(c.first, c.last);
+    for (int64_t k = 1;; ++k) {
+      SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+      mirdal::TIntList list;
+      list.ParseRanges(c.start);
+      const std::vector<mirdal::TRun> runs = list.Runs();
+      const int64_t count = list.Count();
+      fa::Arm(k);
+      bool threw = false;
+      try {
+        list.AddRange(c.first, c.last);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      fa::Disarm();
+      if (!fa::Failed()) {
+        EXPECT_FALSE(threw);
+        EXPECT_GT(k, 1) << "the addition allocates nothing: the sweep tested nothing";
+        break;
+      }
+      EXPECT_TRUE(threw);
+      ASSERT_EQ(list.Count(), count);
+      ASSERT_EQ(list.Runs().size(), runs.size());
+      for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(list.Runs()[i].First, runs[i].First);
+        EXPECT_EQ(list.Runs()[i].Last, runs[i].Last);
+      }
+      // The index of members is unchanged too: membership still matches the runs.
+      for (int64_t probe : {int64_t{c.first} - 1, int64_t{c.first}, (int64_t{c.first} + c.last) / 2,
+                            int64_t{c.last}, int64_t{c.last} + 1}) {
+        if (probe < 0 || probe > INT32_MAX) continue;
+        EXPECT_EQ(list.Contains(static_cast<int32_t>(probe)), InRuns(runs, probe)) << "value " << probe;
+      }
+      // Still usable: the addition, repeated, gives the normal list.
+      list.AddRange(c.first, c.last);
+      EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
