@@ -1,6 +1,10 @@
 #include "int_list.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "sorted_runs.h"
 
 namespace mirdal {
 
@@ -12,10 +16,68 @@ void ReserveFor(std::vector<TRun>& runs, size_t size) {
   if (runs.capacity() < size) runs.reserve(std::max(size, 2 * runs.capacity()));
 }
 
+bool RunsAscend(const std::vector<TRun>& runs) {
+  return std::adjacent_find(runs.begin(), runs.end(),
+                            [](const TRun& a, const TRun& b) { return b.First <= a.Last; }) == runs.end();
+}
+
 }  // namespace
 
+// Builds the runs of a new list from stretches given in list order, none of
+// them held yet, joining a stretch to the run it continues; keeps track of
+// whether the runs still ascend.
+class TIntList::TAppender {
+ public:
+  explicit TAppender(TIntList& list) : FList(list) {}
+
+  void operator()(int32_t first, int32_t last) {
+    std::vector<TRun>& runs = FList.FRuns;
+    if (!runs.empty() && int64_t{runs.back().Last} + 1 == first) {
+      runs.back().Last = last;
+    } else {
+      if (first <= FHighest) FAscending = false;
+      runs.push_back({first, last});
+    }
+    FHighest = std::max<int64_t>(FHighest, last);
+    FList.FCount += int64_t{last} - first + 1;
+  }
+
+  // Ends the list: runs that do not ascend get index, the covered intervals in
+  // ascending order, made only when needed.
+  template <class MakeIndex>
+  void Finish(MakeIndex&& index) {
+    if (FAscending) return;
+    FList.FIndex.Assign(index());
+    FList.FAscending = false;
+  }
+
+ private:
+  TIntList& FList;
+  int64_t FHighest = std::numeric_limits<int64_t>::min();
+  bool FAscending = true;
+};
+
+void TIntList::StopAscending() {
+  if (!FAscending) return;
+  FIndex.Assign(std::vector<TInterval>(FRuns));
+  FAscending = false;
+}
+
+TSortedSpan TIntList::SortedView(std::vector<TInterval>& scratch) const {
+  if (FAscending) return {FRuns.data(), FRuns.data() + FRuns.size()};
+  return FIndex.Sorted(scratch);
+}
+
+bool TIntList::Contains(int32_t value) const {
+  if (!FAscending) return FIndex.Contains(value);
+  const TRun* end = FRuns.data() + FRuns.size();
+  const TRun* at = SkipBelow(FRuns.data(), end, value);
+  return at != end && at->First <= value;
+}
+
 void TIntList::AddRange(int32_t first, int32_t last) {
-  if (last < first) return;
+  if (last < first || AppendAbove(first, last)) return;
+  StopAscending();
   if (FIndex.AllBelow(first)) {
     AppendNew(first, last);
     return;
@@ -64,23 +126,96 @@ void TIntList::AppendNew(int32_t first, int32_t last) {
   FCount += int64_t{last} - first + 1;
 }
 
+void TIntList::AddRanges(const std::vector<TRun>& ranges) {
+  const size_t oldSize = FRuns.size();
+  const TRun oldBack = FRuns.empty() ? TRun{} : FRuns.back();
+  const int64_t oldCount = FCount;
+  size_t done = 0;
+  try {
+    for (; done < ranges.size(); ++done) {
+      const TRun& r = ranges[done];
+      if (r.Last >= r.First && !AppendAbove(r.First, r.Last)) break;
+    }
+    if (done == ranges.size()) return;
+    SettleWith(ranges.data() + done, ranges.data() + ranges.size());
+  } catch (...) {
+    // Only appended so far: cut back to the old runs.
+    FRuns.resize(oldSize);
+    if (oldSize) FRuns.back() = oldBack;
+    FCount = oldCount;
+    throw;
+  }
+}
+
+void TIntList::SettleWith(const TRun* ranges, const TRun* rangesEnd) {
+  // Out of order: settle all of it at once, the runs held so far first (they
+  // keep their values and their place), then the ranges.
+  std::vector<TRun> all;
+  all.reserve(FRuns.size() + static_cast<size_t>(rangesEnd - ranges));
+  all.insert(all.end(), FRuns.begin(), FRuns.end());
+  all.insert(all.end(), ranges, rangesEnd);
+  TSettled settled = Settle(all.data(), all.data() + all.size());
+  const bool ascending = RunsAscend(settled.Runs);
+  FRuns.swap(settled.Runs);
+  FCount = settled.Count;
+  FAscending = ascending;
+  if (ascending)
+    FIndex.Clear();
+  else
+    FIndex.Assign(std::move(settled.Index));
+}
+
 TIntList TIntList::Union(const TIntList& other) const {
-  TIntList result(*this);
-  for (const TRun& r : other.FRuns) result.AddRange(r.First, r.Last);
+  TIntList result;
+  TAppender append(result);
+  result.FRuns.reserve(FRuns.size() + other.FRuns.size());
+  for (const TRun& r : FRuns) append(r.First, r.Last);
+  std::vector<TInterval> mineScratch, theirsScratch;
+  const TSortedSpan mine = SortedView(mineScratch);
+  // Other's values that this list lacks: the gaps of other's runs in this
+  // list's index, in other's order.
+  if (other.FAscending) {
+    ClipAscending<false>(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, append);
+  } else {
+    for (const TInterval& piece : ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false))
+      append(piece.First, piece.Last);
+  }
+  append.Finish([&] { return UnionOf(mine, other.SortedView(theirsScratch)); });
   return result;
 }
 
+namespace {
+
+// The runs of self that index covers (covered) or lacks, in self's order.
+template <bool kCovered, class Append>
+void Clip(const std::vector<TRun>& runs, bool ascending, TSortedSpan index, Append& append) {
+  if (ascending) {
+    ClipAscending<kCovered>(runs.data(), runs.data() + runs.size(), index, append);
+  } else {
+    for (const TInterval& piece : ClipAnyOrder(runs.data(), runs.data() + runs.size(), index, kCovered))
+      append(piece.First, piece.Last);
+  }
+}
+
+}  // namespace
+
 TIntList TIntList::Intersection(const TIntList& other) const {
+  std::vector<TInterval> mineScratch, theirsScratch;
+  const TSortedSpan theirs = other.SortedView(theirsScratch);
   TIntList result;
-  for (const TRun& r : FRuns)
-    other.FIndex.ForEachCovered(r.First, r.Last, [&](int32_t a, int32_t b) { result.AppendNew(a, b); });
+  TAppender append(result);
+  Clip<true>(FRuns, FAscending, theirs, append);
+  append.Finish([&] { return ClipSorted(SortedView(mineScratch), theirs, true); });
   return result;
 }
 
 TIntList TIntList::Difference(const TIntList& other) const {
+  std::vector<TInterval> mineScratch, theirsScratch;
+  const TSortedSpan theirs = other.SortedView(theirsScratch);
   TIntList result;
-  for (const TRun& r : FRuns)
-    other.FIndex.ForEachGap(r.First, r.Last, [&](int32_t a, int32_t b) { result.AppendNew(a, b); });
+  TAppender append(result);
+  Clip<false>(FRuns, FAscending, theirs, append);
+  append.Finish([&] { return ClipSorted(SortedView(mineScratch), theirs, false); });
   return result;
 }
 

@@ -46,6 +46,16 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
   const int64_t hi = int64_t{last} + 1;
 
   if (!FInTree) {
+    // Ascending input ends up here almost every time: append or extend the
+    // last interval without a search.
+    if (FSorted.empty() || FSorted.back().Last < lo) {
+      FSorted.push_back({first, last});
+      return;
+    }
+    if (FSorted.back().First <= first) {
+      FSorted.back().Last = std::max(FSorted.back().Last, last);
+      return;
+    }
     auto from = SortedFrom(lo);
     if (from == FSorted.cend()) {
       FSorted.push_back({first, last});
@@ -80,6 +90,28 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
   node.key() = mergedFirst;
   node.mapped() = mergedLast;
   FTree.insert(to, std::move(node));
+}
+
+void TIntervalIndex::Assign(std::vector<TInterval>&& sorted) noexcept {
+  FTree.clear();
+  FSorted = std::move(sorted);
+  FInTree = false;
+}
+
+void TIntervalIndex::Clear() noexcept {
+  FTree.clear();
+  std::vector<TInterval>().swap(FSorted);
+  FInTree = false;
+}
+
+TSortedSpan TIntervalIndex::Sorted(std::vector<TInterval>& scratch) const {
+  if (FInTree) {
+    scratch.clear();
+    scratch.reserve(FTree.size());
+    for (const auto& [first, last] : FTree) scratch.push_back({first, last});
+    return {scratch.data(), scratch.data() + scratch.size()};
+  }
+  return {FSorted.data(), FSorted.data() + FSorted.size()};
 }
 
 }  // namespace mirdal

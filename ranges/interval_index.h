@@ -3,9 +3,10 @@
 // enumerates the covered and uncovered stretches of a range, in time
 // proportional to the intervals involved, not to the values.
 //
-// Values usually arrive ascending, so the index starts as a sorted vector that
-// only ever grows at its end. The first interval that lands anywhere else moves
-// the index into a balanced tree for good.
+// The index is a sorted vector as long as intervals arrive at its end, or are
+// given all at once (Assign). The first single interval that lands anywhere
+// else moves the index into a balanced tree for good: a vector would have to
+// shift its tail on every such insertion.
 #ifndef MIRDAL_RANGES_INTERVAL_INDEX_H
 #define MIRDAL_RANGES_INTERVAL_INDEX_H
 
@@ -21,6 +22,12 @@ namespace mirdal {
 struct TInterval {
   int32_t First;
   int32_t Last;
+};
+
+// Intervals in ascending order, disjoint and never touching, viewed in place.
+struct TSortedSpan {
+  const TInterval* Begin = nullptr;
+  const TInterval* End = nullptr;
 };
 
 class TIntervalIndex {
@@ -52,6 +59,15 @@ class TIntervalIndex {
   // Marks [first, last] as covered. On failure (out of memory) the index is
   // unchanged.
   void Cover(int32_t first, int32_t last);
+
+  // Replaces the whole index by intervals already sorted, disjoint and not
+  // touching. Cannot fail.
+  void Assign(std::vector<TInterval>&& sorted) noexcept;
+  void Clear() noexcept;
+
+  // The intervals in ascending order. A tree is copied into scratch; a vector
+  // is viewed in place.
+  TSortedSpan Sorted(std::vector<TInterval>& scratch) const;
 
  private:
   using TTree = std::map<int32_t, int32_t>;  // First -> Last
