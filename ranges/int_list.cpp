@@ -36,7 +36,7 @@ class TIntList::TAppender {
       runs.back().Last = last;
     } else {
       if (first <= FHighest) FAscending = false;
-      runs.push_back({first, last});
+      Append(runs, first, last);
     }
     FHighest = std::max<int64_t>(FHighest, last);
     FList.FCount += int64_t{last} - first + 1;
@@ -75,13 +75,32 @@ bool TIntList::Contains(int32_t value) const {
   return at != end && at->First <= value;
 }
 
-void TIntList::AddRange(int32_t first, int32_t last) {
-  if (last < first || AppendAbove(first, last)) return;
+bool TIntList::AddNearEnd(int32_t first, int32_t last) {
+  if (AppendAbove(first, last)) return true;
   StopAscending();
-  if (FIndex.AllBelow(first)) {
-    AppendNew(first, last);
-    return;
+  const size_t oldSize = FRuns.size();
+  const TRun oldBack = FRuns.empty() ? TRun{} : FRuns.back();
+  const int64_t oldCount = FCount;
+  try {
+    // Values already held keep their place, so only the gaps are appended,
+    // each continuing the previous run where it starts right after it.
+    return FIndex.CoverNearEnd(first, last, kNearEnd, [&](int32_t a, int32_t b) {
+      if (!FRuns.empty() && int64_t{FRuns.back().Last} + 1 == a)
+        FRuns.back().Last = b;
+      else
+        Append(FRuns, a, b);
+      FCount += int64_t{b} - a + 1;
+    });
+  } catch (...) {
+    FRuns.resize(oldSize);
+    if (oldSize) FRuns.back() = oldBack;
+    FCount = oldCount;
+    throw;
   }
+}
+
+void TIntList::AddRange(int32_t first, int32_t last) {
+  if (last < first || AddNearEnd(first, last)) return;
   size_t gaps = 0;
   FIndex.ForEachGap(first, last, [&](int32_t, int32_t) { ++gaps; });
   if (gaps == 0) return;
@@ -90,13 +109,12 @@ void TIntList::AddRange(int32_t first, int32_t last) {
   const size_t oldSize = FRuns.size();
   const TRun oldBack = FRuns.empty() ? TRun{} : FRuns.back();
   const int64_t oldCount = FCount;
-  // Values already held keep their place, so only the gaps are appended, each
-  // continuing the previous run where it starts right after it.
+  // As in AddNearEnd, only the gaps are appended.
   FIndex.ForEachGap(first, last, [&](int32_t a, int32_t b) {
     if (!FRuns.empty() && int64_t{FRuns.back().Last} + 1 == a)
       FRuns.back().Last = b;
     else
-      FRuns.push_back({a, b});  // capacity reserved above: cannot throw
+      Append(FRuns, a, b);  // capacity reserved above: cannot throw
     FCount += int64_t{b} - a + 1;
   });
   try {
@@ -107,23 +125,6 @@ void TIntList::AddRange(int32_t first, int32_t last) {
     FCount = oldCount;
     throw;
   }
-}
-
-void TIntList::AppendNew(int32_t first, int32_t last) {
-  const bool extends = !FRuns.empty() && int64_t{FRuns.back().Last} + 1 == first;
-  if (extends) {
-    FIndex.Cover(first, last);
-    FRuns.back().Last = last;
-  } else {
-    FRuns.push_back({first, last});
-    try {
-      FIndex.Cover(first, last);
-    } catch (...) {
-      FRuns.pop_back();
-      throw;
-    }
-  }
-  FCount += int64_t{last} - first + 1;
 }
 
 void TIntList::AddRanges(const std::vector<TRun>& ranges) {
@@ -150,11 +151,7 @@ void TIntList::AddRanges(const std::vector<TRun>& ranges) {
 void TIntList::SettleWith(const TRun* ranges, const TRun* rangesEnd) {
   // Out of order: settle all of it at once, the runs held so far first (they
   // keep their values and their place), then the ranges.
-  std::vector<TRun> all;
-  all.reserve(FRuns.size() + static_cast<size_t>(rangesEnd - ranges));
-  all.insert(all.end(), FRuns.begin(), FRuns.end());
-  all.insert(all.end(), ranges, rangesEnd);
-  TSettled settled = Settle(all.data(), all.data() + all.size());
+  TSettled settled = Settle(FRuns.data(), FRuns.data() + FRuns.size(), ranges, rangesEnd);
   const bool ascending = RunsAscend(settled.Runs);
   FRuns.swap(settled.Runs);
   FCount = settled.Count;

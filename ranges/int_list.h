@@ -78,12 +78,16 @@ class TIntList {
     if (!FRuns.empty() && int64_t{FRuns.back().Last} + 1 == first)
       FRuns.back().Last = last;
     else
-      FRuns.push_back({first, last});
+      Append(FRuns, first, last);
     FCount += int64_t{last} - first + 1;
     return true;
   }
-  // Appends a run known to hold no member yet, on a list with an index.
-  void AppendNew(int32_t first, int32_t last);
+  // Adds [first, last] when it goes on above the list or reaches only the
+  // last few intervals of its index (as in "5,1-10"), and returns true;
+  // otherwise changes nothing and returns false. On failure (out of memory)
+  // the list is unchanged.
+  bool AddNearEnd(int32_t first, int32_t last);
+  static constexpr size_t kNearEnd = 16;
   // Adds ranges, in order, that do not simply go on above the list: all of
   // them at once, sorting instead of searching. On failure (out of memory) the
   // list is unchanged.

@@ -49,7 +49,7 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
     // Ascending input ends up here almost every time: append or extend the
     // last interval without a search.
     if (FSorted.empty() || FSorted.back().Last < lo) {
-      FSorted.push_back({first, last});
+      Append(FSorted, first, last);
       return;
     }
     if (FSorted.back().First <= first) {
@@ -58,7 +58,7 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
     }
     auto from = SortedFrom(lo);
     if (from == FSorted.cend()) {
-      FSorted.push_back({first, last});
+      Append(FSorted, first, last);
       return;
     }
     auto to = from;
@@ -108,7 +108,7 @@ TSortedSpan TIntervalIndex::Sorted(std::vector<TInterval>& scratch) const {
   if (FInTree) {
     scratch.clear();
     scratch.reserve(FTree.size());
-    for (const auto& [first, last] : FTree) scratch.push_back({first, last});
+    for (const auto& [first, last] : FTree) Append(scratch, first, last);
     return {scratch.data(), scratch.data() + scratch.size()};
   }
   return {FSorted.data(), FSorted.data() + FSorted.size()};

@@ -24,6 +24,15 @@ struct TInterval {
   int32_t Last;
 };
 
+// Appends [first, last] to intervals. Written field by field: a braced
+// temporary is passed by address, and loading it whole right after its two
+// halves were stored stalls the processor.
+inline void Append(std::vector<TInterval>& intervals, int32_t first, int32_t last) {
+  TInterval& added = intervals.emplace_back();
+  added.First = first;
+  added.Last = last;
+}
+
 // Intervals in ascending order, disjoint and never touching, viewed in place.
 struct TSortedSpan {
   const TInterval* Begin = nullptr;
@@ -59,6 +68,39 @@ class TIntervalIndex {
   // Marks [first, last] as covered. On failure (out of memory) the index is
   // unchanged.
   void Cover(int32_t first, int32_t last);
+
+  // For a range that reaches (overlaps or touches) only intervals among the
+  // last reach of a vector index: calls emit(first, last) for each stretch of
+  // it not covered yet, ascending, then covers it and returns true. Returns
+  // false, doing nothing, for a tree or a range that reaches further in; the
+  // work is then in proportion to reach, never to the whole index. If emit
+  // throws, the index is unchanged.
+  template <class Emit>
+  bool CoverNearEnd(int32_t first, int32_t last, size_t reach, Emit&& emit) {
+    if (FInTree) return false;
+    const int64_t lo = int64_t{first} - 1;
+    const int64_t hi = int64_t{last} + 1;
+    // Last values ascend too: the intervals that reach lo form a suffix.
+    size_t from = FSorted.size();
+    while (from > 0 && FSorted[from - 1].Last >= lo) {
+      if (FSorted.size() - from == reach) return false;
+      --from;
+    }
+    size_t to = from;
+    while (to < FSorted.size() && FSorted[to].First <= hi) ++to;
+    if (from == to && FSorted.size() == FSorted.capacity()) FSorted.reserve(std::max<size_t>(16, 2 * FSorted.size()));
+    Gaps(FSorted.cbegin() + static_cast<ptrdiff_t>(from), FSorted.cbegin() + static_cast<ptrdiff_t>(to), first, last, emit);
+    // Nothing below can fail: there is room for one more interval.
+    const auto at = FSorted.begin() + static_cast<ptrdiff_t>(from);
+    if (from == to) {
+      FSorted.insert(at, TInterval{first, last});
+    } else {
+      at->First = std::min(first, at->First);
+      at->Last = std::max(last, FSorted[to - 1].Last);
+      FSorted.erase(at + 1, FSorted.begin() + static_cast<ptrdiff_t>(to));
+    }
+    return true;
+  }
 
   // Replaces the whole index by intervals already sorted, disjoint and not
   // touching. Cannot fail.

@@ -113,59 +113,79 @@ inline int LeadingDigits(uint64_t word) {
   return notDigit ? words::LowestMarkedByte(notDigit) : 8;
 }
 
-// The value of the first count (1 to 8) bytes of word, all digits: a few
+// The value of the first count (0 to 8) bytes of word, all digits: a few
 // multiplications combine neighbouring digits, then pairs, then quadruples.
 inline uint64_t DigitsValue(uint64_t word, int count) {
   // No byte below "0" is among the first count bytes, so nothing borrows into them.
-  uint64_t v = (word - words::kOnes * '0') << (8 * (8 - count));
+  const uint64_t digits = word - words::kOnes * '0';
+  uint64_t v = count ? digits << (64 - 8 * count) : 0;
   v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
   v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
   return (v * 10000 + (v >> 32)) & 0xffffffff;
 }
 
-// A number of up to ten digits with a value up to 2147483647, read a word at
-// a time; reads at most 16 bytes from p. Returns the byte after the digits,
-// or nullptr for anything else, which the byte-by-byte reader then handles (no
-// digit, more digits, a larger value).
-inline const char* ReadPlainNumber(const char* p, uint32_t& value) {
+constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The digits at p, up to sixteen of them, read a word at a time: sets value
+// and returns the byte after them. Reads 16 bytes from p. Sets value above
+// 2147483647 (never a valid value) when there are more than ten digits.
+inline const char* ReadDigits(const char* p, uint64_t& value) {
   const uint64_t word = words::Load(p);
+  const uint64_t more = words::Load(p + 8);
   const int count = LeadingDigits(word);
-  if (count == 0) return nullptr;
-  uint64_t v = DigitsValue(word, count);
-  p += count;
-  if (count == 8) {
-    const uint64_t more = words::Load(p);
-    const int extra = LeadingDigits(more);
-    if (extra > 2) return nullptr;
-    if (extra > 0) {
-      v = v * (extra == 1 ? 10 : 100) + DigitsValue(more, extra);
-      p += extra;
-    }
-  }
-  if (v > 2147483647) return nullptr;
-  value = static_cast<uint32_t>(v);
-  return p;
+  const int extra = count == 8 ? LeadingDigits(more) : 0;
+  const uint64_t high = DigitsValue(word, count);
+  value = extra ? high * kPowersOf10[extra] + DigitsValue(more, extra) : high;
+  if (extra > 2) value = ~uint64_t{0};
+  return p + count + extra;
 }
 
-// Bytes a plain item may read: two numbers of up to 16 bytes each, a "-" and
-// a separator.
+// Bytes a plain item may read: two runs of up to 16 digits, a "-" and a
+// separator.
 constexpr ptrdiff_t kPlainReach = 40;
 
+inline bool EndsItem(char c) { return c == ',' || c == '/'; }
+
 // Reads a plain item, "12" or "12-40" ended by "," or "/", the form of nearly
-// every item; needs kPlainReach bytes from p. False for any other item.
-inline bool ReadPlainItem(const char* p, TItem& item) {
-  uint32_t first, last;
-  p = ReadPlainNumber(p, first);
-  if (!p) return false;
-  if (*p == ',' || *p == '/') {
-    item = {p + 1, true, static_cast<int32_t>(first), static_cast<int32_t>(first)};
+// every item; needs kPlainReach bytes from p. Returns where the next item
+// begins, or nullptr for any other item. Singles and ranges come in any mix,
+// so both readings are made and one is chosen, rather than branching on the
+// byte after the first number.
+inline const char* ReadPlainItem(const char* p, uint32_t& first, uint32_t& last) {
+  uint64_t a, b;
+  const char* const afterA = ReadDigits(p, a);
+  const char* const afterB = ReadDigits(afterA + 1, b);
+  const bool range = *afterA == '-';
+  const bool plain = afterA != p && a <= 2147483647 &&
+                     (range ? afterB != afterA + 1 && b <= 2147483647 && EndsItem(*afterB) : EndsItem(*afterA));
+  if (!plain) return nullptr;
+  first = static_cast<uint32_t>(a);
+  last = static_cast<uint32_t>(range ? b : a);
+  return (range ? afterB : afterA) + 1;
+}
+
+// Reads items from p until one names values (true: [first, last], p after
+// it) or the text ends (false). Plain items are read here, a word at a time;
+// others byte by byte.
+inline bool ReadNamingItem(const char*& p, const char* end, const char* plainEnd, int32_t& first, int32_t& last) {
+  while (p != end) {
+    uint32_t a, b;
+    const char* next = p < plainEnd ? ReadPlainItem(p, a, b) : nullptr;
+    if (next) {
+      p = next;
+      if (a > b) continue;
+      first = static_cast<int32_t>(a);
+      last = static_cast<int32_t>(b);
+      return true;
+    }
+    const TItem item = ReadItem(p, end);
+    p = item.Next;
+    if (!item.Names) continue;
+    first = item.First;
+    last = item.Last;
     return true;
   }
-  if (*p != '-') return false;
-  p = ReadPlainNumber(p + 1, last);
-  if (!p || (*p != ',' && *p != '/')) return false;
-  item = {p + 1, first <= last, static_cast<int32_t>(first), static_cast<int32_t>(last)};
-  return true;
+  return false;
 }
 
 // Value in decimal, its sign included; writes 8-byte words, so up to 16
@@ -228,50 +248,74 @@ int RunLength(const TRun& r, bool first) {
 }  // namespace
 
 void TIntList::ParseRanges(std::string_view text) {
-  // While the items ascend they go straight onto the end of the runs; from
-  // the first that does not, they are kept and settled all at once when the
-  // text ends (or fails: the items before the bad one stay added).
-  std::vector<TRun> runs = std::move(FRuns);
-  int64_t count = FCount;
-  int64_t top = runs.empty() ? std::numeric_limits<int64_t>::min() : runs.back().Last;
-  bool appending = FAscending;
-  std::vector<TRun> later;
-  auto finish = [&] {
-    FRuns = std::move(runs);
-    FCount = count;
-    if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
-  };
-
   const char* p = text.data();
   const char* const end = p + text.size();
   const char* const plainEnd = text.size() >= kPlainReach ? end - kPlainReach : p;
-  try {
-    while (p != end) {
-      TItem item;
-      if (p >= plainEnd || !ReadPlainItem(p, item)) item = ReadItem(p, end);
-      p = item.Next;
-      if (!item.Names) continue;
-      if (appending && item.First > top) {
-        if (item.First == top + 1)
-          runs.back().Last = item.Last;
-        else
-          runs.push_back({item.First, item.Last});
-        top = item.Last;
-        count += int64_t{item.Last} - item.First + 1;
-      } else {
-        appending = false;
-        later.push_back({item.First, item.Last});
+  int32_t first = 0, last = 0;
+  bool pending = false;  // [first, last] is read but not added yet
+
+  // While the items ascend they go straight onto the end of the runs, written
+  // through plain pointers into room made ahead. A failure leaves the items
+  // before it added.
+  if (FAscending) {
+    size_t size = FRuns.size();
+    FRuns.resize(std::max<size_t>(size + 64, FRuns.capacity()));
+    TRun* out = FRuns.data() + size;
+    TRun* room = FRuns.data() + FRuns.size();
+    int64_t top = size ? int64_t{out[-1].Last} : std::numeric_limits<int64_t>::min();
+    int64_t count = FCount;
+    auto settle = [&] {
+      FRuns.resize(static_cast<size_t>(out - FRuns.data()));
+      FCount = count;
+    };
+    try {
+      while (ReadNamingItem(p, end, plainEnd, first, last)) {
+        if (first <= top) {
+          pending = true;
+          break;
+        }
+        if (out == room) {
+          size = static_cast<size_t>(out - FRuns.data());
+          FRuns.resize(2 * size);
+          out = FRuns.data() + size;
+          room = FRuns.data() + FRuns.size();
+        }
+        // An item that continues the last run (the second of a pair) rewrites
+        // it instead of starting one; chosen without a branch, as pairs come
+        // at random. out is below room, so reading *at is always in bounds.
+        const bool joins = first == top + 1;
+        TRun* const at = out - (joins ? 1 : 0);
+        at->First = joins ? at->First : first;
+        at->Last = last;
+        out = at + 1;
+        top = last;
+        count += int64_t{last} - first + 1;
       }
+    } catch (...) {
+      settle();
+      throw;
     }
+    settle();
+    if (!pending) return;
+  }
+
+  // Then one at a time while they reach only the end of the index (as values
+  // followed by a range around them do), and from the first that reaches
+  // further in, all the rest at once when the text ends or fails.
+  std::vector<TRun> later;
+  auto add = [&] {
+    if (later.empty() && AddNearEnd(first, last)) return;
+    if (later.empty()) later.reserve(static_cast<size_t>(end - p) / 8 + 1);
+    Append(later, first, last);
+  };
+  try {
+    if (pending) add();
+    while (ReadNamingItem(p, end, plainEnd, first, last)) add();
   } catch (const EConvertError&) {
-    finish();
-    throw;
-  } catch (...) {
-    FRuns = std::move(runs);
-    FCount = count;
+    if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
     throw;
   }
-  finish();
+  if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
 }
 
 int64_t TIntList::FormatRanges(char* dest, size_t capacity) const {

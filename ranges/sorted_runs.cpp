@@ -8,44 +8,86 @@ namespace mirdal {
 
 namespace {
 
-// A range together with its position in the order it was given.
+// A nonempty range, its first value relative to the smallest first value of
+// all, and its position in the order it was given.
 struct TPlaced {
-  uint64_t Key;  // first value (sign bit flipped, so it orders as unsigned), then position
+  uint32_t Offset;
+  uint32_t Position;
   int32_t Last;
-  int32_t First() const { return static_cast<int32_t>(static_cast<uint32_t>(Key >> 32) ^ 0x80000000u); }
-  uint32_t Position() const { return static_cast<uint32_t>(Key); }
 };
 
-// The ranges ordered by first value, ties in the order given. A radix sort:
-// four passes over the bytes of the first value, each stable, so the position
-// in the low half of the key keeps ties in order without being sorted on.
-std::vector<TPlaced> OrderByFirst(const TInterval* ranges, size_t n) {
-  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
-  std::vector<TPlaced> placed(n);
-  for (size_t i = 0; i < n; ++i)
-    placed[i] = {(uint64_t{static_cast<uint32_t>(ranges[i].First) ^ 0x80000000u} << 32) | i, ranges[i].Last};
-  if (n < 64) {
-    std::sort(placed.begin(), placed.end(), [](const TPlaced& x, const TPlaced& y) { return x.Key < y.Key; });
-    return placed;
+struct TByFirst {
+  std::vector<TPlaced> Ranges;
+  int64_t Base = 0;  // the smallest first value
+  int32_t First(const TPlaced& p) const { return static_cast<int32_t>(Base + p.Offset); }
+};
+
+int BitWidth(uint32_t x) {
+  int width = 0;
+  for (; x; x >>= 1) ++width;
+  return width;
+}
+
+// The nonempty ranges of a then b, ordered by first value, ties in the order
+// given (positions count the ranges of a, then those of b, empty ones too).
+// A radix sort over only the bits in which the first values differ, each pass
+// stable, so ties keep their order without being sorted on.
+TByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
+  const size_t total = static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b);
+  if (total > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
+  TByFirst order;
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  size_t n = 0;
+  auto scan = [&](const TInterval* r, const TInterval* end) {
+    for (; r != end; ++r) {
+      if (r->Last < r->First) continue;
+      lowest = std::min<int64_t>(lowest, r->First);
+      highest = std::max<int64_t>(highest, r->First);
+      ++n;
+    }
+  };
+  scan(a, aEnd);
+  scan(b, bEnd);
+  order.Base = lowest;
+  std::vector<TPlaced>& placed = order.Ranges;
+  placed.reserve(n);
+  uint32_t position = 0;
+  auto place = [&](const TInterval* r, const TInterval* end) {
+    for (; r != end; ++r, ++position)
+      if (r->First <= r->Last) placed.push_back({static_cast<uint32_t>(r->First - lowest), position, r->Last});
+  };
+  place(a, aEnd);
+  place(b, bEnd);
+
+  const int bits = n ? BitWidth(static_cast<uint32_t>(highest - lowest)) : 0;
+  if (bits == 0) return order;
+  if (n < 256) {
+    std::sort(placed.begin(), placed.end(), [](const TPlaced& x, const TPlaced& y) {
+      return x.Offset != y.Offset ? x.Offset < y.Offset : x.Position < y.Position;
+    });
+    return order;
   }
-  size_t counts[4][256] = {};
+  const int passes = (bits + 10) / 11;
+  const int width = (bits + passes - 1) / passes;
+  const size_t buckets = size_t{1} << width;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  std::vector<uint32_t> counts(buckets * static_cast<size_t>(passes), 0);
   for (const TPlaced& p : placed)
-    for (int b = 0; b < 4; ++b) ++counts[b][(p.Key >> (32 + 8 * b)) & 0xff];
+    for (int pass = 0; pass < passes; ++pass) ++counts[pass * buckets + ((p.Offset >> (pass * width)) & mask)];
   std::vector<TPlaced> spare(n);
-  for (int b = 0; b < 4; ++b) {
-    const int shift = 32 + 8 * b;
-    size_t* count = counts[b];
-    if (count[(placed[0].Key >> shift) & 0xff] == n) continue;  // one digit for all: nothing moves
-    size_t offset = 0;
-    for (int d = 0; d < 256; ++d) {
-      const size_t c = count[d];
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* count = counts.data() + pass * buckets;
+    uint32_t offset = 0;
+    for (size_t d = 0; d < buckets; ++d) {
+      const uint32_t c = count[d];
       count[d] = offset;
       offset += c;
     }
-    for (const TPlaced& p : placed) spare[count[(p.Key >> shift) & 0xff]++] = p;
+    const int shift = pass * width;
+    for (const TPlaced& p : placed) spare[count[(p.Offset >> shift) & mask]++] = p;
     placed.swap(spare);
   }
-  return placed;
+  return order;
 }
 
 // A stretch of values and the range (or run) it belongs to.
@@ -54,6 +96,13 @@ struct TPiece {
   int32_t First;
   int32_t Last;
 };
+
+void AppendPiece(std::vector<TPiece>& pieces, uint32_t owner, int32_t first, int32_t last) {
+  TPiece& added = pieces.emplace_back();
+  added.Owner = owner;
+  added.First = first;
+  added.Last = last;
+}
 
 // The pieces by owner, in the order of the owners; the pieces of one owner
 // keep their order. A counting sort.
@@ -72,25 +121,25 @@ void AppendJoined(std::vector<TInterval>& runs, int32_t first, int32_t last) {
   if (!runs.empty() && int64_t{runs.back().Last} + 1 == first)
     runs.back().Last = last;
   else
-    runs.push_back({first, last});
+    Append(runs, first, last);
 }
 
 }  // namespace
 
 std::vector<TInterval> ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
                                     bool covered) {
-  const size_t n = static_cast<size_t>(runsEnd - runs);
-  const std::vector<TPlaced> order = OrderByFirst(runs, n);
+  const TByFirst order = OrderByFirst(runs, runsEnd, nullptr, nullptr);
   std::vector<TPiece> pieces;
-  pieces.reserve(n);
+  pieces.reserve(order.Ranges.size());
   const TInterval* cursor = index.Begin;
-  for (const TPlaced& p : order) {
-    const TInterval r{p.First(), p.Last};
-    const uint32_t owner = p.Position();
-    auto emit = [&](int32_t a, int32_t b) { pieces.push_back({owner, a, b}); };
+  for (const TPlaced& p : order.Ranges) {
+    const uint32_t owner = p.Position;
+    auto emit = [&](int32_t a, int32_t b) { AppendPiece(pieces, owner, a, b); };
+    // One run at a time, ascending: the cursor walk of ClipAscending.
+    const TInterval r{order.First(p), p.Last};
     cursor = covered ? ClipRun<true>(cursor, index.End, r, emit) : ClipRun<false>(cursor, index.End, r, emit);
   }
-  return GroupByOwner(pieces, n);
+  return GroupByOwner(pieces, static_cast<size_t>(runsEnd - runs));
 }
 
 std::vector<TInterval> UnionOf(TSortedSpan a, TSortedSpan b) {
@@ -110,7 +159,7 @@ std::vector<TInterval> UnionOf(TSortedSpan a, TSortedSpan b) {
 
 std::vector<TInterval> ClipSorted(TSortedSpan a, TSortedSpan b, bool covered) {
   std::vector<TInterval> result;
-  auto emit = [&](int32_t first, int32_t last) { result.push_back({first, last}); };
+  auto emit = [&](int32_t first, int32_t last) { Append(result, first, last); };
   if (covered)
     ClipAscending<true>(a.Begin, a.End, b, emit);
   else
@@ -118,16 +167,29 @@ std::vector<TInterval> ClipSorted(TSortedSpan a, TSortedSpan b, bool covered) {
   return result;
 }
 
-TSettled Settle(const TInterval* ranges, const TInterval* rangesEnd) {
-  std::vector<TInterval> nonEmpty;
-  if (std::any_of(ranges, rangesEnd, [](const TInterval& r) { return r.Last < r.First; })) {
+TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval* ranges,
+                const TInterval* rangesEnd) {
+  const TByFirst order = OrderByFirst(held, heldEnd, ranges, rangesEnd);
+  const std::vector<TPlaced>& sorted = order.Ranges;
+  const size_t n = sorted.size();
+  TSettled settled;
+
+  // Ranges that do not overlap are each added whole: their own order gives
+  // the runs, the sorted one the index.
+  bool apart = true;
+  for (size_t i = 1; i < n && apart; ++i) apart = order.First(sorted[i]) > sorted[i - 1].Last;
+  if (apart) {
+    settled.Index.reserve(n);
+    for (const TPlaced& p : sorted) {
+      AppendJoined(settled.Index, order.First(p), p.Last);
+      settled.Count += int64_t{p.Last} - order.First(p) + 1;
+    }
+    settled.Runs.reserve(n);
+    for (const TInterval* r = held; r != heldEnd; ++r) AppendJoined(settled.Runs, r->First, r->Last);
     for (const TInterval* r = ranges; r != rangesEnd; ++r)
-      if (r->First <= r->Last) nonEmpty.push_back(*r);
-    ranges = nonEmpty.data();
-    rangesEnd = ranges + nonEmpty.size();
+      if (r->First <= r->Last) AppendJoined(settled.Runs, r->First, r->Last);
+    return settled;
   }
-  const size_t n = static_cast<size_t>(rangesEnd - ranges);
-  const std::vector<TPlaced> order = OrderByFirst(ranges, n);
 
   // A sweep over the values in ascending order. Every value belongs to the
   // earliest range that holds it: among the ranges open at the sweep
@@ -135,24 +197,21 @@ TSettled Settle(const TInterval* ranges, const TInterval* rangesEnd) {
   // values into pieces, each owned by one range.
   struct TOpen {
     uint32_t Position;
-    int32_t First;
     int32_t Last;
   };
   auto later = [](const TOpen& x, const TOpen& y) { return x.Position > y.Position; };
   std::vector<TOpen> open;
   std::vector<TPiece> pieces;
   pieces.reserve(n);
-  TSettled settled;
-  bool wholeRanges = true;  // every piece so far is a whole range
   size_t next = 0;
   int64_t at = 0;
   for (;;) {
     if (open.empty()) {
       if (next == n) break;
-      at = order[next].First();
+      at = order.First(sorted[next]);
     }
-    for (; next < n && order[next].First() <= at; ++next) {
-      open.push_back({order[next].Position(), order[next].First(), order[next].Last});
+    for (; next < n && order.First(sorted[next]) <= at; ++next) {
+      open.push_back({sorted[next].Position, sorted[next].Last});
       std::push_heap(open.begin(), open.end(), later);
     }
     while (!open.empty() && open.front().Last < at) {
@@ -160,27 +219,18 @@ TSettled Settle(const TInterval* ranges, const TInterval* rangesEnd) {
       open.pop_back();
     }
     if (open.empty()) continue;
-    const TOpen& owner = open.front();
-    int64_t end = owner.Last;
-    if (next < n) end = std::min<int64_t>(end, int64_t{order[next].First()} - 1);
+    int64_t end = open.front().Last;
+    if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
     const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
-    wholeRanges = wholeRanges && first == owner.First && last == owner.Last;
-    pieces.push_back({owner.Position, first, last});
+    AppendPiece(pieces, open.front().Position, first, last);
     AppendJoined(settled.Index, first, last);
     settled.Count += end - at + 1;
     at = end + 1;
   }
-
-  // When no range overlaps another, each is one piece and the ranges in their
-  // own order are already the runs.
-  if (wholeRanges && pieces.size() == n) {
-    settled.Runs.reserve(n);
-    for (const TInterval* r = ranges; r != rangesEnd; ++r) AppendJoined(settled.Runs, r->First, r->Last);
-  } else {
-    const std::vector<TInterval> grouped = GroupByOwner(pieces, n);
-    settled.Runs.reserve(grouped.size());
-    for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
-  }
+  const std::vector<TInterval> grouped =
+      GroupByOwner(pieces, static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+  settled.Runs.reserve(grouped.size());
+  for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
   return settled;
 }
 

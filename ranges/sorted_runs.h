@@ -73,15 +73,17 @@ std::vector<TInterval> ClipSorted(TSortedSpan a, TSortedSpan b, bool covered);
 
 // Reads ranges in the order given, each adding only the values that no
 // earlier one added, as one range at a time would; ranges may overlap in any
-// way. Gives the runs that result, in list order, their covered intervals in
-// ascending order (index) and the number of values. Nothing is added for an
-// empty range (last < first).
+// way. held are the runs of a list, ranges what is added after them. Gives
+// the runs that result, in list order, their covered intervals in ascending
+// order (index) and the number of values. An empty range (last < first) adds
+// nothing.
 struct TSettled {
   std::vector<TInterval> Runs;
   std::vector<TInterval> Index;
   int64_t Count = 0;
 };
-TSettled Settle(const TInterval* ranges, const TInterval* rangesEnd);
+TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval* ranges,
+                const TInterval* rangesEnd);
 
 }  // namespace mirdal
 
