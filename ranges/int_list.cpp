@@ -1,6 +1,7 @@
 #include "int_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -12,58 +13,24 @@ namespace {
 
 // Grows geometrically: reserving the exact size on every range would make a
 // long series of additions quadratic.
-void ReserveFor(std::vector<TRun>& runs, size_t size) {
+void ReserveFor(TIntervals& runs, size_t size) {
   if (runs.capacity() < size) runs.reserve(std::max(size, 2 * runs.capacity()));
 }
 
-bool RunsAscend(const std::vector<TRun>& runs) {
+bool RunsAscend(const TIntervals& runs) {
   return std::adjacent_find(runs.begin(), runs.end(),
                             [](const TRun& a, const TRun& b) { return b.First <= a.Last; }) == runs.end();
 }
 
 }  // namespace
 
-// Builds the runs of a new list from stretches given in list order, none of
-// them held yet, joining a stretch to the run it continues; keeps track of
-// whether the runs still ascend.
-class TIntList::TAppender {
- public:
-  explicit TAppender(TIntList& list) : FList(list) {}
-
-  void operator()(int32_t first, int32_t last) {
-    std::vector<TRun>& runs = FList.FRuns;
-    if (!runs.empty() && int64_t{runs.back().Last} + 1 == first) {
-      runs.back().Last = last;
-    } else {
-      if (first <= FHighest) FAscending = false;
-      Append(runs, first, last);
-    }
-    FHighest = std::max<int64_t>(FHighest, last);
-    FList.FCount += int64_t{last} - first + 1;
-  }
-
-  // Ends the list: runs that do not ascend get index, the covered intervals in
-  // ascending order, made only when needed.
-  template <class MakeIndex>
-  void Finish(MakeIndex&& index) {
-    if (FAscending) return;
-    FList.FIndex.Assign(index());
-    FList.FAscending = false;
-  }
-
- private:
-  TIntList& FList;
-  int64_t FHighest = std::numeric_limits<int64_t>::min();
-  bool FAscending = true;
-};
-
 void TIntList::StopAscending() {
   if (!FAscending) return;
-  FIndex.Assign(std::vector<TInterval>(FRuns));
+  FIndex.Assign(TIntervals(FRuns));
   FAscending = false;
 }
 
-TSortedSpan TIntList::SortedView(std::vector<TInterval>& scratch) const {
+TSortedSpan TIntList::SortedView(TIntervals& scratch) const {
   if (FAscending) return {FRuns.data(), FRuns.data() + FRuns.size()};
   return FIndex.Sorted(scratch);
 }
@@ -127,6 +94,47 @@ void TIntList::AddRange(int32_t first, int32_t last) {
   }
 }
 
+const TRun* TIntList::AppendAscending(const TRun* r, const TRun* end) {
+  if (!FAscending) return r;
+  // Written through plain pointers into room made ahead, one slot more than
+  // needed: the run being formed is kept in registers and its slot written on
+  // every step, whether or not it is complete, so that the loop does not
+  // branch on pairs, which come at random.
+  const size_t size = FRuns.size();
+  FRuns.resize(size + static_cast<size_t>(end - r) + 1);
+  TRun* const base = FRuns.data();
+  TRun* out = base + size;
+  bool open = size > 0;
+  int64_t openFirst = 0, openLast = std::numeric_limits<int64_t>::min();
+  if (open) {
+    --out;
+    openFirst = out->First;
+    openLast = out->Last;
+  }
+  int64_t count = FCount;
+  for (; r != end; ++r) {
+    const int64_t first = r->First, last = r->Last;
+    if (last < first) continue;
+    if (first <= openLast) break;
+    const bool joins = first == openLast + 1;
+    out->First = static_cast<int32_t>(openFirst);
+    out->Last = static_cast<int32_t>(openLast);
+    out += (open && !joins) ? 1 : 0;
+    openFirst = joins ? openFirst : first;
+    openLast = last;
+    open = true;
+    count += last - first + 1;
+  }
+  if (open) {
+    out->First = static_cast<int32_t>(openFirst);
+    out->Last = static_cast<int32_t>(openLast);
+    ++out;
+  }
+  FRuns.resize(static_cast<size_t>(out - base));
+  FCount = count;
+  return r;
+}
+
 void TIntList::AddRanges(const std::vector<TRun>& ranges) {
   const size_t oldSize = FRuns.size();
   const TRun oldBack = FRuns.empty() ? TRun{} : FRuns.back();
@@ -162,57 +170,94 @@ void TIntList::SettleWith(const TRun* ranges, const TRun* rangesEnd) {
     FIndex.Assign(std::move(settled.Index));
 }
 
-TIntList TIntList::Union(const TIntList& other) const {
-  TIntList result;
-  TAppender append(result);
-  result.FRuns.reserve(FRuns.size() + other.FRuns.size());
-  for (const TRun& r : FRuns) append(r.First, r.Last);
-  std::vector<TInterval> mineScratch, theirsScratch;
-  const TSortedSpan mine = SortedView(mineScratch);
-  // Other's values that this list lacks: the gaps of other's runs in this
-  // list's index, in other's order.
-  if (other.FAscending) {
-    ClipAscending<false>(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, append);
-  } else {
-    for (const TInterval& piece : ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false))
-      append(piece.First, piece.Last);
-  }
-  append.Finish([&] { return UnionOf(mine, other.SortedView(theirsScratch)); });
-  return result;
-}
-
 namespace {
 
-// The runs of self that index covers (covered) or lacks, in self's order.
-template <bool kCovered, class Append>
-void Clip(const std::vector<TRun>& runs, bool ascending, TSortedSpan index, Append& append) {
-  if (ascending) {
-    ClipAscending<kCovered>(runs.data(), runs.data() + runs.size(), index, append);
-  } else {
-    for (const TInterval& piece : ClipAnyOrder(runs.data(), runs.data() + runs.size(), index, kCovered))
-      append(piece.First, piece.Last);
-  }
+size_t Size(TSortedSpan s) { return static_cast<size_t>(s.End - s.Begin); }
+TSortedSpan SpanOf(const TIntervals& runs) { return {runs.data(), runs.data() + runs.size()}; }
+
+int64_t CountOf(const TRun* r, const TRun* end) {
+  int64_t count = 0;
+  for (; r != end; ++r) count += int64_t{r->Last} - r->First + 1;
+  return count;
+}
+
+// Sets intervals to what write(out) writes into room for at most bound
+// intervals (one more is made: some writers store a slot ahead).
+template <class Write>
+void WriteInto(TIntervals& intervals, size_t bound, Write&& write) {
+  intervals.resize(bound + 1);
+  intervals.resize(static_cast<size_t>(write(intervals.data()) - intervals.data()));
 }
 
 }  // namespace
 
-TIntList TIntList::Intersection(const TIntList& other) const {
-  std::vector<TInterval> mineScratch, theirsScratch;
+void TIntList::Adopt(TIntervals&& runs, int64_t count, bool maybeAscending,
+                     const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound) {
+  FRuns = std::move(runs);
+  FCount = count;
+  FAscending = maybeAscending && RunsAscend(FRuns);
+  if (!FAscending) {
+    TIntervals index;
+    WriteInto(index, indexBound, writeIndex);
+    FIndex.Assign(std::move(index));
+  }
+}
+
+TIntList TIntList::Union(const TIntList& other) const {
+  TIntervals mineScratch, theirsScratch;
+  const TSortedSpan mine = SortedView(mineScratch);
   const TSortedSpan theirs = other.SortedView(theirsScratch);
+  // Other's values that this list lacks: the gaps of other's runs in this
+  // list's index, in other's order.
+  TIntervals gaps;
+  if (other.FAscending)
+    WriteInto(gaps, other.FRuns.size() + Size(mine),
+              [&](TInterval* out) { return WriteDifference(SpanOf(other.FRuns), mine, out); });
+  else
+    gaps = ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false);
+  TIntervals runs;
+  runs.reserve(FRuns.size() + gaps.size());
+  runs.insert(runs.end(), FRuns.begin(), FRuns.end());
+  auto gap = gaps.cbegin();
+  // Only the first gap can continue a run: within each list, runs never do.
+  if (gap != gaps.cend() && !runs.empty() && int64_t{runs.back().Last} + 1 == gap->First) runs.back().Last = (gap++)->Last;
+  runs.insert(runs.end(), gap, gaps.cend());
   TIntList result;
-  TAppender append(result);
-  Clip<true>(FRuns, FAscending, theirs, append);
-  append.Finish([&] { return ClipSorted(SortedView(mineScratch), theirs, true); });
+  result.Adopt(std::move(runs), FCount + CountOf(gaps.data(), gaps.data() + gaps.size()), FAscending,
+               [&](TInterval* out) { return WriteUnion(mine, theirs, out); }, Size(mine) + Size(theirs));
+  return result;
+}
+
+TIntList TIntList::Intersection(const TIntList& other) const {
+  TIntervals mineScratch, theirsScratch;
+  const TSortedSpan mine = SortedView(mineScratch);
+  const TSortedSpan theirs = other.SortedView(theirsScratch);
+  auto write = [&](TInterval* out) { return WriteIntersection(mine, theirs, out); };
+  TIntervals runs;
+  // Runs that ascend are their own sorted sequence: the result is too.
+  if (FAscending)
+    WriteInto(runs, Size(mine) + Size(theirs), write);
+  else
+    runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true);
+  TIntList result;
+  const int64_t count = CountOf(runs.data(), runs.data() + runs.size());
+  result.Adopt(std::move(runs), count, true, write, Size(mine) + Size(theirs));
   return result;
 }
 
 TIntList TIntList::Difference(const TIntList& other) const {
-  std::vector<TInterval> mineScratch, theirsScratch;
+  TIntervals mineScratch, theirsScratch;
+  const TSortedSpan mine = SortedView(mineScratch);
   const TSortedSpan theirs = other.SortedView(theirsScratch);
+  auto write = [&](TInterval* out) { return WriteDifference(mine, theirs, out); };
+  TIntervals runs;
+  if (FAscending)
+    WriteInto(runs, Size(mine) + Size(theirs), write);
+  else
+    runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false);
   TIntList result;
-  TAppender append(result);
-  Clip<false>(FRuns, FAscending, theirs, append);
-  append.Finish([&] { return ClipSorted(SortedView(mineScratch), theirs, false); });
+  const int64_t count = CountOf(runs.data(), runs.data() + runs.size());
+  result.Adopt(std::move(runs), count, true, write, Size(mine) + Size(theirs));
   return result;
 }
 

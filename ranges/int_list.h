@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,12 +65,11 @@ class TIntList {
   // The number of members (up to 2^32, hence 64 bits).
   int64_t Count() const { return FCount; }
   // The members as maximal runs, in list order.
-  const std::vector<TRun>& Runs() const { return FRuns; }
+  const TIntervals& Runs() const { return FRuns; }
   // The members one by one, in list order. Meant for small lists and tests.
   std::vector<int32_t> Values() const;
 
  private:
-  class TAppender;
 
   // Appends [first, last] and returns true when it lies wholly above every
   // member of a list whose runs ascend; otherwise changes nothing.
@@ -82,6 +82,10 @@ class TIntList {
     FCount += int64_t{last} - first + 1;
     return true;
   }
+  // Appends ranges from r on as long as each lies above every member of a
+  // list whose runs ascend (an empty range is skipped); returns the first
+  // that does not, or end. On failure (out of memory) the list is unchanged.
+  const TRun* AppendAscending(const TRun* r, const TRun* end);
   // Adds [first, last] when it goes on above the list or reaches only the
   // last few intervals of its index (as in "5,1-10"), and returns true;
   // otherwise changes nothing and returns false. On failure (out of memory)
@@ -94,11 +98,16 @@ class TIntList {
   void SettleWith(const TRun* ranges, const TRun* rangesEnd);
   // Gives the list an index of its own, once its runs stop ascending.
   void StopAscending();
+  // Makes a new list of runs given in list order with count values. Unless
+  // maybeAscending and the runs ascend, writeIndex is asked to write the
+  // covered intervals, in ascending order, into room for indexBound of them.
+  void Adopt(TIntervals&& runs, int64_t count, bool maybeAscending,
+             const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound);
   // The covered intervals in ascending order; scratch holds them when they
   // have to be copied.
-  TSortedSpan SortedView(std::vector<TInterval>& scratch) const;
+  TSortedSpan SortedView(TIntervals& scratch) const;
 
-  std::vector<TRun> FRuns;
+  TIntervals FRuns;
   TIntervalIndex FIndex;  // empty while FAscending
   int64_t FCount = 0;
   // Every run starts after the end of the one before: FRuns is then sorted

@@ -199,6 +199,8 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
     };
     for (const auto& [list, plain] : results) {
       ASSERT_EQ(list.Values(), plain);
+      // Runs join wherever values are consecutive in list order.
+      ASSERT_EQ(list.FormatRanges(), Of(plain).FormatRanges());
       for (int32_t v = -1010; v < 1010; ++v)
         ASSERT_EQ(list.Contains(v), std::find(plain.begin(), plain.end(), v) != plain.end()) << v;
     }

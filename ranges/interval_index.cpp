@@ -10,7 +10,7 @@ constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-std::vector<TInterval>::const_iterator TIntervalIndex::SortedFrom(int64_t value) const {
+TIntervals::const_iterator TIntervalIndex::SortedFrom(int64_t value) const {
   return std::partition_point(FSorted.cbegin(), FSorted.cend(),
                               [&](const TInterval& i) { return i.Last < value; });
 }
@@ -36,7 +36,7 @@ void TIntervalIndex::MoveToTree() {
   TTree tree;
   for (const TInterval& i : FSorted) tree.emplace_hint(tree.end(), i.First, i.Last);
   FTree.swap(tree);
-  std::vector<TInterval>().swap(FSorted);
+  TIntervals().swap(FSorted);
   FInTree = true;
 }
 
@@ -92,7 +92,7 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
   FTree.insert(to, std::move(node));
 }
 
-void TIntervalIndex::Assign(std::vector<TInterval>&& sorted) noexcept {
+void TIntervalIndex::Assign(TIntervals&& sorted) noexcept {
   FTree.clear();
   FSorted = std::move(sorted);
   FInTree = false;
@@ -100,11 +100,11 @@ void TIntervalIndex::Assign(std::vector<TInterval>&& sorted) noexcept {
 
 void TIntervalIndex::Clear() noexcept {
   FTree.clear();
-  std::vector<TInterval>().swap(FSorted);
+  TIntervals().swap(FSorted);
   FInTree = false;
 }
 
-TSortedSpan TIntervalIndex::Sorted(std::vector<TInterval>& scratch) const {
+TSortedSpan TIntervalIndex::Sorted(TIntervals& scratch) const {
   if (FInTree) {
     scratch.clear();
     scratch.reserve(FTree.size());

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace mirdal {
@@ -24,10 +27,34 @@ struct TInterval {
   int32_t Last;
 };
 
+// An allocator that leaves elements made by resize or emplace_back()
+// uninitialized: the lists fill the room they make themselves, so zeroing it
+// first would only cost time. Everything else is std::allocator's.
+template <class T>
+struct TNoInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TNoInitAllocator<U>;
+  };
+  TNoInitAllocator() = default;
+  template <class U>
+  TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using TIntervals = std::vector<TInterval, TNoInitAllocator<TInterval>>;
+
 // Appends [first, last] to intervals. Written field by field: a braced
 // temporary is passed by address, and loading it whole right after its two
 // halves were stored stalls the processor.
-inline void Append(std::vector<TInterval>& intervals, int32_t first, int32_t last) {
+inline void Append(TIntervals& intervals, int32_t first, int32_t last) {
   TInterval& added = intervals.emplace_back();
   added.First = first;
   added.Last = last;
@@ -104,12 +131,12 @@ class TIntervalIndex {
 
   // Replaces the whole index by intervals already sorted, disjoint and not
   // touching. Cannot fail.
-  void Assign(std::vector<TInterval>&& sorted) noexcept;
+  void Assign(TIntervals&& sorted) noexcept;
   void Clear() noexcept;
 
   // The intervals in ascending order. A tree is copied into scratch; a vector
   // is viewed in place.
-  TSortedSpan Sorted(std::vector<TInterval>& scratch) const;
+  TSortedSpan Sorted(TIntervals& scratch) const;
 
  private:
   using TTree = std::map<int32_t, int32_t>;  // First -> Last
@@ -128,7 +155,7 @@ class TIntervalIndex {
     else
       f(SortedFrom(value), FSorted.cend());
   }
-  std::vector<TInterval>::const_iterator SortedFrom(int64_t value) const;
+  TIntervals::const_iterator SortedFrom(int64_t value) const;
   TTree::const_iterator TreeFrom(int64_t value) const;
 
   template <class It, class Emit>
@@ -149,7 +176,7 @@ class TIntervalIndex {
 
   void MoveToTree();
 
-  std::vector<TInterval> FSorted;
+  TIntervals FSorted;
   TTree FTree;
   bool FInTree = false;
 };

@@ -107,85 +107,52 @@ TItem ReadItem(const char* p, const char* const end) {
   return FlushItem(p);
 }
 
-// How many of the eight bytes, from the first, are digits.
-inline int LeadingDigits(uint64_t word) {
-  const uint64_t notDigit = words::MarkOutside(word, '0', '9');
-  return notDigit ? words::LowestMarkedByte(notDigit) : 8;
-}
+// Where a run of plain items ended, and why.
+struct TScan {
+  const char* Stop;  // the start of the first item not read, or the end
+  size_t Count;      // items read
+  bool Odd;          // Stop is an item that is not plain
+};
 
-// The value of the first count (0 to 8) bytes of word, all digits: a few
-// multiplications combine neighbouring digits, then pairs, then quadruples.
-inline uint64_t DigitsValue(uint64_t word, int count) {
-  // No byte below "0" is among the first count bytes, so nothing borrows into them.
-  const uint64_t digits = word - words::kOnes * '0';
-  uint64_t v = count ? digits << (64 - 8 * count) : 0;
-  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
-  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
-  return (v * 10000 + (v >> 32)) & 0xffffffff;
-}
-
-constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// The digits at p, up to sixteen of them, read a word at a time: sets value
-// and returns the byte after them. Reads 16 bytes from p. Sets value above
-// 2147483647 (never a valid value) when there are more than ten digits.
-inline const char* ReadDigits(const char* p, uint64_t& value) {
-  const uint64_t word = words::Load(p);
-  const uint64_t more = words::Load(p + 8);
-  const int count = LeadingDigits(word);
-  const int extra = count == 8 ? LeadingDigits(more) : 0;
-  const uint64_t high = DigitsValue(word, count);
-  value = extra ? high * kPowersOf10[extra] + DigitsValue(more, extra) : high;
-  if (extra > 2) value = ~uint64_t{0};
-  return p + count + extra;
-}
-
-// Bytes a plain item may read: two runs of up to 16 digits, a "-" and a
-// separator.
-constexpr ptrdiff_t kPlainReach = 40;
-
-inline bool EndsItem(char c) { return c == ',' || c == '/'; }
-
-// Reads a plain item, "12" or "12-40" ended by "," or "/", the form of nearly
-// every item; needs kPlainReach bytes from p. Returns where the next item
-// begins, or nullptr for any other item. Singles and ranges come in any mix,
-// so both readings are made and one is chosen, rather than branching on the
-// byte after the first number.
-inline const char* ReadPlainItem(const char* p, uint32_t& first, uint32_t& last) {
-  uint64_t a, b;
-  const char* const afterA = ReadDigits(p, a);
-  const char* const afterB = ReadDigits(afterA + 1, b);
-  const bool range = *afterA == '-';
-  const bool plain = afterA != p && a <= 2147483647 &&
-                     (range ? afterB != afterA + 1 && b <= 2147483647 && EndsItem(*afterB) : EndsItem(*afterA));
-  if (!plain) return nullptr;
-  first = static_cast<uint32_t>(a);
-  last = static_cast<uint32_t>(range ? b : a);
-  return (range ? afterB : afterA) + 1;
-}
-
-// Reads items from p until one names values (true: [first, last], p after
-// it) or the text ends (false). Plain items are read here, a word at a time;
-// others byte by byte.
-inline bool ReadNamingItem(const char*& p, const char* end, const char* plainEnd, int32_t& first, int32_t& last) {
-  while (p != end) {
-    uint32_t a, b;
-    const char* next = p < plainEnd ? ReadPlainItem(p, a, b) : nullptr;
-    if (next) {
-      p = next;
-      if (a > b) continue;
-      first = static_cast<int32_t>(a);
-      last = static_cast<int32_t>(b);
-      return true;
+// Reads plain items, a number or "number-number" ended by "," or "/" (or the
+// end of the text), into raw as [first, last], at most room of them; a range
+// whose last number is below its first is kept as it is. Stops before the
+// first item that is not plain: any other byte, an empty item, a second "-",
+// a number of more than ten digits or above 2147483647. Those are the
+// byte-by-byte reader's.
+//
+// Items of different kinds come in any mix, so the loop takes no branch on
+// the kind: every separator writes a candidate item, and moves on by one when
+// it ends an item, by none after a "-".
+TScan ScanPlain(const char* p, const char* const end, TRun* raw, size_t room) {
+  const char* itemStart = p;
+  size_t count = 0;
+  bool inRange = false;
+  uint64_t rangeStart = 0;
+  for (;;) {
+    const char* const numberStart = p;
+    uint64_t value = 0;
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit >= 10) break;
+      value = value * 10 + digit;
     }
-    const TItem item = ReadItem(p, end);
-    p = item.Next;
-    if (!item.Names) continue;
-    first = item.First;
-    last = item.Last;
-    return true;
+    const auto digits = static_cast<uint64_t>(p - numberStart);
+    const bool atEnd = p == end;
+    const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*p++);  // the end ends the last item
+    const bool dash = c == '-';
+    const unsigned kind = c - ',';  // 0 ",", 1 "-", 3 "/"
+    // Up to ten digits, so value cannot have wrapped around.
+    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | (dash & inRange) | (value > 2147483647))
+      return {itemStart, count, itemStart != end};
+    raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    raw[count].Last = static_cast<int32_t>(value);
+    count += dash ? 0 : 1;
+    itemStart = dash ? itemStart : p;
+    rangeStart = value;
+    inRange = dash;
+    if (atEnd || count == room) return {p, count, false};
   }
-  return false;
 }
 
 // Value in decimal, its sign included; writes 8-byte words, so up to 16
@@ -250,67 +217,36 @@ int RunLength(const TRun& r, bool first) {
 void TIntList::ParseRanges(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  const char* const plainEnd = text.size() >= kPlainReach ? end - kPlainReach : p;
-  int32_t first = 0, last = 0;
-  bool pending = false;  // [first, last] is read but not added yet
-
-  // While the items ascend they go straight onto the end of the runs, written
-  // through plain pointers into room made ahead. A failure leaves the items
-  // before it added.
-  if (FAscending) {
-    size_t size = FRuns.size();
-    FRuns.resize(std::max<size_t>(size + 64, FRuns.capacity()));
-    TRun* out = FRuns.data() + size;
-    TRun* room = FRuns.data() + FRuns.size();
-    int64_t top = size ? int64_t{out[-1].Last} : std::numeric_limits<int64_t>::min();
-    int64_t count = FCount;
-    auto settle = [&] {
-      FRuns.resize(static_cast<size_t>(out - FRuns.data()));
-      FCount = count;
-    };
-    try {
-      while (ReadNamingItem(p, end, plainEnd, first, last)) {
-        if (first <= top) {
-          pending = true;
-          break;
-        }
-        if (out == room) {
-          size = static_cast<size_t>(out - FRuns.data());
-          FRuns.resize(2 * size);
-          out = FRuns.data() + size;
-          room = FRuns.data() + FRuns.size();
-        }
-        // An item that continues the last run (the second of a pair) rewrites
-        // it instead of starting one; chosen without a branch, as pairs come
-        // at random. out is below room, so reading *at is always in bounds.
-        const bool joins = first == top + 1;
-        TRun* const at = out - (joins ? 1 : 0);
-        at->First = joins ? at->First : first;
-        at->Last = last;
-        out = at + 1;
-        top = last;
-        count += int64_t{last} - first + 1;
-      }
-    } catch (...) {
-      settle();
-      throw;
+  // Items go onto the end of the list while they ascend; then one at a time
+  // while they reach only the end of the index (values followed by a range
+  // around them); from the first that reaches further in, all the rest are
+  // kept in later and settled at once when the text ends or fails. The items
+  // before a failure stay added.
+  TIntervals later;
+  auto take = [&](const TRun* r, const TRun* rEnd) {
+    if (later.empty() && FAscending) r = AppendAscending(r, rEnd);
+    for (; r != rEnd; ++r) {
+      if (r->Last < r->First) continue;
+      if (later.empty() && AddNearEnd(r->First, r->Last)) continue;
+      if (later.empty()) later.reserve(static_cast<size_t>(end - p) / 8 + static_cast<size_t>(rEnd - r));
+      Append(later, r->First, r->Last);
     }
-    settle();
-    if (!pending) return;
-  }
-
-  // Then one at a time while they reach only the end of the index (as values
-  // followed by a range around them do), and from the first that reaches
-  // further in, all the rest at once when the text ends or fails.
-  std::vector<TRun> later;
-  auto add = [&] {
-    if (later.empty() && AddNearEnd(first, last)) return;
-    if (later.empty()) later.reserve(static_cast<size_t>(end - p) / 8 + 1);
-    Append(later, first, last);
   };
   try {
-    if (pending) add();
-    while (ReadNamingItem(p, end, plainEnd, first, last)) add();
+    // A batch small enough to stay in the processor's nearest cache.
+    constexpr size_t kBatch = 1024;
+    TRun raw[kBatch];
+    while (p != end) {
+      const TScan scan = ScanPlain(p, end, raw, kBatch);
+      take(raw, raw + scan.Count);
+      p = scan.Stop;
+      if (!scan.Odd) continue;
+      const TItem item = ReadItem(p, end);
+      p = item.Next;
+      if (!item.Names) continue;
+      const TRun one{item.First, item.Last};
+      take(&one, &one + 1);
+    }
   } catch (const EConvertError&) {
     if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
     throw;

@@ -106,18 +106,18 @@ void AppendPiece(std::vector<TPiece>& pieces, uint32_t owner, int32_t first, int
 
 // The pieces by owner, in the order of the owners; the pieces of one owner
 // keep their order. A counting sort.
-std::vector<TInterval> GroupByOwner(const std::vector<TPiece>& pieces, size_t owners) {
+TIntervals GroupByOwner(const std::vector<TPiece>& pieces, size_t owners) {
   std::vector<uint32_t> start(owners + 1, 0);
   for (const TPiece& p : pieces) ++start[p.Owner + 1];
   for (size_t o = 0; o < owners; ++o) start[o + 1] += start[o];
-  std::vector<TInterval> grouped(pieces.size());
+  TIntervals grouped(pieces.size());
   for (const TPiece& p : pieces) grouped[start[p.Owner]++] = {p.First, p.Last};
   return grouped;
 }
 
 // Appends a stretch to runs, continuing the last run when it starts right
 // after it.
-void AppendJoined(std::vector<TInterval>& runs, int32_t first, int32_t last) {
+void AppendJoined(TIntervals& runs, int32_t first, int32_t last) {
   if (!runs.empty() && int64_t{runs.back().Last} + 1 == first)
     runs.back().Last = last;
   else
@@ -126,7 +126,7 @@ void AppendJoined(std::vector<TInterval>& runs, int32_t first, int32_t last) {
 
 }  // namespace
 
-std::vector<TInterval> ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
+TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
                                     bool covered) {
   const TByFirst order = OrderByFirst(runs, runsEnd, nullptr, nullptr);
   std::vector<TPiece> pieces;
@@ -139,32 +139,104 @@ std::vector<TInterval> ClipAnyOrder(const TInterval* runs, const TInterval* runs
     const TInterval r{order.First(p), p.Last};
     cursor = covered ? ClipRun<true>(cursor, index.End, r, emit) : ClipRun<false>(cursor, index.End, r, emit);
   }
-  return GroupByOwner(pieces, static_cast<size_t>(runsEnd - runs));
+  // Stretches of runs that were not neighbours may be now, and join.
+  TIntervals grouped = GroupByOwner(pieces, static_cast<size_t>(runsEnd - runs));
+  TIntervals joined;
+  joined.reserve(grouped.size());
+  for (const TInterval& g : grouped) AppendJoined(joined, g.First, g.Last);
+  return joined;
 }
 
-std::vector<TInterval> UnionOf(TSortedSpan a, TSortedSpan b) {
-  std::vector<TInterval> result;
-  result.reserve(static_cast<size_t>((a.End - a.Begin) + (b.End - b.Begin)));
+namespace {
+
+size_t Size(TSortedSpan s) { return static_cast<size_t>(s.End - s.Begin); }
+
+// When one side is far longer than the other, stepping through it would cost
+// more than searching it from the shorter side's runs.
+bool FarApart(TSortedSpan a, TSortedSpan b) { return Size(a) > 16 * Size(b) || Size(b) > 16 * Size(a); }
+
+}  // namespace
+
+TInterval* WriteUnion(TSortedSpan a, TSortedSpan b, TInterval* out) {
+  TInterval* const start = out;
   const TInterval* i = a.Begin;
   const TInterval* j = b.Begin;
   while (i != a.End || j != b.End) {
-    const TInterval next = (j == b.End || (i != a.End && i->First < j->First)) ? *i++ : *j++;
-    if (!result.empty() && next.First <= int64_t{result.back().Last} + 1)
-      result.back().Last = std::max(result.back().Last, next.Last);
-    else
-      result.push_back(next);
+    const bool fromA = j == b.End || (i != a.End && i->First < j->First);
+    const TInterval next = fromA ? *i : *j;
+    i += fromA ? 1 : 0;
+    j += fromA ? 0 : 1;
+    if (out != start && next.First <= int64_t{out[-1].Last} + 1) {
+      out[-1].Last = std::max(out[-1].Last, next.Last);
+    } else {
+      *out++ = next;
+    }
   }
-  return result;
+  return out;
 }
 
-std::vector<TInterval> ClipSorted(TSortedSpan a, TSortedSpan b, bool covered) {
-  std::vector<TInterval> result;
-  auto emit = [&](int32_t first, int32_t last) { Append(result, first, last); };
-  if (covered)
-    ClipAscending<true>(a.Begin, a.End, b, emit);
-  else
+TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out) {
+  if (FarApart(a, b)) {
+    // Clip the shorter side by the longer one: the same values either way.
+    const bool aShorter = Size(a) <= Size(b);
+    const TSortedSpan shorter = aShorter ? a : b, longer = aShorter ? b : a;
+    ClipAscending<true>(shorter.Begin, shorter.End, longer, [&](int32_t first, int32_t last) {
+      out->First = first;
+      out->Last = last;
+      ++out;
+    });
+    return out;
+  }
+  // A merge without a branch on which side moves: every step writes the
+  // overlap of the two current intervals, keeps it when it is not empty, and
+  // moves past whichever interval ends first (both when they end together).
+  const TInterval* i = a.Begin;
+  const TInterval* j = b.Begin;
+  while (i != a.End && j != b.End) {
+    const int32_t first = std::max(i->First, j->First);
+    const int32_t last = std::min(i->Last, j->Last);
+    out->First = first;
+    out->Last = last;
+    out += first <= last ? 1 : 0;
+    const int32_t iLast = i->Last, jLast = j->Last;
+    i += iLast <= jLast ? 1 : 0;
+    j += jLast <= iLast ? 1 : 0;
+  }
+  return out;
+}
+
+TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out) {
+  auto emit = [&](int32_t first, int32_t last) {
+    out->First = first;
+    out->Last = last;
+    ++out;
+  };
+  if (Size(a) * 16 < Size(b)) {
     ClipAscending<false>(a.Begin, a.End, b, emit);
-  return result;
+    return out;
+  }
+  // A merge; from is where the rest of a's current interval starts.
+  const TInterval* i = a.Begin;
+  const TInterval* j = b.Begin;
+  if (i == a.End) return out;
+  int64_t from = i->First;
+  while (i != a.End) {
+    if (j == b.End || j->First > i->Last) {
+      emit(static_cast<int32_t>(from), i->Last);
+      if (++i != a.End) from = i->First;
+    } else if (j->Last < from) {
+      ++j;
+    } else {
+      if (j->First > from) emit(static_cast<int32_t>(from), j->First - 1);
+      if (j->Last >= i->Last) {
+        if (++i != a.End) from = i->First;
+      } else {
+        from = int64_t{j->Last} + 1;
+        ++j;
+      }
+    }
+  }
+  return out;
 }
 
 TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval* ranges,
@@ -227,7 +299,7 @@ TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval
     settled.Count += end - at + 1;
     at = end + 1;
   }
-  const std::vector<TInterval> grouped =
+  const TIntervals grouped =
       GroupByOwner(pieces, static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
   settled.Runs.reserve(grouped.size());
   for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);

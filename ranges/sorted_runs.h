@@ -61,15 +61,19 @@ void ClipAscending(const TInterval* runs, const TInterval* runsEnd, TSortedSpan 
 }
 
 // The same for runs in any order (disjoint, as the runs of a list are): the
-// stretches of every run, in the order of the runs. Sorts the runs instead of
-// searching the index once per run.
-std::vector<TInterval> ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
+// stretches of every run, in the order of the runs, a stretch that continues
+// the one before joined to it. Sorts the runs instead of searching the index
+// once per run.
+TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
                                     bool covered);
 
-// The union of two sorted sequences, sorted.
-std::vector<TInterval> UnionOf(TSortedSpan a, TSortedSpan b);
-// Values of a that b covers (covered) or lacks, sorted.
-std::vector<TInterval> ClipSorted(TSortedSpan a, TSortedSpan b, bool covered);
+// Two sorted sequences combined into a sorted one, written to out, which
+// must have room for |a| + |b| intervals (the most any of them gives);
+// each returns the end of what it wrote.
+TInterval* WriteUnion(TSortedSpan a, TSortedSpan b, TInterval* out);
+TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out);
+// The values of a that b lacks.
+TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out);
 
 // Reads ranges in the order given, each adding only the values that no
 // earlier one added, as one range at a time would; ranges may overlap in any
@@ -78,8 +82,8 @@ std::vector<TInterval> ClipSorted(TSortedSpan a, TSortedSpan b, bool covered);
 // order (index) and the number of values. An empty range (last < first) adds
 // nothing.
 struct TSettled {
-  std::vector<TInterval> Runs;
-  std::vector<TInterval> Index;
+  TIntervals Runs;
+  TIntervals Index;
   int64_t Count = 0;
 };
 TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval* ranges,
