@@ -96,41 +96,45 @@ void TIntList::AddRange(int32_t first, int32_t last) {
 
 const TRun* TIntList::AppendAscending(const TRun* r, const TRun* end) {
   if (!FAscending) return r;
-  // Written through plain pointers into room made ahead, one slot more than
-  // needed: the run being formed is kept in registers and its slot written on
-  // every step, whether or not it is complete, so that the loop does not
-  // branch on pairs, which come at random.
+  // The run being formed is kept in registers and its slot written on every
+  // step, complete or not, and the end moves on by one only when a new run
+  // starts: no branch on pairs, which come at random.
   const size_t size = FRuns.size();
   FRuns.resize(size + static_cast<size_t>(end - r) + 1);
   TRun* const base = FRuns.data();
   TRun* out = base + size;
-  bool open = size > 0;
-  int64_t openFirst = 0, openLast = std::numeric_limits<int64_t>::min();
-  if (open) {
+  int64_t openFirst, openLast;
+  if (size > 0) {
     --out;
     openFirst = out->First;
     openLast = out->Last;
+  } else {
+    while (r != end && r->Last < r->First) ++r;
+    if (r == end) {
+      FRuns.resize(size);
+      return r;
+    }
+    openFirst = r->First;
+    openLast = r->Last;
+    FCount += openLast - openFirst + 1;
+    ++r;
   }
   int64_t count = FCount;
   for (; r != end; ++r) {
     const int64_t first = r->First, last = r->Last;
     if (last < first) continue;
     if (first <= openLast) break;
-    const bool joins = first == openLast + 1;
+    const uint64_t starts = uint64_t{0} - static_cast<uint64_t>(first != openLast + 1);  // a mask
     out->First = static_cast<int32_t>(openFirst);
     out->Last = static_cast<int32_t>(openLast);
-    out += (open && !joins) ? 1 : 0;
-    openFirst = joins ? openFirst : first;
+    out += starts & 1;
+    openFirst ^= (openFirst ^ first) & static_cast<int64_t>(starts);
     openLast = last;
-    open = true;
     count += last - first + 1;
   }
-  if (open) {
-    out->First = static_cast<int32_t>(openFirst);
-    out->Last = static_cast<int32_t>(openLast);
-    ++out;
-  }
-  FRuns.resize(static_cast<size_t>(out - base));
+  out->First = static_cast<int32_t>(openFirst);
+  out->Last = static_cast<int32_t>(openLast);
+  FRuns.resize(static_cast<size_t>(out + 1 - base));
   FCount = count;
   return r;
 }

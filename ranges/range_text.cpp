@@ -114,6 +114,10 @@ struct TScan {
   bool Odd;          // Stop is an item that is not plain
 };
 
+// All ones when flag is set, else zero: selects by masking, which compilers
+// keep free of branches.
+inline uint64_t MaskOf(bool flag) { return uint64_t{0} - static_cast<uint64_t>(flag); }
+
 // Reads plain items, a number or "number-number" ended by "," or "/" (or the
 // end of the text), into raw as [first, last], at most room of them; a range
 // whose last number is below its first is kept as it is. Stops before the
@@ -124,10 +128,11 @@ struct TScan {
 // Items of different kinds come in any mix, so the loop takes no branch on
 // the kind: every separator writes a candidate item, and moves on by one when
 // it ends an item, by none after a "-".
-TScan ScanPlain(const char* p, const char* const end, TRun* raw, size_t room) {
-  const char* itemStart = p;
+TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t room) {
+  const char* p = text;
+  size_t itemStart = 0;  // from text
   size_t count = 0;
-  bool inRange = false;
+  uint64_t inRange = 0;  // a mask
   uint64_t rangeStart = 0;
   for (;;) {
     const char* const numberStart = p;
@@ -140,18 +145,19 @@ TScan ScanPlain(const char* p, const char* const end, TRun* raw, size_t room) {
     const auto digits = static_cast<uint64_t>(p - numberStart);
     const bool atEnd = p == end;
     const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*p++);  // the end ends the last item
-    const bool dash = c == '-';
+    const uint64_t dash = MaskOf(c == '-');
     const unsigned kind = c - ',';  // 0 ",", 1 "-", 3 "/"
     // Up to ten digits, so value cannot have wrapped around.
-    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | (dash & inRange) | (value > 2147483647))
-      return {itemStart, count, itemStart != end};
-    raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | ((dash & inRange) != 0) | (value > 2147483647))
+      return {text + itemStart, count, text + itemStart != end};
+    raw[count].First = static_cast<int32_t>(value ^ ((value ^ rangeStart) & inRange));
     raw[count].Last = static_cast<int32_t>(value);
-    count += dash ? 0 : 1;
-    itemStart = dash ? itemStart : p;
+    count += 1 + dash;  // dash is 0 or all ones: plus one or plus none
+    const auto next = static_cast<size_t>(p - text);
+    itemStart ^= (itemStart ^ next) & ~dash;
     rangeStart = value;
     inRange = dash;
-    if (atEnd || count == room) return {p, count, false};
+    if (atEnd | (count == room)) return {p, count, false};
   }
 }
 
