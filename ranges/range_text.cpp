@@ -194,8 +194,17 @@ int DecimalLength(int32_t value) {
     magnitude = 0u - magnitude;
     sign = 1;
   }
-  static constexpr uint32_t kTens[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  return sign + 1 + static_cast<int>(std::upper_bound(kTens, kTens + 9, magnitude) - kTens);
+  // bits * 1233 / 4096 is bits * log10(2), a little under: the number of
+  // digits or one less, which one comparison tells apart.
+#if defined(__GNUC__)
+  const int bits = 32 - __builtin_clz(magnitude | 1);
+#else
+  int bits = 0;
+  for (uint32_t m = magnitude | 1; m; m >>= 1) ++bits;
+#endif
+  const int guess = (bits * 1233) >> 12;
+  static constexpr uint32_t kTens[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  return sign + guess + (magnitude >= kTens[guess] ? 1 : 0);
 }
 
 // Room for the longest run written whole (",", a value, "-", a value) and
@@ -238,6 +247,10 @@ void TIntList::ParseRanges(std::string_view text) {
       Append(later, r->First, r->Last);
     }
   };
+  // Room for the runs of a typical text at once: growing step by step would
+  // copy them, and touch twice the memory. What is not used costs address
+  // space only.
+  if (FAscending) FRuns.reserve(FRuns.size() + text.size() / 4 + 16);
   try {
     // A batch small enough to stay in the processor's nearest cache.
     constexpr size_t kBatch = 1024;
