@@ -8,6 +8,7 @@
 //   sorted/<op>_buffer_64    the same call into a 64-byte buffer
 //   model/intersect/N        the per-value model of tests/model.cpp
 //   floor/<kind>/N           one pass that reads the numbers and nothing else
+//   peers/intersect/100000   the job of bench/peers (seven-digit values)
 //
 // N is the number of generated items per operand (see workload.h).
 #include <benchmark/benchmark.h>
@@ -152,6 +153,10 @@ void RegisterAll() {
       b->Unit(benchmark::kMicrosecond);
     }
   }
+  // The job the peers are timed on (bench/peers): the library call alone.
+  benchmark::RegisterBenchmark("peers/intersect", Library, Kind::Peers, kOperations[1], Buffer::Whole)
+      ->Arg(100000)
+      ->Unit(benchmark::kMicrosecond);
   {
     auto* b = benchmark::RegisterBenchmark("model/intersect", Model, Kind::Sorted, kOperations[1]);
     for (int64_t n : model) b->Arg(n);
@@ -162,6 +167,7 @@ void RegisterAll() {
     for (int64_t n : kind == Kind::Sorted ? sorted : all) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("floor/peers", Floor, Kind::Peers)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ class Random {
   std::mt19937_64 FEngine;
 };
 
-constexpr int64_t kBase = 1000000;  // every number has at least seven digits
+// Every number has nine digits, for every N up to 10^7: the bytes per item
+// stay the same, so that only N changes along a series.
+constexpr int64_t kBase = 100000000;
+// The peer job: seven-digit numbers, about 1.1 MB per list at N = 10^5.
+constexpr int64_t kPeerBase = 1000000;
 
 // 60% single values, 20% pairs, 20% ranges of 3 to 40 values.
 int64_t Width(Random& random) {
@@ -39,10 +43,10 @@ int64_t Width(Random& random) {
 }
 
 // Ascending items, 2 to 60 apart (at least one missing value between two).
-std::vector<Item> SortedA(int64_t n, Random& random) {
+std::vector<Item> SortedA(int64_t n, Random& random, int64_t base = kBase) {
   std::vector<Item> items;
   items.reserve(static_cast<size_t>(n));
-  int64_t lo = kBase + random.Between(0, 50);
+  int64_t lo = base + random.Between(0, 50);
   for (int64_t i = 0; i < n; ++i) {
     const int64_t hi = lo + Width(random) - 1;
     items.push_back({static_cast<int32_t>(lo), static_cast<int32_t>(hi)});
@@ -57,7 +61,7 @@ std::vector<Item> SortedA(int64_t n, Random& random) {
 std::vector<Item> SortedB(const std::vector<Item>& a, Random& random) {
   std::vector<Item> items;
   items.reserve(a.size());
-  int64_t prevLast = kBase - 10;
+  int64_t prevLast = a.empty() ? 0 : int64_t{a.front().first} - 60;
   for (size_t i = 0; i < a.size(); ++i) {
     int64_t lo = a[i].first, hi = a[i].last;
     const int p = random.Percent();
@@ -150,6 +154,10 @@ Workload Make(Kind kind, int64_t n, uint64_t seed) {
         random.Shuffle(b);
       }
       break;
+    case Kind::Peers:
+      a = SortedA(n, random, kPeerBase);
+      b = SortedB(a, random);
+      break;
     case Kind::WideFirst:
       a = {{0, 2147483647}};
       b = SortedA(n, random);
@@ -173,7 +181,7 @@ Workload Make(Kind kind, int64_t n, uint64_t seed) {
 
 namespace {
 constexpr std::pair<Kind, const char*> kNames[] = {
-    {Kind::Sorted, "sorted"},         {Kind::Shuffled, "shuffled"},
+    {Kind::Sorted, "sorted"},         {Kind::Shuffled, "shuffled"},   {Kind::Peers, "peers"},
     {Kind::WideFirst, "wide_first"},  {Kind::WideSecond, "wide_second"},
     {Kind::Fragmenting, "fragmenting"},
 };

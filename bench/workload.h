@@ -22,6 +22,7 @@ enum class Kind {
   WideFirst,    // 0-2147483647 | the A list of Sorted
   WideSecond,   // the A list of Sorted | 0-2147483647
   Fragmenting,  // values first, then ranges around them ("5,1-10"): many runs
+  Peers,        // Sorted with seven-digit values: the job the peers are timed on
 };
 
 struct Workload {
