@@ -76,6 +76,17 @@ void Library(benchmark::State& state, Kind kind, const Operation& op, Buffer buf
   }
   const size_t size = buffer == Buffer::Whole ? static_cast<size_t>(length) + 1 : buffer == Buffer::Small ? 64 : 0;
   std::vector<char> output(size + 1);
+  // Small workloads are checked against the per-value model first, so that a
+  // run of the suite (its smoke run in the tests too) times correct results.
+  if (state.range(0) <= 1000 && kind != Kind::WideFirst && kind != Kind::WideSecond) {
+    std::vector<char> whole(static_cast<size_t>(length) + 1);
+    op.run(w.text.c_str(), whole.data(), whole.size(), error, sizeof error);
+    const model::Outcome expected = model::Run(op.modelOp, w.text);
+    if (!expected.ok || expected.text != whole.data()) {
+      state.SkipWithError("the result differs from the per-value model's");
+      return;
+    }
+  }
   for (auto _ : state) {
     const ptrdiff_t got = op.run(w.text.c_str(), size ? output.data() : nullptr, size, error, sizeof error);
     benchmark::DoNotOptimize(got);
