@@ -126,8 +126,53 @@ void AppendJoined(TIntervals& runs, int32_t first, int32_t last) {
 
 }  // namespace
 
-TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
-                                    bool covered) {
+namespace {
+
+// The first interval of index whose last value is at least value, found from
+// a cursor by strides that grow either way; adds the intervals looked at to
+// steps.
+const TInterval* SeekFrom(const TInterval* cursor, TSortedSpan index, int64_t value, size_t& steps) {
+  if (cursor != index.End && cursor->Last < value) {
+    const TInterval* found = SkipBelow(cursor, index.End, value);
+    steps += 2 + 2 * static_cast<size_t>(BitWidth(static_cast<uint32_t>(std::min<ptrdiff_t>(found - cursor, 1 << 30))));
+    return found;
+  }
+  // Nothing from cursor on is below value: an earlier interval may reach it.
+  const TInterval* reaching = cursor;  // the end, or reaching->Last >= value
+  size_t stride = 1;
+  while (stride <= static_cast<size_t>(reaching - index.Begin) && (reaching - stride)->Last >= value) {
+    reaching -= stride;
+    stride *= 2;
+    ++steps;
+  }
+  const TInterval* from = reaching - std::min(stride, static_cast<size_t>(reaching - index.Begin));
+  steps += 2 + static_cast<size_t>(BitWidth(static_cast<uint32_t>(stride)));
+  return std::partition_point(from, reaching, [&](const TInterval& i) { return i.Last < value; });
+}
+
+// The runs in their own order with a cursor that moves both ways: cheap when
+// runs come nearly in order, as values followed by a range around them do.
+// Gives up (false) once the searches cost more than a few steps per run,
+// having written an unknown part of out.
+bool ClipWalking(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index, bool covered, TIntervals& out) {
+  out.reserve(static_cast<size_t>(runsEnd - runs));
+  auto emit = [&](int32_t first, int32_t last) { AppendJoined(out, first, last); };
+  const TInterval* cursor = index.Begin;
+  size_t steps = 0, budget = 64;
+  for (const TInterval* r = runs; r != runsEnd; ++r) {
+    cursor = SeekFrom(cursor, index, r->First, steps);
+    cursor = covered ? ClipRun<true>(cursor, index.End, *r, emit) : ClipRun<false>(cursor, index.End, *r, emit);
+    budget += 8;
+    if (steps > budget) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index, bool covered) {
+  TIntervals walked;
+  if (ClipWalking(runs, runsEnd, index, covered, walked)) return walked;
   const TByFirst order = OrderByFirst(runs, runsEnd, nullptr, nullptr);
   std::vector<TPiece> pieces;
   pieces.reserve(order.Ranges.size());

@@ -62,8 +62,8 @@ void ClipAscending(const TInterval* runs, const TInterval* runsEnd, TSortedSpan 
 
 // The same for runs in any order (disjoint, as the runs of a list are): the
 // stretches of every run, in the order of the runs, a stretch that continues
-// the one before joined to it. Sorts the runs instead of searching the index
-// once per run.
+// the one before joined to it. Runs nearly in order are walked with a cursor;
+// others are sorted rather than searched for one at a time.
 TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index,
                                     bool covered);
 
