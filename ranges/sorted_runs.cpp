@@ -17,7 +17,7 @@ struct TPlaced {
 };
 
 struct TByFirst {
-  std::vector<TPlaced> Ranges;
+  std::vector<TPlaced, TNoInitAllocator<TPlaced>> Ranges;
   int64_t Base = 0;  // the smallest first value
   int32_t First(const TPlaced& p) const { return static_cast<int32_t>(Base + p.Offset); }
 };
@@ -28,10 +28,41 @@ int BitWidth(uint32_t x) {
   return width;
 }
 
+// Sorts items by key(item), a value below 2^bits, keeping the order of
+// equal keys: a radix sort over only those bits, in passes of up to 13 bits.
+template <class T, class Key>
+void RadixSort(std::vector<T, TNoInitAllocator<T>>& items, int bits, Key key) {
+  const size_t n = items.size();
+  if (bits == 0) return;
+  if (n < 256) {
+    std::stable_sort(items.begin(), items.end(), [&](const T& x, const T& y) { return key(x) < key(y); });
+    return;
+  }
+  const int passes = (bits + 12) / 13;
+  const int width = (bits + passes - 1) / passes;
+  const size_t buckets = size_t{1} << width;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  std::vector<uint32_t> counts(buckets * static_cast<size_t>(passes), 0);
+  for (const T& item : items)
+    for (int pass = 0; pass < passes; ++pass) ++counts[pass * buckets + ((key(item) >> (pass * width)) & mask)];
+  std::vector<T, TNoInitAllocator<T>> spare(n);
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* count = counts.data() + pass * buckets;
+    if (count[(key(items[0]) >> (pass * width)) & mask] == n) continue;  // one digit for all: nothing moves
+    uint32_t offset = 0;
+    for (size_t d = 0; d < buckets; ++d) {
+      const uint32_t c = count[d];
+      count[d] = offset;
+      offset += c;
+    }
+    const int shift = pass * width;
+    for (const T& item : items) spare[count[(key(item) >> shift) & mask]++] = item;
+    items.swap(spare);
+  }
+}
+
 // The nonempty ranges of a then b, ordered by first value, ties in the order
 // given (positions count the ranges of a, then those of b, empty ones too).
-// A radix sort over only the bits in which the first values differ, each pass
-// stable, so ties keep their order without being sorted on.
 TByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
   const size_t total = static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b);
   if (total > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
@@ -49,7 +80,7 @@ TByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval
   scan(a, aEnd);
   scan(b, bEnd);
   order.Base = lowest;
-  std::vector<TPlaced>& placed = order.Ranges;
+  std::vector<TPlaced, TNoInitAllocator<TPlaced>>& placed = order.Ranges;
   placed.reserve(n);
   uint32_t position = 0;
   auto place = [&](const TInterval* r, const TInterval* end) {
@@ -58,36 +89,28 @@ TByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval
   };
   place(a, aEnd);
   place(b, bEnd);
-
-  const int bits = n ? BitWidth(static_cast<uint32_t>(highest - lowest)) : 0;
-  if (bits == 0) return order;
-  if (n < 256) {
-    std::sort(placed.begin(), placed.end(), [](const TPlaced& x, const TPlaced& y) {
-      return x.Offset != y.Offset ? x.Offset < y.Offset : x.Position < y.Position;
-    });
-    return order;
-  }
-  const int passes = (bits + 10) / 11;
-  const int width = (bits + passes - 1) / passes;
-  const size_t buckets = size_t{1} << width;
-  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-  std::vector<uint32_t> counts(buckets * static_cast<size_t>(passes), 0);
-  for (const TPlaced& p : placed)
-    for (int pass = 0; pass < passes; ++pass) ++counts[pass * buckets + ((p.Offset >> (pass * width)) & mask)];
-  std::vector<TPlaced> spare(n);
-  for (int pass = 0; pass < passes; ++pass) {
-    uint32_t* count = counts.data() + pass * buckets;
-    uint32_t offset = 0;
-    for (size_t d = 0; d < buckets; ++d) {
-      const uint32_t c = count[d];
-      count[d] = offset;
-      offset += c;
-    }
-    const int shift = pass * width;
-    for (const TPlaced& p : placed) spare[count[(p.Offset >> shift) & mask]++] = p;
-    placed.swap(spare);
-  }
+  RadixSort(placed, n ? BitWidth(static_cast<uint32_t>(highest - lowest)) : 0,
+            [](const TPlaced& p) { return p.Offset; });
   return order;
+}
+
+// The nonempty ranges of a then b, sorted by first value (ties in any order).
+TIntervals SortByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
+  TIntervals sorted;
+  sorted.reserve(static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b));
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  for (const auto& [r, end] : {std::pair{a, aEnd}, std::pair{b, bEnd}}) {
+    for (const TInterval* i = r; i != end; ++i) {
+      if (i->Last < i->First) continue;
+      lowest = std::min<int64_t>(lowest, i->First);
+      highest = std::max<int64_t>(highest, i->First);
+      sorted.push_back(*i);
+    }
+  }
+  const auto base = static_cast<uint32_t>(lowest);
+  RadixSort(sorted, sorted.empty() ? 0 : BitWidth(static_cast<uint32_t>(highest - lowest)),
+            [base](const TInterval& i) { return static_cast<uint32_t>(i.First) - base; });
+  return sorted;
 }
 
 // A stretch of values and the range (or run) it belongs to.
@@ -117,7 +140,7 @@ TIntervals GroupByOwner(const std::vector<TPiece>& pieces, size_t owners) {
 
 // Appends a stretch to runs, continuing the last run when it starts right
 // after it.
-void AppendJoined(TIntervals& runs, int32_t first, int32_t last) {
+inline void AppendJoined(TIntervals& runs, int32_t first, int32_t last) {
   if (!runs.empty() && int64_t{runs.back().Last} + 1 == first)
     runs.back().Last = last;
   else
@@ -286,27 +309,44 @@ TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out) {
 
 TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval* ranges,
                 const TInterval* rangesEnd) {
-  const TByFirst order = OrderByFirst(held, heldEnd, ranges, rangesEnd);
-  const std::vector<TPlaced>& sorted = order.Ranges;
-  const size_t n = sorted.size();
   TSettled settled;
-
   // Ranges that do not overlap are each added whole: their own order gives
-  // the runs, the sorted one the index.
-  bool apart = true;
-  for (size_t i = 1; i < n && apart; ++i) apart = order.First(sorted[i]) > sorted[i - 1].Last;
-  if (apart) {
-    settled.Index.reserve(n);
-    for (const TPlaced& p : sorted) {
-      AppendJoined(settled.Index, order.First(p), p.Last);
-      settled.Count += int64_t{p.Last} - order.First(p) + 1;
+  // the runs, the sorted one the index (formed in place, joining ranges that
+  // touch).
+  {
+    TIntervals sorted = SortByFirst(held, heldEnd, ranges, rangesEnd);
+    bool apart = true;
+    for (size_t i = 1; i < sorted.size() && apart; ++i) apart = sorted[i].First > sorted[i - 1].Last;
+    if (apart) {
+      TInterval* out = sorted.data();
+      for (const TInterval& r : sorted) {
+        settled.Count += int64_t{r.Last} - r.First + 1;
+        if (out != sorted.data() && int64_t{out[-1].Last} + 1 == r.First)
+          out[-1].Last = r.Last;
+        else
+          *out++ = r;
+      }
+      sorted.resize(static_cast<size_t>(out - sorted.data()));
+      settled.Index = std::move(sorted);
+      settled.Runs.resize(static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+      out = settled.Runs.data();
+      for (const auto& [r, end] : {std::pair{held, heldEnd}, std::pair{ranges, rangesEnd}}) {
+        for (const TInterval* i = r; i != end; ++i) {
+          if (i->Last < i->First) continue;
+          if (out != settled.Runs.data() && int64_t{out[-1].Last} + 1 == i->First)
+            out[-1].Last = i->Last;
+          else
+            *out++ = *i;
+        }
+      }
+      settled.Runs.resize(static_cast<size_t>(out - settled.Runs.data()));
+      return settled;
     }
-    settled.Runs.reserve(n);
-    for (const TInterval* r = held; r != heldEnd; ++r) AppendJoined(settled.Runs, r->First, r->Last);
-    for (const TInterval* r = ranges; r != rangesEnd; ++r)
-      if (r->First <= r->Last) AppendJoined(settled.Runs, r->First, r->Last);
-    return settled;
   }
+
+  const TByFirst order = OrderByFirst(held, heldEnd, ranges, rangesEnd);
+  const auto& sorted = order.Ranges;
+  const size_t n = sorted.size();
 
   // A sweep over the values in ascending order. Every value belongs to the
   // earliest range that holds it: among the ranges open at the sweep
