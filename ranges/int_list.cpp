@@ -195,11 +195,11 @@ void WriteInto(TIntervals& intervals, size_t bound, Write&& write) {
 
 }  // namespace
 
-void TIntList::Adopt(TIntervals&& runs, int64_t count, bool maybeAscending,
+void TIntList::Adopt(TIntervals&& runs, int64_t count, TRunOrder order,
                      const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound) {
   FRuns = std::move(runs);
   FCount = count;
-  FAscending = maybeAscending && RunsAscend(FRuns);
+  FAscending = order == TRunOrder::Ascending || (order == TRunOrder::Unknown && RunsAscend(FRuns));
   if (!FAscending) {
     TIntervals index;
     WriteInto(index, indexBound, writeIndex);
@@ -227,7 +227,9 @@ TIntList TIntList::Union(const TIntList& other) const {
   if (gap != gaps.cend() && !runs.empty() && int64_t{runs.back().Last} + 1 == gap->First) runs.back().Last = (gap++)->Last;
   runs.insert(runs.end(), gap, gaps.cend());
   TIntList result;
-  result.Adopt(std::move(runs), FCount + CountOf(gaps.data(), gaps.data() + gaps.size()), FAscending,
+  // This list's runs come first: if they do not ascend, neither does the result.
+  result.Adopt(std::move(runs), FCount + CountOf(gaps.data(), gaps.data() + gaps.size()),
+               FAscending ? TRunOrder::Unknown : TRunOrder::Mixed,
                [&](TInterval* out) { return WriteUnion(mine, theirs, out); }, Size(mine) + Size(theirs));
   return result;
 }
@@ -245,7 +247,8 @@ TIntList TIntList::Intersection(const TIntList& other) const {
     runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true);
   TIntList result;
   const int64_t count = CountOf(runs.data(), runs.data() + runs.size());
-  result.Adopt(std::move(runs), count, true, write, Size(mine) + Size(theirs));
+  result.Adopt(std::move(runs), count, FAscending ? TRunOrder::Ascending : TRunOrder::Unknown, write,
+               Size(mine) + Size(theirs));
   return result;
 }
 
@@ -261,7 +264,8 @@ TIntList TIntList::Difference(const TIntList& other) const {
     runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false);
   TIntList result;
   const int64_t count = CountOf(runs.data(), runs.data() + runs.size());
-  result.Adopt(std::move(runs), count, true, write, Size(mine) + Size(theirs));
+  result.Adopt(std::move(runs), count, FAscending ? TRunOrder::Ascending : TRunOrder::Unknown, write,
+               Size(mine) + Size(theirs));
   return result;
 }
 

@@ -98,10 +98,12 @@ class TIntList {
   void SettleWith(const TRun* ranges, const TRun* rangesEnd);
   // Gives the list an index of its own, once its runs stop ascending.
   void StopAscending();
+  // Whether runs are known to ascend, known not to, or are to be looked at.
+  enum class TRunOrder { Ascending, Mixed, Unknown };
   // Makes a new list of runs given in list order with count values. Unless
-  // maybeAscending and the runs ascend, writeIndex is asked to write the
-  // covered intervals, in ascending order, into room for indexBound of them.
-  void Adopt(TIntervals&& runs, int64_t count, bool maybeAscending,
+  // they ascend, writeIndex is asked to write the covered intervals, in
+  // ascending order, into room for indexBound of them.
+  void Adopt(TIntervals&& runs, int64_t count, TRunOrder order,
              const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound);
   // The covered intervals in ascending order; scratch holds them when they
   // have to be copied.
