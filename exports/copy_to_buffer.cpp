@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "ranges/int_list.h"
 
 namespace mirdal {
 
@@ -11,6 +12,25 @@ void CopyToBuffer(const std::string& text, char* output, int64_t outputSize) {
   const int64_t n = std::min(static_cast<int64_t>(text.size()) + 1, outputSize);
   if (n < 1) return;
   platform::StrCopyN(output, text.c_str(), static_cast<size_t>(n));
+}
+
+int64_t FormatToBuffer(const TIntList& list, char* output, int64_t outputSize) {
+  if (!output || outputSize < 1) return list.FormattedLength();
+  const auto fits = static_cast<size_t>(outputSize - 1);
+#if defined(_WIN32)
+  // On Windows only the system's bounded copy (StrCopyN) writes to the
+  // host's memory: the part that fits is formed aside first.
+  const int64_t length = list.FormattedLength();
+  std::string text(std::min(fits, static_cast<size_t>(length)), '\0');
+  list.FormatRanges(text.data(), text.size());
+  CopyToBuffer(text, output, outputSize);
+#else
+  // Formatting cannot fail, so the buffer is written only after everything
+  // that can.
+  const int64_t length = list.FormatRanges(output, fits);
+  output[std::min(fits, static_cast<size_t>(length))] = '\0';
+#endif
+  return length;
 }
 
 }  // namespace mirdal

@@ -42,9 +42,9 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
       result = first.Difference(second);
       break;
   }
-  const std::string resultText = result.FormatRanges();
-  CopyToBuffer(resultText, output, outputSize);
-  return static_cast<int64_t>(resultText.size());
+  // The text is formed once, straight into the buffer, and only as far as it
+  // fits; what does not fit is only counted.
+  return FormatToBuffer(result, output, outputSize);
 }
 
 namespace {

@@ -1,8 +1,34 @@
 #include "split_operands.h"
 
 #include "platform/platform.h"
+#include "ranges/byte_words.h"
 
 namespace mirdal {
+
+namespace {
+
+// "|", CR and LF end a piece, quotes open a quoted stretch, and a byte of 0x80
+// or above may begin a multibyte character: only these need a closer look.
+bool IsSpecial(unsigned char c) { return c == '|' || c == '\r' || c == '\n' || c == '\'' || c == '"' || c >= 0x80; }
+
+// The first special byte at or after p, or end; eight bytes at a time.
+const char* SkipOrdinary(const char* p, const char* end) {
+  using namespace words;
+  while (end - p >= 8) {
+    const uint64_t word = Load(p);
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    if (MarkOutside(word, ',', '9')) {
+      const uint64_t special = MarkEqual(word, '|') | MarkEqual(word, '\r') | MarkEqual(word, '\n') |
+                               MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
+      if (special) return p + LowestMarkedByte(special);
+    }
+    p += 8;
+  }
+  while (p != end && !IsSpecial(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+}  // namespace
 
 TOperands SplitOperands(std::string_view text) {
   TOperands result;
@@ -13,6 +39,10 @@ TOperands SplitOperands(std::string_view text) {
     const char* const start = p;
     char quote = 0;
     while (p != end) {
+      if (!quote) {
+        p = SkipOrdinary(p, end);
+        if (p == end) break;
+      }
       const char c = *p;
       if (quote) {
         if (c == quote) quote = 0;
@@ -21,7 +51,8 @@ TOperands SplitOperands(std::string_view text) {
       } else if (c == '\'' || c == '"') {
         quote = c;
       }
-      p = platform::CharNext(p, end);
+      // A byte below 0x80 is a character of its own in every code page.
+      p = static_cast<unsigned char>(c) < 0x80 ? p + 1 : platform::CharNext(p, end);
     }
     if (p != start) result.Pieces[result.Count++] = std::string_view(start, static_cast<size_t>(p - start));
     if (p != end) ++p;  // the "|", CR or LF that ended the piece

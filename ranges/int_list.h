@@ -5,11 +5,14 @@
 // Members are stored as runs of consecutive ascending values, in list order,
 // beside an index of the covered intervals, so every operation costs in
 // proportion to the number of runs it touches, never to the number of values:
-// the range 0-2147483647 is one run.
+// the range 0-2147483647 is one run. While the runs ascend, as they do for
+// most texts, they are their own index and no other is kept.
 #ifndef MIRDAL_RANGES_INT_LIST_H
 #define MIRDAL_RANGES_INT_LIST_H
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +34,11 @@ class TIntList {
   // would; adds nothing when last < first. On failure (out of memory) the list
   // is unchanged.
   void AddRange(int32_t first, int32_t last);
+  // Adds the ranges in the order given, as that many calls of AddRange would.
+  // On failure (out of memory) the list is unchanged.
+  void AddRanges(const std::vector<TRun>& ranges);
 
-  bool Contains(int32_t value) const { return FIndex.Contains(value); }
+  bool Contains(int32_t value) const;
 
   // A new list: members of this list, then the members of other that this list
   // lacks, in other's order. Neither operand changes.
@@ -49,21 +55,66 @@ class TIntList {
   // The members as range-list text: items separated by ",", runs of three or
   // more consecutive values as "first-last", a pair as "a,b".
   std::string FormatRanges() const;
+  // Writes the first capacity bytes of that text (all of it when it is
+  // shorter) to dest, and no NUL; returns the length of the whole text, so
+  // that a capacity of 0 only counts. Cannot fail.
+  int64_t FormatRanges(char* dest, size_t capacity) const;
+  // The length of that text, found without writing it.
+  int64_t FormattedLength() const;
 
   // The number of members (up to 2^32, hence 64 bits).
   int64_t Count() const { return FCount; }
   // The members as maximal runs, in list order.
-  const std::vector<TRun>& Runs() const { return FRuns; }
+  const TIntervals& Runs() const { return FRuns; }
   // The members one by one, in list order. Meant for small lists and tests.
   std::vector<int32_t> Values() const;
 
  private:
-  // Appends a run known to hold no member yet.
-  void AppendNew(int32_t first, int32_t last);
 
-  std::vector<TRun> FRuns;
-  TIntervalIndex FIndex;
+  // Appends [first, last] and returns true when it lies wholly above every
+  // member of a list whose runs ascend; otherwise changes nothing.
+  bool AppendAbove(int32_t first, int32_t last) {
+    if (!FAscending || (!FRuns.empty() && first <= FRuns.back().Last)) return false;
+    if (!FRuns.empty() && int64_t{FRuns.back().Last} + 1 == first)
+      FRuns.back().Last = last;
+    else
+      Append(FRuns, first, last);
+    FCount += int64_t{last} - first + 1;
+    return true;
+  }
+  // Appends ranges from r on as long as each lies above every member of a
+  // list whose runs ascend (an empty range is skipped); returns the first
+  // that does not, or end. On failure (out of memory) the list is unchanged.
+  const TRun* AppendAscending(const TRun* r, const TRun* end);
+  // Adds [first, last] when it goes on above the list or reaches only the
+  // last few intervals of its index (as in "5,1-10"), and returns true;
+  // otherwise changes nothing and returns false. On failure (out of memory)
+  // the list is unchanged.
+  bool AddNearEnd(int32_t first, int32_t last);
+  static constexpr size_t kNearEnd = 16;
+  // Adds ranges, in order, that do not simply go on above the list: all of
+  // them at once, sorting instead of searching. On failure (out of memory) the
+  // list is unchanged.
+  void SettleWith(const TRun* ranges, const TRun* rangesEnd);
+  // Gives the list an index of its own, once its runs stop ascending.
+  void StopAscending();
+  // Whether runs are known to ascend, known not to, or are to be looked at.
+  enum class TRunOrder { Ascending, Mixed, Unknown };
+  // Makes a new list of runs given in list order with count values. Unless
+  // they ascend, writeIndex is asked to write the covered intervals, in
+  // ascending order, into room for indexBound of them.
+  void Adopt(TIntervals&& runs, int64_t count, TRunOrder order,
+             const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound);
+  // The covered intervals in ascending order; scratch holds them when they
+  // have to be copied.
+  TSortedSpan SortedView(TIntervals& scratch) const;
+
+  TIntervals FRuns;
+  TIntervalIndex FIndex;  // empty while FAscending
   int64_t FCount = 0;
+  // Every run starts after the end of the one before: FRuns is then sorted
+  // and serves as the index.
+  bool FAscending = true;
 };
 
 }  // namespace mirdal

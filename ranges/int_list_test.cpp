@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace mirdal {
@@ -117,6 +118,94 @@ TEST(TIntList, AgreesWithAPlainVectorUnderRandomAdditions) {
     ASSERT_EQ(list.Count(), static_cast<int64_t>(plain.size()));
     for (int32_t v = -2; v < 260; ++v)
       ASSERT_EQ(list.Contains(v), std::find(plain.begin(), plain.end(), v) != plain.end()) << v;
+  }
+}
+
+// The plain meaning of the operations, value by value.
+Values PlainUnion(const Values& a, const Values& b) {
+  Values result = a;
+  for (int32_t v : b)
+    if (std::find(a.begin(), a.end(), v) == a.end()) result.push_back(v);
+  return result;
+}
+Values PlainFilter(const Values& a, const Values& b, bool keepShared) {
+  Values result;
+  for (int32_t v : a)
+    if ((std::find(b.begin(), b.end(), v) != b.end()) == keepShared) result.push_back(v);
+  return result;
+}
+
+// Many ranges at once, in each order a text may give them: ascending,
+// descending, shuffled, overlapping, touching, empty, at both ends of the
+// 32-bit range; sometimes after members already held.
+std::vector<TRun> RandomRanges(std::mt19937& rng, int order) {
+  std::vector<TRun> ranges;
+  const int count = static_cast<int>(rng() % 300);
+  const int64_t base = order == 4 ? int64_t{kMin} : order == 5 ? int64_t{kMax} - 2000 : -1000 * (rng() % 2);
+  int64_t next = base;
+  for (int i = 0; i < count; ++i) {
+    int64_t first = order <= 1 ? next + static_cast<int64_t>(rng() % 5) - 1 : base + static_cast<int64_t>(rng() % 2000);
+    int64_t last = first + static_cast<int64_t>(rng() % 14) - 2;
+    first = std::clamp<int64_t>(first, kMin, kMax);
+    last = std::clamp<int64_t>(last, kMin, kMax);
+    ranges.push_back({static_cast<int32_t>(first), static_cast<int32_t>(last)});
+    next = std::max(next, last + 1);
+  }
+  if (order == 1) std::reverse(ranges.begin(), ranges.end());
+  return ranges;
+}
+
+TEST(TIntList, AddRangesAgreesWithOneRangeAtATime) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<TRun> held = rng() % 3 == 0 ? std::vector<TRun>() : RandomRanges(rng, static_cast<int>(rng() % 6));
+    const std::vector<TRun> ranges = RandomRanges(rng, static_cast<int>(rng() % 6));
+    TIntList batch, single;
+    for (const TRun& r : held) {
+      batch.AddRange(r.First, r.Last);
+      single.AddRange(r.First, r.Last);
+    }
+    batch.AddRanges(ranges);
+    for (const TRun& r : ranges) single.AddRange(r.First, r.Last);
+    ASSERT_EQ(batch.Values(), single.Values());
+    ASSERT_EQ(batch.Runs().size(), single.Runs().size());
+    ASSERT_EQ(batch.Count(), single.Count());
+    for (const TRun& r : ranges)
+      for (int64_t v = int64_t{r.First} - 1; v <= int64_t{r.Last} + 1; ++v)
+        if (v >= kMin && v <= kMax) ASSERT_EQ(batch.Contains(static_cast<int32_t>(v)), single.Contains(static_cast<int32_t>(v))) << v;
+  }
+}
+
+// Large operands in every order: the results, and the index each result
+// keeps for later use (membership, further operations), against plain
+// vectors.
+TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
+  std::mt19937 rng(777);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    TIntList a, b, c;
+    a.AddRanges(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    b.AddRanges(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    c.AddRanges(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    const Values va = a.Values(), vb = b.Values(), vc = c.Values();
+    const std::pair<TIntList, Values> results[] = {
+        {a.Union(b), PlainUnion(va, vb)},
+        {a.Intersection(b), PlainFilter(va, vb, true)},
+        {a.Difference(b), PlainFilter(va, vb, false)},
+        {b.Union(a).Difference(c), PlainFilter(PlainUnion(vb, va), vc, false)},
+        {c.Intersection(a.Union(b)), PlainFilter(vc, PlainUnion(va, vb), true)},
+        {a.Difference(c).Union(c.Intersection(b)), PlainUnion(PlainFilter(va, vc, false), PlainFilter(vc, vb, true))},
+    };
+    for (const auto& [list, plain] : results) {
+      ASSERT_EQ(list.Values(), plain);
+      // Runs join wherever values are consecutive in list order.
+      ASSERT_EQ(list.FormatRanges(), Of(plain).FormatRanges());
+      for (int32_t v = -1010; v < 1010; ++v)
+        ASSERT_EQ(list.Contains(v), std::find(plain.begin(), plain.end(), v) != plain.end()) << v;
+    }
+    EXPECT_EQ(a.Values(), va);
+    EXPECT_EQ(b.Values(), vb);
   }
 }
 

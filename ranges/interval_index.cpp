@@ -10,7 +10,7 @@ constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-std::vector<TInterval>::const_iterator TIntervalIndex::SortedFrom(int64_t value) const {
+TIntervals::const_iterator TIntervalIndex::SortedFrom(int64_t value) const {
   return std::partition_point(FSorted.cbegin(), FSorted.cend(),
                               [&](const TInterval& i) { return i.Last < value; });
 }
@@ -36,7 +36,7 @@ void TIntervalIndex::MoveToTree() {
   TTree tree;
   for (const TInterval& i : FSorted) tree.emplace_hint(tree.end(), i.First, i.Last);
   FTree.swap(tree);
-  std::vector<TInterval>().swap(FSorted);
+  TIntervals().swap(FSorted);
   FInTree = true;
 }
 
@@ -46,9 +46,19 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
   const int64_t hi = int64_t{last} + 1;
 
   if (!FInTree) {
+    // Ascending input ends up here almost every time: append or extend the
+    // last interval without a search.
+    if (FSorted.empty() || FSorted.back().Last < lo) {
+      Append(FSorted, first, last);
+      return;
+    }
+    if (FSorted.back().First <= first) {
+      FSorted.back().Last = std::max(FSorted.back().Last, last);
+      return;
+    }
     auto from = SortedFrom(lo);
     if (from == FSorted.cend()) {
-      FSorted.push_back({first, last});
+      Append(FSorted, first, last);
       return;
     }
     auto to = from;
@@ -80,6 +90,28 @@ void TIntervalIndex::Cover(int32_t first, int32_t last) {
   node.key() = mergedFirst;
   node.mapped() = mergedLast;
   FTree.insert(to, std::move(node));
+}
+
+void TIntervalIndex::Assign(TIntervals&& sorted) noexcept {
+  FTree.clear();
+  FSorted = std::move(sorted);
+  FInTree = false;
+}
+
+void TIntervalIndex::Clear() noexcept {
+  FTree.clear();
+  TIntervals().swap(FSorted);
+  FInTree = false;
+}
+
+TSortedSpan TIntervalIndex::Sorted(TIntervals& scratch) const {
+  if (FInTree) {
+    scratch.clear();
+    scratch.reserve(FTree.size());
+    for (const auto& [first, last] : FTree) Append(scratch, first, last);
+    return {scratch.data(), scratch.data() + scratch.size()};
+  }
+  return {FSorted.data(), FSorted.data() + FSorted.size()};
 }
 
 }  // namespace mirdal

@@ -1,8 +1,12 @@
 // The range-list text: reading it into a TIntList and writing a list back.
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
+#include "byte_words.h"
 #include "int_list.h"
 #include "mirdal_errors.hpp"
 
@@ -48,30 +52,33 @@ int32_t Convert(const TNum& num) {
   return value;
 }
 
-}  // namespace
+// One item of the text: where the next one begins, and the values it names
+// (none for an empty item or a range whose last number is below its first).
+struct TItem {
+  const char* Next;
+  bool Names;
+  int32_t First;
+  int32_t Last;
+};
 
-void TIntList::ParseRanges(std::string_view text) {
+// Reads one item from its first byte through the separator that ends it (or
+// the end of the text), byte by byte as the grammar has it.
+TItem ReadItem(const char* p, const char* const end) {
   TNum Num;
   bool HaveDigits = false;
   bool InRange = false;
   int32_t RangeStart = 0;
 
-  auto FlushItem = [&] {
-    if (HaveDigits) {
-      if (InRange) {
-        const int32_t RangeEnd = Convert(Num);
-        AddRange(RangeStart, RangeEnd);  // nothing when RangeEnd < RangeStart
-      } else {
-        Add(Convert(Num));
-      }
+  auto FlushItem = [&](const char* next) -> TItem {
+    if (!HaveDigits) return {next, false, 0, 0};  // an empty item names nothing
+    if (InRange) {
+      const int32_t RangeEnd = Convert(Num);
+      return {next, RangeStart <= RangeEnd, RangeStart, RangeEnd};
     }
-    HaveDigits = false;
-    InRange = false;
-    Num.Clear();
+    const int32_t value = Convert(Num);
+    return {next, true, value, value};
   };
 
-  const char* p = text.data();
-  const char* const end = p + text.size();
   while (p != end) {
     if (IsDigit(*p)) {
       const char* digitsEnd = p;
@@ -84,8 +91,7 @@ void TIntList::ParseRanges(std::string_view text) {
     switch (*p) {
       case ',':
       case '/':
-        FlushItem();
-        break;
+        return FlushItem(p + 1);
       case '-':
         // Every "-" converts the digits since the item began or since the
         // previous "-", so "1-2-3" is the range 2-3 and "-5" fails.
@@ -98,23 +104,207 @@ void TIntList::ParseRanges(std::string_view text) {
     }
     ++p;
   }
-  FlushItem();
+  return FlushItem(p);
 }
 
-std::string TIntList::FormatRanges() const {
-  std::string text;
-  char buf[2 * 11 + 1];
-  for (const TRun& r : Runs()) {
-    char* out = buf;
-    if (!text.empty()) *out++ = ',';
-    out = std::to_chars(out, buf + sizeof buf, r.First).ptr;
-    if (r.Last != r.First) {
-      // A pair is written as two values; only three or more make a range.
-      *out++ = r.Last - r.First == 1 ? ',' : '-';
-      out = std::to_chars(out, buf + sizeof buf, r.Last).ptr;
+// Where a run of plain items ended, and why.
+struct TScan {
+  const char* Stop;  // the start of the first item not read, or the end
+  size_t Count;      // items read
+  bool Odd;          // Stop is an item that is not plain
+};
+
+// All ones when flag is set, else zero: selects by masking, which compilers
+// keep free of branches.
+inline uint64_t MaskOf(bool flag) { return uint64_t{0} - static_cast<uint64_t>(flag); }
+
+// Reads plain items, a number or "number-number" ended by "," or "/" (or the
+// end of the text), into raw as [first, last], at most room of them; a range
+// whose last number is below its first is kept as it is. Stops before the
+// first item that is not plain: any other byte, an empty item, a second "-",
+// a number of more than ten digits or above 2147483647. Those are the
+// byte-by-byte reader's.
+//
+// Items of different kinds come in any mix, so the loop takes no branch on
+// the kind: every separator writes a candidate item, and moves on by one when
+// it ends an item, by none after a "-".
+TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t room) {
+  const char* p = text;
+  size_t itemStart = 0;  // from text
+  size_t count = 0;
+  uint64_t inRange = 0;  // a mask
+  uint64_t rangeStart = 0;
+  for (;;) {
+    const char* const numberStart = p;
+    uint64_t value = 0;
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit >= 10) break;
+      value = value * 10 + digit;
     }
-    text.append(buf, static_cast<size_t>(out - buf));
+    const auto digits = static_cast<uint64_t>(p - numberStart);
+    const bool atEnd = p == end;
+    const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*p++);  // the end ends the last item
+    const uint64_t dash = MaskOf(c == '-');
+    const unsigned kind = c - ',';  // 0 ",", 1 "-", 3 "/"
+    // Up to ten digits, so value cannot have wrapped around.
+    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | ((dash & inRange) != 0) | (value > 2147483647))
+      return {text + itemStart, count, text + itemStart != end};
+    raw[count].First = static_cast<int32_t>(value ^ ((value ^ rangeStart) & inRange));
+    raw[count].Last = static_cast<int32_t>(value);
+    count += 1 + dash;  // dash is 0 or all ones: plus one or plus none
+    const auto next = static_cast<size_t>(p - text);
+    itemStart ^= (itemStart ^ next) & ~dash;
+    rangeStart = value;
+    inRange = dash;
+    if (atEnd | (count == room)) return {p, count, false};
   }
+}
+
+// Value in decimal, its sign included; writes 8-byte words, so up to 16
+// bytes from out may be touched. Returns the end of the digits.
+char* WriteNumber(char* out, int32_t value) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  if (magnitude < 10) {
+    *out = static_cast<char>('0' + magnitude);
+    return out + 1;
+  }
+  if (magnitude >= 100000000) {
+    const uint32_t high = magnitude / 100000000;  // 1 to 42
+    if (high >= 10) *out++ = static_cast<char>('0' + high / 10);
+    *out++ = static_cast<char>('0' + high % 10);
+    words::Store(out, words::EightDigits(magnitude % 100000000) + words::kOnes * '0');
+    return out + 8;
+  }
+  const uint64_t digits = words::EightDigits(magnitude);
+  const int zeros = words::LowestNonZeroByte(digits);  // leading zeros to drop
+  words::Store(out, (digits >> (8 * zeros)) + words::kOnes * '0');
+  return out + 8 - zeros;
+}
+
+// Number of characters of value in decimal, its sign included.
+int DecimalLength(int32_t value) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  int sign = 0;
+  if (value < 0) {
+    magnitude = 0u - magnitude;
+    sign = 1;
+  }
+  // bits * 1233 / 4096 is bits * log10(2), a little under: the number of
+  // digits or one less, which one comparison tells apart.
+#if defined(__GNUC__)
+  const int bits = 32 - __builtin_clz(magnitude | 1);
+#else
+  int bits = 0;
+  for (uint32_t m = magnitude | 1; m; m >>= 1) ++bits;
+#endif
+  const int guess = (bits * 1233) >> 12;
+  static constexpr uint32_t kTens[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  return sign + guess + (magnitude >= kTens[guess] ? 1 : 0);
+}
+
+// Room for the longest run written whole (",", a value, "-", a value) and
+// for the words that WriteNumber stores beyond its digits.
+constexpr size_t kRunRoom = 1 + 11 + 1 + 11 + 8;
+
+// The text of run r, with its leading "," unless first; returns the end.
+char* WriteRun(char* out, const TRun& r, bool first) {
+  if (!first) *out++ = ',';
+  out = WriteNumber(out, r.First);
+  if (r.Last != r.First) {
+    // A pair is written as two values; only three or more make a range.
+    *out++ = r.Last - r.First == 1 ? ',' : '-';
+    out = WriteNumber(out, r.Last);
+  }
+  return out;
+}
+
+int RunLength(const TRun& r, bool first) {
+  return (first ? 0 : 1) + DecimalLength(r.First) + (r.Last != r.First ? 1 + DecimalLength(r.Last) : 0);
+}
+
+}  // namespace
+
+void TIntList::ParseRanges(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // Items go onto the end of the list while they ascend; then one at a time
+  // while they reach only the end of the index (values followed by a range
+  // around them); from the first that reaches further in, all the rest are
+  // kept in later and settled at once when the text ends or fails. The items
+  // before a failure stay added.
+  TIntervals later;
+  auto take = [&](const TRun* r, const TRun* rEnd) {
+    if (later.empty() && FAscending) r = AppendAscending(r, rEnd);
+    for (; r != rEnd; ++r) {
+      if (r->Last < r->First) continue;
+      if (later.empty() && AddNearEnd(r->First, r->Last)) continue;
+      if (later.empty()) later.reserve(static_cast<size_t>(end - p) / 8 + static_cast<size_t>(rEnd - r));
+      Append(later, r->First, r->Last);
+    }
+  };
+  // Room for the runs of a typical text at once: growing step by step would
+  // copy them, and touch twice the memory. What is not used costs address
+  // space only.
+  if (FAscending) FRuns.reserve(FRuns.size() + text.size() / 4 + 16);
+  try {
+    // A batch small enough to stay in the processor's nearest cache.
+    constexpr size_t kBatch = 1024;
+    TRun raw[kBatch];
+    while (p != end) {
+      const TScan scan = ScanPlain(p, end, raw, kBatch);
+      take(raw, raw + scan.Count);
+      p = scan.Stop;
+      if (!scan.Odd) continue;
+      const TItem item = ReadItem(p, end);
+      p = item.Next;
+      if (!item.Names) continue;
+      const TRun one{item.First, item.Last};
+      take(&one, &one + 1);
+    }
+  } catch (const EConvertError&) {
+    if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
+    throw;
+  }
+  if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
+}
+
+int64_t TIntList::FormatRanges(char* dest, size_t capacity) const {
+  char* out = dest;
+  char* const end = dest + capacity;
+  auto r = FRuns.begin();
+  const auto runsEnd = FRuns.end();
+  bool first = true;
+  // Whole runs straight into dest while the longest one fits. The bytes that
+  // WriteNumber stores past a run must be covered by the text that follows:
+  // four more runs make at least eight bytes.
+  for (; runsEnd - r > 4 && static_cast<size_t>(end - out) >= kRunRoom; ++r, first = false)
+    out = WriteRun(out, *r, first);
+  // Near the end of dest a run may be cut: it is formed aside.
+  int64_t cutOff = 0;
+  for (; r != runsEnd && out != end; ++r, first = false) {
+    char text[kRunRoom];
+    const auto length = static_cast<size_t>(WriteRun(text, *r, first) - text);
+    const size_t fits = std::min(length, static_cast<size_t>(end - out));
+    std::memcpy(out, text, fits);
+    out += fits;
+    cutOff = static_cast<int64_t>(length - fits);
+  }
+  // What does not fit is only counted.
+  int64_t length = (out - dest) + cutOff;
+  for (; r != runsEnd; ++r, first = false) length += RunLength(*r, first);
+  return length;
+}
+
+int64_t TIntList::FormattedLength() const { return FormatRanges(nullptr, 0); }
+
+std::string TIntList::FormatRanges() const {
+  std::string text(static_cast<size_t>(FormattedLength()), '\0');
+  FormatRanges(text.data(), text.size());
   return text;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirdal_errors.hpp"
@@ -81,6 +83,47 @@ TEST(ParseRanges, FailsOnAMissingOrTooLargeNumberAfterKeepingEarlierItems) {
   }
 }
 
+// Items inside a long text are read a word at a time; each must read exactly
+// as it does in a short text, which is read byte by byte, whatever its digits
+// and wherever they fall against the words.
+TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
+  const std::string kItems[] = {
+      "7", "12", "123", "1234", "12345", "123456", "1234567", "12345678", "123456789", "1234567890",
+      "2147483647", "0002147483647", "00000000000", "000000001", "99999999", "100000000", "2147483646-2147483647",
+      "12345678-87654321", "0-2147483647", "5-3", "1-2-3", "1 2", "12a3", "3/4", "1,,2", "9-9", "1x-y2",
+      "'1|2'", "8-'9'", "2147483648", "4294967297", "12345678901", "0-2147483648", "5-", "-5", "1--2",
+  };
+  const std::string prefix = "1,3,5,7,9,11,13,15,17,19,";
+  std::string suffix;
+  for (int v = 1001; v < 1030; v += 2) suffix += "," + std::to_string(v);
+  for (const std::string& item : kItems) {
+    for (const std::string& lead : {std::string(), std::string("21,"), std::string("21,234,")}) {
+      SCOPED_TRACE(lead + item);
+      // Reference: the parts one after another, each short.
+      TIntList expected;
+      std::string expectedFailure;
+      try {
+        expected.ParseRanges(prefix);
+        expected.ParseRanges(lead);
+        expected.ParseRanges(item);
+        expected.ParseRanges(suffix);
+      } catch (const EConvertError& e) {
+        expectedFailure = e.what();
+      }
+      TIntList list;
+      std::string failure;
+      try {
+        list.ParseRanges(prefix + lead + item + suffix);
+      } catch (const EConvertError& e) {
+        failure = e.what();
+      }
+      EXPECT_EQ(failure, expectedFailure);
+      // As text: 0-2147483647 is too many values to list.
+      EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
+    }
+  }
+}
+
 struct WriteCase {
   Values values;
   const char* text;
@@ -126,6 +169,51 @@ TEST(FormatRanges, ReadingTheTextBackGivesTheSameList) {
     again.ParseRanges(list.FormatRanges());
     EXPECT_EQ(again.Values(), list.Values());
     EXPECT_EQ(again.FormatRanges(), list.FormatRanges());
+  }
+}
+
+// Every count of digits, on both sides of each power of ten, and values that
+// only the list interface can hold (negative ones); each as a single value, a
+// pair and a range, at the start of a list long enough to be written in place
+// and as its last run.
+TEST(FormatRanges, WritesNumbersOfEveryLength) {
+  Values values;
+  for (int64_t power = 1; power <= 1000000000; power *= 10) {
+    values.push_back(static_cast<int32_t>(power - 1));
+    values.push_back(static_cast<int32_t>(power));
+  }
+  for (int32_t v : {2147483645, 123456789, 87654321, -1, -10, -99999999, -100000000, -2147483647 - 1}) values.push_back(v);
+  const std::string others = "500000,500002,500004,500006,500008";
+  for (int32_t v : values) {
+    for (int width = 1; width <= 3; ++width) {
+      std::string run = std::to_string(v);
+      if (width > 1) run += (width == 2 ? "," : "-") + std::to_string(v + width - 1);
+      for (const std::string& text : {run + "," + others, others + "," + run}) {
+        SCOPED_TRACE(text);
+        TIntList list;
+        if (text.front() == '5') list.ParseRanges(others);
+        list.AddRange(v, v + width - 1);
+        if (text.front() != '5') list.ParseRanges(others);
+        EXPECT_EQ(list.FormatRanges(), text);
+        EXPECT_EQ(list.FormattedLength(), static_cast<int64_t>(text.size()));
+      }
+    }
+  }
+}
+
+// Any capacity gets the first bytes of the text and the whole length back; not
+// a byte past them is touched.
+TEST(FormatRanges, WritesAnyPrefixAndNothingBeyond) {
+  TIntList list;
+  list.ParseRanges("9,1-7,2147483640-2147483647,100,101,12345678,5-6,0,99999999-100000001,31,33,35,37,39");
+  const std::string whole = list.FormatRanges();
+  for (size_t capacity = 0; capacity <= whole.size() + 40; ++capacity) {
+    SCOPED_TRACE(capacity);
+    std::string buffer(capacity + 16, '#');
+    EXPECT_EQ(list.FormatRanges(buffer.data(), capacity), static_cast<int64_t>(whole.size()));
+    const size_t written = std::min(capacity, whole.size());
+    EXPECT_EQ(buffer.substr(0, written), whole.substr(0, written));
+    EXPECT_EQ(buffer.substr(written), std::string(buffer.size() - written, '#'));
   }
 }
 

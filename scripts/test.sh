@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config python3 libgtest-dev locales
+packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
           clang-14 libclang-rt-14-dev llvm-14
           g++-mingw-w64-i686-win32 wine wine32:i386)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then

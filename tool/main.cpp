@@ -2,10 +2,14 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "mirdal.h"
 
@@ -38,6 +42,26 @@ constexpr const char* kUsage =
     "  intersect  values of the first list that the second also names\n"
     "  exclude    values of the first list that the second does not name\n"
     "  missing    values of the second list that the first does not name\n";
+
+// The whole of standard input. A regular file is read at once into room of
+// its size; a pipe in blocks, the room growing geometrically.
+bool ReadAll(std::string& text) {
+  size_t room = 1 << 16;
+#if !defined(_WIN32)
+  struct stat info;
+  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    room = static_cast<size_t>(info.st_size) + 1;  // one more byte shows the end
+#endif
+  size_t size = 0;
+  text.resize(room);
+  for (;;) {
+    size += std::fread(text.data() + size, 1, text.size() - size, stdin);
+    if (size < text.size()) break;
+    text.resize(2 * text.size());
+  }
+  text.resize(size);
+  return !std::ferror(stdin);
+}
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "mirdal: %s\n%s", problem, kUsage);
@@ -76,28 +100,33 @@ int main(int argc, char** argv) {
   std::string input;
   if (args.size() == 2) {
     input = args[1];
-  } else {
-    input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  }
-
-  // A result is rarely much longer than its operands, so one call usually
-  // suffices; the returned length sizes a second one when it does not.
-  std::string output(input.size() + 64, '\0');
-  // A message quotes at most the whole input, so it is never cut short here.
-  std::string error(input.size() + 64, '\0');
-  ptrdiff_t length = run(input.c_str(), output.data(), output.size(), error.data(), error.size());
-  if (length >= 0 && static_cast<size_t>(length) >= output.size()) {
-    output.assign(static_cast<size_t>(length) + 1, '\0');
-    length = run(input.c_str(), output.data(), output.size(), error.data(), error.size());
-  }
-  if (length < 0) {
-    error.resize(std::strlen(error.c_str()));
-    std::fprintf(stderr, "mirdal: %s\n", error.c_str());
+  } else if (!ReadAll(input)) {
+    std::perror("mirdal: read");
     return 1;
   }
-  output.resize(static_cast<size_t>(length));
-  output.push_back('\n');
-  if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fflush(stdout) != 0) {
+
+  // A result is rarely longer than its operands, so one call usually
+  // suffices; the returned length sizes a second one when it does not. The
+  // buffers are left uninitialized: the library writes what it returns, and
+  // untouched pages cost nothing.
+  size_t capacity = 2 * input.size() + 64;
+  std::unique_ptr<char[]> output(new char[capacity]);
+  // A message quotes at most the whole input, so it is never cut short here.
+  const size_t errorSize = input.size() + 64;
+  std::unique_ptr<char[]> error(new char[errorSize]);
+  ptrdiff_t length = run(input.c_str(), output.get(), capacity, error.get(), errorSize);
+  if (length >= 0 && static_cast<size_t>(length) >= capacity) {
+    capacity = static_cast<size_t>(length) + 1;
+    output.reset(new char[capacity]);
+    length = run(input.c_str(), output.get(), capacity, error.get(), errorSize);
+  }
+  if (length < 0) {
+    std::fprintf(stderr, "mirdal: %s\n", error.get());
+    return 1;
+  }
+  output[static_cast<size_t>(length)] = '\n';  // in place of the NUL
+  const size_t size = static_cast<size_t>(length) + 1;
+  if (std::fwrite(output.get(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
     std::perror("mirdal: write");
     return 1;
   }

@@ -1,0 +1,46 @@
+// The benchmark's workloads: operand texts ("A|B") made from a fixed seed, so
+// that every run, on every machine, times the same bytes.
+#ifndef MIRDAL_BENCH_WORKLOAD_H
+#define MIRDAL_BENCH_WORKLOAD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// One item of a range list: a single value, a pair (written "x,x+1") or a
+// range of three or more values (written "first-last").
+struct Item {
+  int32_t first;
+  int32_t last;
+};
+
+enum class Kind {
+  Sorted,       // both lists ascending, items apart, B overlapping A
+  Shuffled,     // the items of Sorted, each list in random order
+  WideFirst,    // 0-2147483647 | the A list of Sorted
+  WideSecond,   // the A list of Sorted | 0-2147483647
+  Fragmenting,  // values first, then ranges around them ("5,1-10"): many runs
+  Peers,        // Sorted with seven-digit values: the job the peers are timed on
+};
+
+struct Workload {
+  std::string text;        // "A|B", no trailing line break
+  std::string a, b;        // the two operands alone
+  int64_t items = 0;       // text items in both operands together
+  int64_t values = 0;      // values named by both operands together
+};
+
+constexpr uint64_t kSeed = 20260105;
+
+// n is the number of generated items per list (a pair counts as one); the wide
+// kinds have n items in the list that is not 0-2147483647.
+Workload Make(Kind kind, int64_t n, uint64_t seed = kSeed);
+
+const char* Name(Kind kind);
+bool KindFromName(const std::string& name, Kind* kind);
+
+}  // namespace bench
+
+#endif

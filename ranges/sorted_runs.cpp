@@ -1,0 +1,394 @@
+#include "sorted_runs.h"
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace mirdal {
+
+namespace {
+
+// A nonempty range, its first value relative to the smallest first value of
+// all, and its position in the order it was given.
+struct TPlaced {
+  uint32_t Offset;
+  uint32_t Position;
+  int32_t Last;
+};
+
+struct TByFirst {
+  std::vector<TPlaced, TNoInitAllocator<TPlaced>> Ranges;
+  int64_t Base = 0;  // the smallest first value
+  int32_t First(const TPlaced& p) const { return static_cast<int32_t>(Base + p.Offset); }
+};
+
+int BitWidth(uint32_t x) {
+  int width = 0;
+  for (; x; x >>= 1) ++width;
+  return width;
+}
+
+// Sorts items by key(item), a value below 2^bits, keeping the order of
+// equal keys: a radix sort over only those bits, in passes of up to 13 bits.
+template <class T, class Key>
+void RadixSort(std::vector<T, TNoInitAllocator<T>>& items, int bits, Key key) {
+  const size_t n = items.size();
+  if (bits == 0) return;
+  if (n < 256) {
+    std::stable_sort(items.begin(), items.end(), [&](const T& x, const T& y) { return key(x) < key(y); });
+    return;
+  }
+  const int passes = (bits + 12) / 13;
+  const int width = (bits + passes - 1) / passes;
+  const size_t buckets = size_t{1} << width;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  std::vector<uint32_t> counts(buckets * static_cast<size_t>(passes), 0);
+  for (const T& item : items)
+    for (int pass = 0; pass < passes; ++pass) ++counts[pass * buckets + ((key(item) >> (pass * width)) & mask)];
+  std::vector<T, TNoInitAllocator<T>> spare(n);
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* count = counts.data() + pass * buckets;
+    if (count[(key(items[0]) >> (pass * width)) & mask] == n) continue;  // one digit for all: nothing moves
+    uint32_t offset = 0;
+    for (size_t d = 0; d < buckets; ++d) {
+      const uint32_t c = count[d];
+      count[d] = offset;
+      offset += c;
+    }
+    const int shift = pass * width;
+    for (const T& item : items) spare[count[(key(item) >> shift) & mask]++] = item;
+    items.swap(spare);
+  }
+}
+
+// The nonempty ranges of a then b, ordered by first value, ties in the order
+// given (positions count the ranges of a, then those of b, empty ones too).
+TByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
+  const size_t total = static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b);
+  if (total > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
+  TByFirst order;
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  size_t n = 0;
+  auto scan = [&](const TInterval* r, const TInterval* end) {
+    for (; r != end; ++r) {
+      if (r->Last < r->First) continue;
+      lowest = std::min<int64_t>(lowest, r->First);
+      highest = std::max<int64_t>(highest, r->First);
+      ++n;
+    }
+  };
+  scan(a, aEnd);
+  scan(b, bEnd);
+  order.Base = lowest;
+  std::vector<TPlaced, TNoInitAllocator<TPlaced>>& placed = order.Ranges;
+  placed.reserve(n);
+  uint32_t position = 0;
+  auto place = [&](const TInterval* r, const TInterval* end) {
+    for (; r != end; ++r, ++position)
+      if (r->First <= r->Last) placed.push_back({static_cast<uint32_t>(r->First - lowest), position, r->Last});
+  };
+  place(a, aEnd);
+  place(b, bEnd);
+  RadixSort(placed, n ? BitWidth(static_cast<uint32_t>(highest - lowest)) : 0,
+            [](const TPlaced& p) { return p.Offset; });
+  return order;
+}
+
+// The nonempty ranges of a then b, sorted by first value (ties in any order).
+TIntervals SortByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
+  TIntervals sorted;
+  sorted.reserve(static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b));
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  for (const auto& [r, end] : {std::pair{a, aEnd}, std::pair{b, bEnd}}) {
+    for (const TInterval* i = r; i != end; ++i) {
+      if (i->Last < i->First) continue;
+      lowest = std::min<int64_t>(lowest, i->First);
+      highest = std::max<int64_t>(highest, i->First);
+      sorted.push_back(*i);
+    }
+  }
+  const auto base = static_cast<uint32_t>(lowest);
+  RadixSort(sorted, sorted.empty() ? 0 : BitWidth(static_cast<uint32_t>(highest - lowest)),
+            [base](const TInterval& i) { return static_cast<uint32_t>(i.First) - base; });
+  return sorted;
+}
+
+// A stretch of values and the range (or run) it belongs to.
+struct TPiece {
+  uint32_t Owner;
+  int32_t First;
+  int32_t Last;
+};
+
+void AppendPiece(std::vector<TPiece>& pieces, uint32_t owner, int32_t first, int32_t last) {
+  TPiece& added = pieces.emplace_back();
+  added.Owner = owner;
+  added.First = first;
+  added.Last = last;
+}
+
+// The pieces by owner, in the order of the owners; the pieces of one owner
+// keep their order. A counting sort.
+TIntervals GroupByOwner(const std::vector<TPiece>& pieces, size_t owners) {
+  std::vector<uint32_t> start(owners + 1, 0);
+  for (const TPiece& p : pieces) ++start[p.Owner + 1];
+  for (size_t o = 0; o < owners; ++o) start[o + 1] += start[o];
+  TIntervals grouped(pieces.size());
+  for (const TPiece& p : pieces) grouped[start[p.Owner]++] = {p.First, p.Last};
+  return grouped;
+}
+
+// Appends a stretch to runs, continuing the last run when it starts right
+// after it.
+inline void AppendJoined(TIntervals& runs, int32_t first, int32_t last) {
+  if (!runs.empty() && int64_t{runs.back().Last} + 1 == first)
+    runs.back().Last = last;
+  else
+    Append(runs, first, last);
+}
+
+}  // namespace
+
+namespace {
+
+// The first interval of index whose last value is at least value, found from
+// a cursor by strides that grow either way; adds the intervals looked at to
+// steps.
+const TInterval* SeekFrom(const TInterval* cursor, TSortedSpan index, int64_t value, size_t& steps) {
+  if (cursor != index.End && cursor->Last < value) {
+    const TInterval* found = SkipBelow(cursor, index.End, value);
+    steps += 2 + 2 * static_cast<size_t>(BitWidth(static_cast<uint32_t>(std::min<ptrdiff_t>(found - cursor, 1 << 30))));
+    return found;
+  }
+  // Nothing from cursor on is below value: an earlier interval may reach it.
+  const TInterval* reaching = cursor;  // the end, or reaching->Last >= value
+  size_t stride = 1;
+  while (stride <= static_cast<size_t>(reaching - index.Begin) && (reaching - stride)->Last >= value) {
+    reaching -= stride;
+    stride *= 2;
+    ++steps;
+  }
+  const TInterval* from = reaching - std::min(stride, static_cast<size_t>(reaching - index.Begin));
+  steps += 2 + static_cast<size_t>(BitWidth(static_cast<uint32_t>(stride)));
+  return std::partition_point(from, reaching, [&](const TInterval& i) { return i.Last < value; });
+}
+
+// The runs in their own order with a cursor that moves both ways: cheap when
+// runs come nearly in order, as values followed by a range around them do.
+// Gives up (false) once the searches cost more than a few steps per run,
+// having written an unknown part of out.
+bool ClipWalking(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index, bool covered, TIntervals& out) {
+  out.reserve(static_cast<size_t>(runsEnd - runs));
+  auto emit = [&](int32_t first, int32_t last) { AppendJoined(out, first, last); };
+  const TInterval* cursor = index.Begin;
+  size_t steps = 0, budget = 64;
+  for (const TInterval* r = runs; r != runsEnd; ++r) {
+    cursor = SeekFrom(cursor, index, r->First, steps);
+    cursor = covered ? ClipRun<true>(cursor, index.End, *r, emit) : ClipRun<false>(cursor, index.End, *r, emit);
+    budget += 8;
+    if (steps > budget) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSortedSpan index, bool covered) {
+  TIntervals walked;
+  if (ClipWalking(runs, runsEnd, index, covered, walked)) return walked;
+  const TByFirst order = OrderByFirst(runs, runsEnd, nullptr, nullptr);
+  std::vector<TPiece> pieces;
+  pieces.reserve(order.Ranges.size());
+  const TInterval* cursor = index.Begin;
+  for (const TPlaced& p : order.Ranges) {
+    const uint32_t owner = p.Position;
+    auto emit = [&](int32_t a, int32_t b) { AppendPiece(pieces, owner, a, b); };
+    // One run at a time, ascending: the cursor walk of ClipAscending.
+    const TInterval r{order.First(p), p.Last};
+    cursor = covered ? ClipRun<true>(cursor, index.End, r, emit) : ClipRun<false>(cursor, index.End, r, emit);
+  }
+  // Stretches of runs that were not neighbours may be now, and join.
+  TIntervals grouped = GroupByOwner(pieces, static_cast<size_t>(runsEnd - runs));
+  TIntervals joined;
+  joined.reserve(grouped.size());
+  for (const TInterval& g : grouped) AppendJoined(joined, g.First, g.Last);
+  return joined;
+}
+
+namespace {
+
+size_t Size(TSortedSpan s) { return static_cast<size_t>(s.End - s.Begin); }
+
+// When one side is far longer than the other, stepping through it would cost
+// more than searching it from the shorter side's runs.
+bool FarApart(TSortedSpan a, TSortedSpan b) { return Size(a) > 16 * Size(b) || Size(b) > 16 * Size(a); }
+
+}  // namespace
+
+TInterval* WriteUnion(TSortedSpan a, TSortedSpan b, TInterval* out) {
+  TInterval* const start = out;
+  const TInterval* i = a.Begin;
+  const TInterval* j = b.Begin;
+  while (i != a.End || j != b.End) {
+    const bool fromA = j == b.End || (i != a.End && i->First < j->First);
+    const TInterval next = fromA ? *i : *j;
+    i += fromA ? 1 : 0;
+    j += fromA ? 0 : 1;
+    if (out != start && next.First <= int64_t{out[-1].Last} + 1) {
+      out[-1].Last = std::max(out[-1].Last, next.Last);
+    } else {
+      *out++ = next;
+    }
+  }
+  return out;
+}
+
+TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out) {
+  if (FarApart(a, b)) {
+    // Clip the shorter side by the longer one: the same values either way.
+    const bool aShorter = Size(a) <= Size(b);
+    const TSortedSpan shorter = aShorter ? a : b, longer = aShorter ? b : a;
+    ClipAscending<true>(shorter.Begin, shorter.End, longer, [&](int32_t first, int32_t last) {
+      out->First = first;
+      out->Last = last;
+      ++out;
+    });
+    return out;
+  }
+  // A merge without a branch on which side moves: every step writes the
+  // overlap of the two current intervals, keeps it when it is not empty, and
+  // moves past whichever interval ends first (both when they end together).
+  const TInterval* i = a.Begin;
+  const TInterval* j = b.Begin;
+  while (i != a.End && j != b.End) {
+    const int32_t first = std::max(i->First, j->First);
+    const int32_t last = std::min(i->Last, j->Last);
+    out->First = first;
+    out->Last = last;
+    out += first <= last ? 1 : 0;
+    const int32_t iLast = i->Last, jLast = j->Last;
+    i += iLast <= jLast ? 1 : 0;
+    j += jLast <= iLast ? 1 : 0;
+  }
+  return out;
+}
+
+TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out) {
+  auto emit = [&](int32_t first, int32_t last) {
+    out->First = first;
+    out->Last = last;
+    ++out;
+  };
+  if (Size(a) * 16 < Size(b)) {
+    ClipAscending<false>(a.Begin, a.End, b, emit);
+    return out;
+  }
+  // A merge; from is where the rest of a's current interval starts.
+  const TInterval* i = a.Begin;
+  const TInterval* j = b.Begin;
+  if (i == a.End) return out;
+  int64_t from = i->First;
+  while (i != a.End) {
+    if (j == b.End || j->First > i->Last) {
+      emit(static_cast<int32_t>(from), i->Last);
+      if (++i != a.End) from = i->First;
+    } else if (j->Last < from) {
+      ++j;
+    } else {
+      if (j->First > from) emit(static_cast<int32_t>(from), j->First - 1);
+      if (j->Last >= i->Last) {
+        if (++i != a.End) from = i->First;
+      } else {
+        from = int64_t{j->Last} + 1;
+        ++j;
+      }
+    }
+  }
+  return out;
+}
+
+TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval* ranges,
+                const TInterval* rangesEnd) {
+  TSettled settled;
+  // Ranges that do not overlap are each added whole: their own order gives
+  // the runs, the sorted one the index (formed in place, joining ranges that
+  // touch).
+  {
+    TIntervals sorted = SortByFirst(held, heldEnd, ranges, rangesEnd);
+    bool apart = true;
+    for (size_t i = 1; i < sorted.size() && apart; ++i) apart = sorted[i].First > sorted[i - 1].Last;
+    if (apart) {
+      TInterval* out = sorted.data();
+      for (const TInterval& r : sorted) {
+        settled.Count += int64_t{r.Last} - r.First + 1;
+        if (out != sorted.data() && int64_t{out[-1].Last} + 1 == r.First)
+          out[-1].Last = r.Last;
+        else
+          *out++ = r;
+      }
+      sorted.resize(static_cast<size_t>(out - sorted.data()));
+      settled.Index = std::move(sorted);
+      settled.Runs.resize(static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+      out = settled.Runs.data();
+      for (const auto& [r, end] : {std::pair{held, heldEnd}, std::pair{ranges, rangesEnd}}) {
+        for (const TInterval* i = r; i != end; ++i) {
+          if (i->Last < i->First) continue;
+          if (out != settled.Runs.data() && int64_t{out[-1].Last} + 1 == i->First)
+            out[-1].Last = i->Last;
+          else
+            *out++ = *i;
+        }
+      }
+      settled.Runs.resize(static_cast<size_t>(out - settled.Runs.data()));
+      return settled;
+    }
+  }
+
+  const TByFirst order = OrderByFirst(held, heldEnd, ranges, rangesEnd);
+  const auto& sorted = order.Ranges;
+  const size_t n = sorted.size();
+
+  // A sweep over the values in ascending order. Every value belongs to the
+  // earliest range that holds it: among the ranges open at the sweep
+  // position, the one given first (a heap of positions). The sweep cuts the
+  // values into pieces, each owned by one range.
+  struct TOpen {
+    uint32_t Position;
+    int32_t Last;
+  };
+  auto later = [](const TOpen& x, const TOpen& y) { return x.Position > y.Position; };
+  std::vector<TOpen> open;
+  std::vector<TPiece> pieces;
+  pieces.reserve(n);
+  size_t next = 0;
+  int64_t at = 0;
+  for (;;) {
+    if (open.empty()) {
+      if (next == n) break;
+      at = order.First(sorted[next]);
+    }
+    for (; next < n && order.First(sorted[next]) <= at; ++next) {
+      open.push_back({sorted[next].Position, sorted[next].Last});
+      std::push_heap(open.begin(), open.end(), later);
+    }
+    while (!open.empty() && open.front().Last < at) {
+      std::pop_heap(open.begin(), open.end(), later);
+      open.pop_back();
+    }
+    if (open.empty()) continue;
+    int64_t end = open.front().Last;
+    if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
+    const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
+    AppendPiece(pieces, open.front().Position, first, last);
+    AppendJoined(settled.Index, first, last);
+    settled.Count += end - at + 1;
+    at = end + 1;
+  }
+  const TIntervals grouped =
+      GroupByOwner(pieces, static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+  settled.Runs.reserve(grouped.size());
+  for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
+  return settled;
+}
+
+}  // namespace mirdal
