@@ -175,7 +175,7 @@ TEST(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
   std::printf("%lld calls ran out of memory, each cleanly\n", static_cast<long long>(failedCalls));
 }
 
-bool InRuns(const std::vector<mirdal::TRun>& runs, int64_t value) {
+bool InRuns(const mirdal::TIntervals& runs, int64_t value) {
   for (const mirdal::TRun& r : runs)
     if (r.First <= value && value <= r.Last) return true;
   return false;
@@ -198,14 +198,15 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAdditionFails) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.first) + "-" + std::to_string(c.last));
-    mirdal::TIntList expected;
-    expected.ParseRanges(c.start);
+    mirdal::TIntList base;
+    base.ParseRanges(c.start);
+    mirdal::TIntList expected(base);
     expected.AddRange(c.first, c.last);
     for (int64_t k = 1;; ++k) {
       SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
-      mirdal::TIntList list;
-      list.ParseRanges(c.start);
-      const std::vector<mirdal::TRun> runs = list.Runs();
+      // A copy has no spare room, so the addition has to allocate.
+      mirdal::TIntList list(base);
+      const mirdal::TIntervals runs = list.Runs();
       const int64_t count = list.Count();
       fa::Arm(k);
       bool threw = false;
