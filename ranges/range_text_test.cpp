@@ -83,7 +83,7 @@ TEST(ParseRanges, FailsOnAMissingOrTooLargeNumberAfterKeepingEarlierItems) {
   }
 }
 
-// Items inside a long text are read a word at a time; each must read exactly
+// Items inside a long text are read by the fast reader; each must read exactly
 // as it does in a short text, which is read byte by byte, whatever its digits
 // and wherever they fall against the words.
 TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
