@@ -85,13 +85,6 @@ class TIntervalIndex {
     Visit(first, [&](auto from, auto end) { Covered(from, end, first, last, emit); });
   }
 
-  // True when every covered value is below value, so a range starting there
-  // is one gap and covering it only appends to the index.
-  bool AllBelow(int32_t value) const {
-    if (FInTree) return FTree.empty() || std::prev(FTree.end())->second < value;
-    return FSorted.empty() || FSorted.back().Last < value;
-  }
-
   // Marks [first, last] as covered. On failure (out of memory) the index is
   // unchanged.
   void Cover(int32_t first, int32_t last);

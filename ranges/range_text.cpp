@@ -152,9 +152,10 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
       return {text + itemStart, count, text + itemStart != end};
     raw[count].First = static_cast<int32_t>(value ^ ((value ^ rangeStart) & inRange));
     raw[count].Last = static_cast<int32_t>(value);
-    count += 1 + dash;  // dash is 0 or all ones: plus one or plus none
+    const size_t dashMask = static_cast<size_t>(dash);
+    count += 1 + dashMask;  // dashMask is 0 or all ones: plus one or plus none
     const auto next = static_cast<size_t>(p - text);
-    itemStart ^= (itemStart ^ next) & ~dash;
+    itemStart ^= (itemStart ^ next) & ~dashMask;
     rangeStart = value;
     inRange = dash;
     if (atEnd | (count == room)) return {p, count, false};

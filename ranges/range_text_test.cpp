@@ -83,7 +83,7 @@ TEST(ParseRanges, FailsOnAMissingOrTooLargeNumberAfterKeepingEarlierItems) {
   }
 }
 
-// Items inside a long text are read a word at a time; each must read exactly
+// Items inside a long text are read by the fast reader; each must read exactly
 // as it does in a short text, which is read byte by byte, whatever its digits
 // and wherever they fall against the words.
 TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
@@ -187,12 +187,12 @@ TEST(FormatRanges, WritesNumbersOfEveryLength) {
   for (int32_t v : values) {
     for (int width = 1; width <= 3; ++width) {
       std::string run = std::to_string(v);
-      if (width > 1) run += (width == 2 ? "," : "-") + std::to_string(v + width - 1);
+      if (width > 1) run += (width == 2 ? "," : "-") + std::to_string(v + (width - 1));
       for (const std::string& text : {run + "," + others, others + "," + run}) {
         SCOPED_TRACE(text);
         TIntList list;
         if (text.front() == '5') list.ParseRanges(others);
-        list.AddRange(v, v + width - 1);
+        list.AddRange(v, v + (width - 1));
         if (text.front() != '5') list.ParseRanges(others);
         EXPECT_EQ(list.FormatRanges(), text);
         EXPECT_EQ(list.FormattedLength(), static_cast<int64_t>(text.size()));

@@ -44,10 +44,10 @@ void RadixSort(std::vector<T, TNoInitAllocator<T>>& items, int bits, Key key) {
   const uint32_t mask = static_cast<uint32_t>(buckets - 1);
   std::vector<uint32_t> counts(buckets * static_cast<size_t>(passes), 0);
   for (const T& item : items)
-    for (int pass = 0; pass < passes; ++pass) ++counts[pass * buckets + ((key(item) >> (pass * width)) & mask)];
+    for (int pass = 0; pass < passes; ++pass) ++counts[static_cast<size_t>(pass) * buckets + ((key(item) >> (pass * width)) & mask)];
   std::vector<T, TNoInitAllocator<T>> spare(n);
   for (int pass = 0; pass < passes; ++pass) {
-    uint32_t* count = counts.data() + pass * buckets;
+    uint32_t* count = counts.data() + static_cast<size_t>(pass) * buckets;
     if (count[(key(items[0]) >> (pass * width)) & mask] == n) continue;  // one digit for all: nothing moves
     uint32_t offset = 0;
     for (size_t d = 0; d < buckets; ++d) {
