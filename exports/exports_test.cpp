@@ -9,24 +9,12 @@
 
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
+#include "tests/operations.h"
 #include "tests/cases.h"
 
 namespace {
 
 using cases::Case;
-
-struct Operation {
-  const char* name;
-  mirdal_set_operation raising;
-  ptrdiff_t (*reporting)(const char*, char*, size_t, char*, size_t);
-};
-
-const Operation kOperations[] = {
-    {"union", mirdal_op_union, mirdal_union},
-    {"intersect", mirdal_op_intersect, mirdal_intersect},
-    {"exclude", mirdal_op_exclude, mirdal_exclude},
-    {"missing", mirdal_op_missing, mirdal_missing},
-};
 
 const Operation& Find(const std::string& name) {
   for (const Operation& op : kOperations)

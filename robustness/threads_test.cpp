@@ -13,24 +13,12 @@
 
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
+#include "../tests/operations.h"
 
 namespace {
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 10;
-
-struct Operation {
-  const char* name;
-  mirdal_set_operation raising;
-  ptrdiff_t (*reporting)(const char*, char*, size_t, char*, size_t);
-};
-
-const Operation kOperations[] = {
-    {"union", mirdal_op_union, mirdal_union},
-    {"intersect", mirdal_op_intersect, mirdal_intersect},
-    {"exclude", mirdal_op_exclude, mirdal_exclude},
-    {"missing", mirdal_op_missing, mirdal_missing},
-};
 
 // Shared by every thread and never written once the threads start.
 std::vector<std::string> Inputs() {
