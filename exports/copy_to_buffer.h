@@ -4,20 +4,20 @@
 #include <cstdint>
 #include <string>
 
-namespace mirdal {
+#include "ranges/int_list.h"
 
-class TIntList;
+namespace mirdal {
 
 // Copies as much of text as fits into a buffer of outputSize bytes, counting
 // the terminating NUL, and terminates it; a text that does not fit is cut
 // short. A null output, or a size below 1, receives nothing.
 void CopyToBuffer(const std::string& text, char* output, int64_t outputSize);
 
-// Delivers the range-list text of list exactly as CopyToBuffer delivers a
+// Delivers the range-list text of runs exactly as CopyToBuffer delivers a
 // text, and returns the length of the whole text. Only the part that fits is
 // ever formed, and where the platform allows it is formed in the buffer
 // itself; the rest is only counted. Cannot fail once it writes to output.
-int64_t FormatToBuffer(const TIntList& list, char* output, int64_t outputSize);
+int64_t FormatToBuffer(const TIntervals& runs, char* output, int64_t outputSize);
 
 }  // namespace mirdal
 

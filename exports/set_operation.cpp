@@ -29,22 +29,24 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   TIntList second;
   second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
 
-  TIntList result;
+  // The result is only written out, so it stays a sequence of runs: no index
+  // is made for it.
+  TRunSequence result;
   switch (operation) {
     case TOperation::Union:
-      result = first.Union(second);
+      result = first.UnionRuns(second);
       break;
     case TOperation::Intersect:
-      result = first.Intersection(second);
+      result = first.IntersectionRuns(second);
       break;
     case TOperation::Exclude:
     case TOperation::Missing:
-      result = first.Difference(second);
+      result = first.DifferenceRuns(second);
       break;
   }
   // The text is formed once, straight into the buffer, and only as far as it
   // fits; what does not fit is only counted.
-  return FormatToBuffer(result, output, outputSize);
+  return FormatToBuffer(result.Runs, output, outputSize);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "int_list.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <utility>
 
@@ -195,22 +194,25 @@ void WriteInto(TIntervals& intervals, size_t bound, Write&& write) {
 
 }  // namespace
 
-void TIntList::Adopt(TIntervals&& runs, int64_t count, TRunOrder order,
-                     const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound) {
-  FRuns = std::move(runs);
-  FCount = count;
-  FAscending = order == TRunOrder::Ascending || (order == TRunOrder::Unknown && RunsAscend(FRuns));
-  if (!FAscending) {
-    TIntervals index;
-    WriteInto(index, indexBound, writeIndex);
-    FIndex.Assign(std::move(index));
+TIntList TIntList::FromRuns(TRunSequence&& members) {
+  TIntList list;
+  list.FCount = members.Count;
+  if (RunsAscend(members.Runs)) {
+    list.FRuns = std::move(members.Runs);
+    return list;
   }
+  // Settling runs that never overlap sorts them for the index and keeps them
+  // as they are.
+  TSettled settled = Settle(members.Runs.data(), members.Runs.data() + members.Runs.size(), nullptr, nullptr);
+  list.FRuns = std::move(settled.Runs);
+  list.FIndex.Assign(std::move(settled.Index));
+  list.FAscending = false;
+  return list;
 }
 
-TIntList TIntList::Union(const TIntList& other) const {
-  TIntervals mineScratch, theirsScratch;
+TRunSequence TIntList::UnionRuns(const TIntList& other) const {
+  TIntervals mineScratch;
   const TSortedSpan mine = SortedView(mineScratch);
-  const TSortedSpan theirs = other.SortedView(theirsScratch);
   // Other's values that this list lacks: the gaps of other's runs in this
   // list's index, in other's order.
   TIntervals gaps;
@@ -219,53 +221,42 @@ TIntList TIntList::Union(const TIntList& other) const {
               [&](TInterval* out) { return WriteDifference(SpanOf(other.FRuns), mine, out); });
   else
     gaps = ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false);
-  TIntervals runs;
+  TRunSequence result;
+  result.Count = FCount + CountOf(gaps.data(), gaps.data() + gaps.size());
+  TIntervals& runs = result.Runs;
   runs.reserve(FRuns.size() + gaps.size());
   runs.insert(runs.end(), FRuns.begin(), FRuns.end());
   auto gap = gaps.cbegin();
   // Only the first gap can continue a run: within each list, runs never do.
   if (gap != gaps.cend() && !runs.empty() && int64_t{runs.back().Last} + 1 == gap->First) runs.back().Last = (gap++)->Last;
   runs.insert(runs.end(), gap, gaps.cend());
-  TIntList result;
-  // This list's runs come first: if they do not ascend, neither does the result.
-  result.Adopt(std::move(runs), FCount + CountOf(gaps.data(), gaps.data() + gaps.size()),
-               FAscending ? TRunOrder::Unknown : TRunOrder::Mixed,
-               [&](TInterval* out) { return WriteUnion(mine, theirs, out); }, Size(mine) + Size(theirs));
   return result;
 }
 
-TIntList TIntList::Intersection(const TIntList& other) const {
-  TIntervals mineScratch, theirsScratch;
-  const TSortedSpan mine = SortedView(mineScratch);
+TRunSequence TIntList::IntersectionRuns(const TIntList& other) const {
+  TIntervals theirsScratch;
   const TSortedSpan theirs = other.SortedView(theirsScratch);
-  auto write = [&](TInterval* out) { return WriteIntersection(mine, theirs, out); };
-  TIntervals runs;
-  // Runs that ascend are their own sorted sequence: the result is too.
+  TRunSequence result;
+  // Runs that ascend are their own sorted sequence: a merge keeps their order.
   if (FAscending)
-    WriteInto(runs, Size(mine) + Size(theirs), write);
+    WriteInto(result.Runs, FRuns.size() + Size(theirs),
+              [&](TInterval* out) { return WriteIntersection(SpanOf(FRuns), theirs, out); });
   else
-    runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true);
-  TIntList result;
-  const int64_t count = CountOf(runs.data(), runs.data() + runs.size());
-  result.Adopt(std::move(runs), count, FAscending ? TRunOrder::Ascending : TRunOrder::Unknown, write,
-               Size(mine) + Size(theirs));
+    result.Runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true);
+  result.Count = CountOf(result.Runs.data(), result.Runs.data() + result.Runs.size());
   return result;
 }
 
-TIntList TIntList::Difference(const TIntList& other) const {
-  TIntervals mineScratch, theirsScratch;
-  const TSortedSpan mine = SortedView(mineScratch);
+TRunSequence TIntList::DifferenceRuns(const TIntList& other) const {
+  TIntervals theirsScratch;
   const TSortedSpan theirs = other.SortedView(theirsScratch);
-  auto write = [&](TInterval* out) { return WriteDifference(mine, theirs, out); };
-  TIntervals runs;
+  TRunSequence result;
   if (FAscending)
-    WriteInto(runs, Size(mine) + Size(theirs), write);
+    WriteInto(result.Runs, FRuns.size() + Size(theirs),
+              [&](TInterval* out) { return WriteDifference(SpanOf(FRuns), theirs, out); });
   else
-    runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false);
-  TIntList result;
-  const int64_t count = CountOf(runs.data(), runs.data() + runs.size());
-  result.Adopt(std::move(runs), count, FAscending ? TRunOrder::Ascending : TRunOrder::Unknown, write,
-               Size(mine) + Size(theirs));
+    result.Runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false);
+  result.Count = CountOf(result.Runs.data(), result.Runs.data() + result.Runs.size());
   return result;
 }
 

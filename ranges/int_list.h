@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +22,19 @@ namespace mirdal {
 
 // A run of consecutive values First, First + 1, ..., Last, in that order.
 using TRun = TInterval;
+
+// Maximal runs in list order and the number of values they hold: the members
+// of a list without its index. An operation's result that is only written out
+// needs no more.
+struct TRunSequence {
+  TIntervals Runs;
+  int64_t Count = 0;
+};
+
+// The range-list text of runs (see TIntList::FormatRanges): the first
+// capacity bytes of it are written to dest, with no NUL, and the length of the
+// whole text is returned, so that a capacity of 0 only counts. Cannot fail.
+int64_t FormatRuns(const TIntervals& runs, char* dest, size_t capacity);
 
 class TIntList {
  public:
@@ -40,13 +52,18 @@ class TIntList {
 
   bool Contains(int32_t value) const;
 
-  // A new list: members of this list, then the members of other that this list
-  // lacks, in other's order. Neither operand changes.
-  TIntList Union(const TIntList& other) const;
-  // A new list: members of this list that other contains, in this list's order.
-  TIntList Intersection(const TIntList& other) const;
-  // A new list: members of this list that other lacks, in this list's order.
-  TIntList Difference(const TIntList& other) const;
+  // Members of this list, then the members of other that this list lacks, in
+  // other's order. Neither operand changes.
+  TRunSequence UnionRuns(const TIntList& other) const;
+  // Members of this list that other contains, in this list's order.
+  TRunSequence IntersectionRuns(const TIntList& other) const;
+  // Members of this list that other lacks, in this list's order.
+  TRunSequence DifferenceRuns(const TIntList& other) const;
+
+  // The same as new lists.
+  TIntList Union(const TIntList& other) const { return FromRuns(UnionRuns(other)); }
+  TIntList Intersection(const TIntList& other) const { return FromRuns(IntersectionRuns(other)); }
+  TIntList Difference(const TIntList& other) const { return FromRuns(DifferenceRuns(other)); }
 
   // Adds the values that a range-list text names, item by item, after the
   // members already held. Throws EConvertError for a missing number or one
@@ -98,13 +115,8 @@ class TIntList {
   void SettleWith(const TRun* ranges, const TRun* rangesEnd);
   // Gives the list an index of its own, once its runs stop ascending.
   void StopAscending();
-  // Whether runs are known to ascend, known not to, or are to be looked at.
-  enum class TRunOrder { Ascending, Mixed, Unknown };
-  // Makes a new list of runs given in list order with count values. Unless
-  // they ascend, writeIndex is asked to write the covered intervals, in
-  // ascending order, into room for indexBound of them.
-  void Adopt(TIntervals&& runs, int64_t count, TRunOrder order,
-             const std::function<TInterval*(TInterval*)>& writeIndex, size_t indexBound);
+  // A list of these members, indexed unless its runs ascend.
+  static TIntList FromRuns(TRunSequence&& members);
   // The covered intervals in ascending order; scratch holds them when they
   // have to be copied.
   TSortedSpan SortedView(TIntervals& scratch) const;

@@ -107,6 +107,57 @@ TItem ReadItem(const char* p, const char* const end) {
   return FlushItem(p);
 }
 
+// The value of eight digits held as byte values 0 to 9, the first digit in
+// the lowest byte: neighbouring digits are joined into pairs, then pairs into
+// the whole with two multiplications, each placing two lanes at once.
+inline uint32_t EightDigitValue(uint64_t lanes) {
+  lanes = lanes * 10 + (lanes >> 8);  // every even byte: a two-digit number
+  constexpr uint64_t kLanes = 0x000000ff000000ff;
+  return static_cast<uint32_t>(((lanes & kLanes) * (100 + (uint64_t{1000000} << 32)) +
+                                ((lanes >> 16) & kLanes) * (1 + (uint64_t{10000} << 32))) >>
+                               32);
+}
+
+// The first n bytes of word (1 to 8) as digit lanes for EightDigitValue, with
+// leading zeros in place of the rest. Subtracting '0' may borrow only upwards,
+// out of the bytes after the digits, which the shift then drops.
+inline uint64_t LeadingDigits(uint64_t word, int n) {
+  return (word - words::kOnes * '0') << (8 * (8 - n));
+}
+
+// Reads the digits at p and steps past them; digits is their number and the
+// result their value. Eight bytes at a time while sixteen remain: past
+// sixteen digits only the count matters, as something above ten.
+inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
+  using namespace words;
+  if (end - p >= 16) {
+    const uint64_t low = Load(p);
+    if (const uint64_t stop = MarkOutside(low, '0', '9')) {
+      const int n = LowestMarkedByte(stop);
+      digits = static_cast<uint64_t>(n);
+      p += n;
+      return n ? EightDigitValue(LeadingDigits(low, n)) : 0;
+    }
+    const uint64_t high = Load(p + 8);
+    const uint64_t stop = MarkOutside(high, '0', '9');
+    const int n = stop ? LowestMarkedByte(stop) : 8;
+    static constexpr uint32_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    digits = 8 + static_cast<uint64_t>(n);
+    p += 8 + n;
+    const uint64_t head = EightDigitValue(low - kOnes * '0');
+    return n ? head * kScale[n] + EightDigitValue(LeadingDigits(high, n)) : head;
+  }
+  const char* const start = p;
+  uint64_t value = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit >= 10) break;
+    value = value * 10 + digit;
+  }
+  digits = static_cast<uint64_t>(p - start);
+  return value;
+}
+
 // Where a run of plain items ended, and why.
 struct TScan {
   const char* Stop;  // the start of the first item not read, or the end
@@ -135,14 +186,8 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
   uint64_t inRange = 0;  // a mask
   uint64_t rangeStart = 0;
   for (;;) {
-    const char* const numberStart = p;
-    uint64_t value = 0;
-    for (; p != end; ++p) {
-      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-      if (digit >= 10) break;
-      value = value * 10 + digit;
-    }
-    const auto digits = static_cast<uint64_t>(p - numberStart);
+    uint64_t digits;
+    const uint64_t value = ReadDigits(p, end, digits);
     const bool atEnd = p == end;
     const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*p++);  // the end ends the last item
     const uint64_t dash = MaskOf(c == '-');
@@ -274,11 +319,11 @@ void TIntList::ParseRanges(std::string_view text) {
   if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
 }
 
-int64_t TIntList::FormatRanges(char* dest, size_t capacity) const {
+int64_t FormatRuns(const TIntervals& runs, char* dest, size_t capacity) {
   char* out = dest;
   char* const end = dest + capacity;
-  auto r = FRuns.begin();
-  const auto runsEnd = FRuns.end();
+  auto r = runs.begin();
+  const auto runsEnd = runs.end();
   bool first = true;
   // Whole runs straight into dest while the longest one fits. The bytes that
   // WriteNumber stores past a run must be covered by the text that follows:
@@ -300,6 +345,8 @@ int64_t TIntList::FormatRanges(char* dest, size_t capacity) const {
   for (; r != runsEnd; ++r, first = false) length += RunLength(*r, first);
   return length;
 }
+
+int64_t TIntList::FormatRanges(char* dest, size_t capacity) const { return FormatRuns(FRuns, dest, capacity); }
 
 int64_t TIntList::FormattedLength() const { return FormatRanges(nullptr, 0); }
 

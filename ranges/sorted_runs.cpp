@@ -225,24 +225,6 @@ bool FarApart(TSortedSpan a, TSortedSpan b) { return Size(a) > 16 * Size(b) || S
 
 }  // namespace
 
-TInterval* WriteUnion(TSortedSpan a, TSortedSpan b, TInterval* out) {
-  TInterval* const start = out;
-  const TInterval* i = a.Begin;
-  const TInterval* j = b.Begin;
-  while (i != a.End || j != b.End) {
-    const bool fromA = j == b.End || (i != a.End && i->First < j->First);
-    const TInterval next = fromA ? *i : *j;
-    i += fromA ? 1 : 0;
-    j += fromA ? 0 : 1;
-    if (out != start && next.First <= int64_t{out[-1].Last} + 1) {
-      out[-1].Last = std::max(out[-1].Last, next.Last);
-    } else {
-      *out++ = next;
-    }
-  }
-  return out;
-}
-
 TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out) {
   if (FarApart(a, b)) {
     // Clip the shorter side by the longer one: the same values either way.

@@ -70,7 +70,6 @@ TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSorted
 // Two sorted sequences combined into a sorted one, written to out, which
 // must have room for |a| + |b| intervals (the most any of them gives);
 // each returns the end of what it wrote.
-TInterval* WriteUnion(TSortedSpan a, TSortedSpan b, TInterval* out);
 TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out);
 // The values of a that b lacks.
 TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out);
