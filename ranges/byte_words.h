@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mirdal::words {
 
 constexpr uint64_t kOnes = 0x0101010101010101;
@@ -80,6 +84,45 @@ inline uint64_t MarkOutside(uint64_t word, unsigned char lo, unsigned char hi) {
   const uint64_t atLeastLo = low7 + kOnes * (0x80 - lo);
   const uint64_t aboveHi = low7 + kOnes * (0x80 - hi - 1);
   return (~atLeastLo | aboveHi | word) & kHighBits;
+}
+
+// The position (0 to 63) of the lowest set bit of bits, which must not be 0.
+inline int LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(bits);
+#else
+  int n = 0;
+  while (!(bits & 1)) bits >>= 1, ++n;
+  return n;
+#endif
+}
+
+// Bit i set when p[i] is not a decimal digit, for the 64 bytes from p: each
+// word's marks gathered into a byte by one multiplication.
+inline uint64_t NonDigitBitsPortable(const char* p) {
+  uint64_t bits = 0;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t marks = MarkOutside(Load(p + 8 * k), '0', '9') >> 7;  // 1 in the lowest bit of a byte
+    bits |= ((marks * 0x0102040810204080) >> 56) << (8 * k);
+  }
+  return bits;
+}
+
+inline uint64_t NonDigitBits(const char* p) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    // Digits become 0 to 9, every other byte something above 9 unsigned.
+    const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), zero);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(x, nine), x);
+    bits |= uint64_t{static_cast<uint16_t>(~_mm_movemask_epi8(digit))} << (16 * k);
+  }
+  return bits;
+#else
+  return NonDigitBitsPortable(p);
+#endif
 }
 
 }  // namespace mirdal::words

@@ -125,6 +125,8 @@ inline uint64_t LeadingDigits(uint64_t word, int n) {
   return (word - words::kOnes * '0') << (8 * (8 - n));
 }
 
+constexpr uint32_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // Reads the digits at p and steps past them; digits is their number and the
 // result their value. Eight bytes at a time while sixteen remain: past
 // sixteen digits only the count matters, as something above ten.
@@ -141,7 +143,6 @@ inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
     const uint64_t high = Load(p + 8);
     const uint64_t stop = MarkOutside(high, '0', '9');
     const int n = stop ? LowestMarkedByte(stop) : 8;
-    static constexpr uint32_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     digits = 8 + static_cast<uint64_t>(n);
     p += 8 + n;
     const uint64_t head = EightDigitValue(low - kOnes * '0');
@@ -156,6 +157,16 @@ inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
   }
   digits = static_cast<uint64_t>(p - start);
   return value;
+}
+
+// The value of the digits at p, of which there are digits, reading 16 bytes
+// from p whatever their number; past sixteen digits the result means nothing.
+inline uint64_t DigitsValue(const char* p, uint64_t digits) {
+  using namespace words;
+  const uint64_t low = Load(p);
+  if (digits <= 8) return digits ? EightDigitValue(LeadingDigits(low, static_cast<int>(digits))) : 0;
+  const int n = digits >= 16 ? 8 : static_cast<int>(digits - 8);
+  return uint64_t{EightDigitValue(low - kOnes * '0')} * kScale[n] + EightDigitValue(LeadingDigits(Load(p + 8), n));
 }
 
 // Where a run of plain items ended, and why.
@@ -180,30 +191,57 @@ inline uint64_t MaskOf(bool flag) { return uint64_t{0} - static_cast<uint64_t>(f
 // the kind: every separator writes a candidate item, and moves on by one when
 // it ends an item, by none after a "-".
 TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t room) {
-  const char* p = text;
-  size_t itemStart = 0;  // from text
+  const char* p = text;  // where the number being read begins
+  const char* itemStart = text;
   size_t count = 0;
   uint64_t inRange = 0;  // a mask
   uint64_t rangeStart = 0;
-  for (;;) {
-    uint64_t digits;
-    const uint64_t value = ReadDigits(p, end, digits);
-    const bool atEnd = p == end;
-    const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*p++);  // the end ends the last item
+  // Takes the number from p to stop, a separator or the end of the text;
+  // false, taking nothing, when the item is not plain.
+  auto take = [&](const char* stop, uint64_t value, uint64_t digits) {
+    const bool atEnd = stop == end;
+    const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*stop);  // the end ends the last item
     const uint64_t dash = MaskOf(c == '-');
     const unsigned kind = c - ',';  // 0 ",", 1 "-", 3 "/"
     // Up to ten digits, so value cannot have wrapped around.
-    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | ((dash & inRange) != 0) | (value > 2147483647))
-      return {text + itemStart, count, text + itemStart != end};
+    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | ((dash & inRange) != 0) | (value > 2147483647)) return false;
     raw[count].First = static_cast<int32_t>(value ^ ((value ^ rangeStart) & inRange));
     raw[count].Last = static_cast<int32_t>(value);
     const size_t dashMask = static_cast<size_t>(dash);
     count += 1 + dashMask;  // dashMask is 0 or all ones: plus one or plus none
-    const auto next = static_cast<size_t>(p - text);
-    itemStart ^= (itemStart ^ next) & ~dashMask;
+    p = atEnd ? stop : stop + 1;
+    itemStart = dash ? itemStart : p;
     rangeStart = value;
     inRange = dash;
-    if (atEnd | (count == room)) return {p, count, false};
+    return true;
+  };
+  // Separators are found 64 bytes at a time, as the bits of a mask, so that
+  // where a number ends never waits on reading the one before; every number
+  // is then read from its first byte with whole words, 16 bytes of which
+  // must lie in the text.
+  constexpr ptrdiff_t kBlock = 64, kReach = 16;
+  if (end - text >= kBlock + kReach) {
+    const char* block = text;
+    uint64_t stops = words::NonDigitBits(block);
+    for (;;) {
+      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = words::NonDigitBits(block += kBlock);
+      if (stops == 0) break;
+      const char* const stop = block + words::LowestSetBit(stops);
+      stops &= stops - 1;
+      const auto digits = static_cast<uint64_t>(stop - p);
+      if (!take(stop, DigitsValue(p, digits), digits)) return {itemStart, count, true};
+      if (count == room) return {p, count, false};
+    }
+  }
+  // The last bytes, where whole words would reach past the end.
+  for (;;) {
+    uint64_t digits;
+    const char* const start = p;
+    const uint64_t value = ReadDigits(p, end, digits);
+    const char* const stop = p;
+    p = start;
+    if (!take(stop, value, digits)) return {itemStart, count, itemStart != end};
+    if (stop == end || count == room) return {p, count, false};
   }
 }
 
