@@ -11,9 +11,24 @@ namespace {
 // or above may begin a multibyte character: only these need a closer look.
 bool IsSpecial(unsigned char c) { return c == '|' || c == '\r' || c == '\n' || c == '\'' || c == '"' || c >= 0x80; }
 
-// The first special byte at or after p, or end; eight bytes at a time.
+// The first special byte at or after p, or end; sixteen bytes at a time
+// where the processor has vectors, eight where it does not.
 const char* SkipOrdinary(const char* p, const char* end) {
   using namespace words;
+#if defined(__SSE2__)
+  const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"');
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)),
+        _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
+    // The high bit of every byte: the bytes of 0x80 and above.
+    const int bits = _mm_movemask_epi8(_mm_or_si128(special, x));
+    if (bits) return p + LowestSetBit(static_cast<uint64_t>(bits));
+    p += 16;
+  }
+#endif
   while (end - p >= 8) {
     const uint64_t word = Load(p);
     // Digits and ",-./" alone, as in nearly every range list: nothing special.

@@ -45,6 +45,26 @@ TEST(SplitOperands, DividesAtBarsAndLineBreaksOutsideQuotes) {
   }
 }
 
+// Long texts are scanned many bytes at a time: a special byte must be seen
+// wherever it falls against those steps.
+TEST(SplitOperands, SeesASpecialByteAtEveryPositionOfALongText) {
+  for (const char special : {'|', '\r', '\n', '\'', '"', '\x80'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text(40, '7');
+      text[at] = special;
+      SCOPED_TRACE(::testing::PrintToString(text));
+      std::vector<std::string> expected;
+      if (special == '|' || special == '\r' || special == '\n') {
+        for (const std::string& piece : {text.substr(0, at), text.substr(at + 1)})
+          if (!piece.empty()) expected.push_back(piece);
+      } else {
+        expected = {text};  // an unclosed quote, or a character of its own
+      }
+      EXPECT_EQ(Pieces(text), expected);
+    }
+  }
+}
+
 // In a double-byte code page, 0x83 0x7C is one character whose second byte
 // happens to be "|": it must not divide the text. The locale is made by the
 // test set-up; a machine without it fails here rather than passing unseen.

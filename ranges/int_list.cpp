@@ -213,23 +213,28 @@ TIntList TIntList::FromRuns(TRunSequence&& members) {
 TRunSequence TIntList::UnionRuns(const TIntList& other) const {
   TIntervals mineScratch;
   const TSortedSpan mine = SortedView(mineScratch);
-  // Other's values that this list lacks: the gaps of other's runs in this
-  // list's index, in other's order.
-  TIntervals gaps;
-  if (other.FAscending)
-    WriteInto(gaps, other.FRuns.size() + Size(mine),
-              [&](TInterval* out) { return WriteDifference(SpanOf(other.FRuns), mine, out); });
-  else
-    gaps = ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false);
   TRunSequence result;
-  result.Count = FCount + CountOf(gaps.data(), gaps.data() + gaps.size());
   TIntervals& runs = result.Runs;
-  runs.reserve(FRuns.size() + gaps.size());
-  runs.insert(runs.end(), FRuns.begin(), FRuns.end());
-  auto gap = gaps.cbegin();
+  // This list's runs, then other's values that this list lacks: the gaps of
+  // other's runs in this list's index, in other's order, written right after.
+  if (other.FAscending) {
+    WriteInto(runs, FRuns.size() + other.FRuns.size() + Size(mine), [&](TInterval* out) {
+      out = std::copy(FRuns.begin(), FRuns.end(), out);
+      return WriteDifference(SpanOf(other.FRuns), mine, out);
+    });
+  } else {
+    const TIntervals gaps = ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false);
+    runs.reserve(FRuns.size() + gaps.size());
+    runs.insert(runs.end(), FRuns.begin(), FRuns.end());
+    runs.insert(runs.end(), gaps.begin(), gaps.end());
+  }
+  result.Count = CountOf(runs.data() + FRuns.size(), runs.data() + runs.size()) + FCount;
   // Only the first gap can continue a run: within each list, runs never do.
-  if (gap != gaps.cend() && !runs.empty() && int64_t{runs.back().Last} + 1 == gap->First) runs.back().Last = (gap++)->Last;
-  runs.insert(runs.end(), gap, gaps.cend());
+  const size_t seam = FRuns.size();
+  if (seam > 0 && seam < runs.size() && int64_t{runs[seam - 1].Last} + 1 == runs[seam].First) {
+    runs[seam - 1].Last = runs[seam].Last;
+    runs.erase(runs.begin() + static_cast<ptrdiff_t>(seam));
+  }
   return result;
 }
 

@@ -247,7 +247,7 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
 
 // Value in decimal, its sign included; writes 8-byte words, so up to 16
 // bytes from out may be touched. Returns the end of the digits.
-char* WriteNumber(char* out, int32_t value) {
+inline char* WriteNumber(char* out, int32_t value) {
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
     *out++ = '-';
@@ -296,15 +296,18 @@ int DecimalLength(int32_t value) {
 constexpr size_t kRunRoom = 1 + 11 + 1 + 11 + 8;
 
 // The text of run r, with its leading "," unless first; returns the end.
-char* WriteRun(char* out, const TRun& r, bool first) {
-  if (!first) *out++ = ',';
+// Single values, pairs and ranges come in any mix, so no branch depends on
+// which r is: the second value is always written, and kept only when the run
+// has one.
+inline char* WriteRun(char* out, const TRun& r, bool first) {
+  *out = ',';
+  out += first ? 0 : 1;
   out = WriteNumber(out, r.First);
-  if (r.Last != r.First) {
-    // A pair is written as two values; only three or more make a range.
-    *out++ = r.Last - r.First == 1 ? ',' : '-';
-    out = WriteNumber(out, r.Last);
-  }
-  return out;
+  const int64_t width = int64_t{r.Last} - r.First;
+  // A pair is written as two values; only three or more make a range.
+  *out = width == 1 ? ',' : '-';
+  char* const withLast = WriteNumber(out + 1, r.Last);
+  return width != 0 ? withLast : out;
 }
 
 int RunLength(const TRun& r, bool first) {
@@ -364,9 +367,10 @@ int64_t FormatRuns(const TIntervals& runs, char* dest, size_t capacity) {
   const auto runsEnd = runs.end();
   bool first = true;
   // Whole runs straight into dest while the longest one fits. The bytes that
-  // WriteNumber stores past a run must be covered by the text that follows:
-  // four more runs make at least eight bytes.
-  for (; runsEnd - r > 4 && static_cast<size_t>(end - out) >= kRunRoom; ++r, first = false)
+  // WriteRun stores past a run must be covered by the text that follows: at
+  // most 12 (after a single value: a separator and an 11-byte value), which
+  // six more runs of at least two bytes cover.
+  for (; runsEnd - r > 6 && static_cast<size_t>(end - out) >= kRunRoom; ++r, first = false)
     out = WriteRun(out, *r, first);
   // Near the end of dest a run may be cut: it is formed aside.
   int64_t cutOff = 0;
