@@ -243,14 +243,18 @@ TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out) {
   const TInterval* i = a.Begin;
   const TInterval* j = b.Begin;
   while (i != a.End && j != b.End) {
-    const int32_t first = std::max(i->First, j->First);
-    const int32_t last = std::min(i->Last, j->Last);
+    // Everything read before out is written (out may lie anywhere), and the
+    // steps taken as the sign bits of a difference: compilers otherwise
+    // branch on them, and the branch is a coin toss.
+    const int32_t iFirst = i->First, iLast = i->Last, jFirst = j->First, jLast = j->Last;
+    const int32_t first = std::max(iFirst, jFirst);
+    const int32_t last = std::min(iLast, jLast);
     out->First = first;
     out->Last = last;
     out += first <= last ? 1 : 0;
-    const int32_t iLast = i->Last, jLast = j->Last;
-    i += iLast <= jLast ? 1 : 0;
-    j += jLast <= iLast ? 1 : 0;
+    const int64_t ahead = int64_t{jLast} - iLast;  // >= 0: i ends first, <= 0: j does
+    i += static_cast<uint64_t>(-ahead - 1) >> 63;
+    j += static_cast<uint64_t>(ahead - 1) >> 63;
   }
   return out;
 }
@@ -265,26 +269,30 @@ TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out) {
     ClipAscending<false>(a.Begin, a.End, b, emit);
     return out;
   }
-  // A merge; from is where the rest of a's current interval starts.
+  // A merge without a branch on which side moves, as in WriteIntersection:
+  // every step writes the part of a's current interval from "from" up to
+  // where b's current interval starts, keeps it when it is not empty, and
+  // moves past a's interval when b's reaches its end, else past b's (whose
+  // end then moves "from" on). Past its end b is an interval above them all.
   const TInterval* i = a.Begin;
   const TInterval* j = b.Begin;
   if (i == a.End) return out;
+  constexpr int64_t kAbove = int64_t{1} << 40;
   int64_t from = i->First;
-  while (i != a.End) {
-    if (j == b.End || j->First > i->Last) {
-      emit(static_cast<int32_t>(from), i->Last);
-      if (++i != a.End) from = i->First;
-    } else if (j->Last < from) {
-      ++j;
-    } else {
-      if (j->First > from) emit(static_cast<int32_t>(from), j->First - 1);
-      if (j->Last >= i->Last) {
-        if (++i != a.End) from = i->First;
-      } else {
-        from = int64_t{j->Last} + 1;
-        ++j;
-      }
-    }
+  for (;;) {
+    const int64_t iLast = i->Last;
+    const bool bLeft = j != b.End;
+    const int64_t jFirst = bLeft ? j->First : kAbove;
+    const int64_t jLast = bLeft ? j->Last : kAbove;
+    const int64_t last = std::min(iLast, jFirst - 1);
+    out->First = static_cast<int32_t>(from);
+    out->Last = static_cast<int32_t>(last);
+    out += from <= last ? 1 : 0;
+    const bool nextI = jLast >= iLast;
+    i += nextI ? 1 : 0;
+    j += nextI ? 0 : 1;
+    if (i == a.End) break;
+    from = nextI ? int64_t{i->First} : std::max(from, jLast + 1);
   }
   return out;
 }
