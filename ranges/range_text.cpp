@@ -160,13 +160,17 @@ inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
 }
 
 // The value of the digits at p, of which there are digits, reading 16 bytes
-// from p whatever their number; past sixteen digits the result means nothing.
+// from p whatever their number; past ten digits the result means nothing (a
+// number that long is never plain).
 inline uint64_t DigitsValue(const char* p, uint64_t digits) {
   using namespace words;
   const uint64_t low = Load(p);
   if (digits <= 8) return digits ? EightDigitValue(LeadingDigits(low, static_cast<int>(digits))) : 0;
-  const int n = digits >= 16 ? 8 : static_cast<int>(digits - 8);
-  return uint64_t{EightDigitValue(low - kOnes * '0')} * kScale[n] + EightDigitValue(LeadingDigits(Load(p + 8), n));
+  // Nine or ten digits: the one or two after the first eight are taken alone.
+  const uint64_t high = Load(p + 8) - kOnes * '0';
+  const uint64_t ninth = high & 0xff, tenth = (high >> 8) & 0xff;
+  const bool ten = digits != 9;
+  return uint64_t{EightDigitValue(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
 }
 
 // Where a run of plain items ended, and why.
