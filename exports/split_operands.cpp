@@ -18,8 +18,15 @@ const char* SkipOrdinary(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"');
+  const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
   while (end - p >= 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    const __m128i offset = _mm_sub_epi8(x, comma);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) == 0xffff) {
+      p += 16;
+      continue;
+    }
     const __m128i special = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)),
         _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
