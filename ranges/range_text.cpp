@@ -330,7 +330,19 @@ void TIntList::ParseRanges(std::string_view text) {
   // before a failure stay added.
   TIntervals later;
   auto take = [&](const TRun* r, const TRun* rEnd) {
-    if (later.empty() && FAscending) r = AppendAscending(r, rEnd);
+    if (later.empty() && FAscending) {
+      const auto count = static_cast<size_t>(rEnd - r);
+      if (FRuns.capacity() - FRuns.size() <= count) {
+        // Out of room: enough for the rest of the text at the rate so far,
+        // with an eighth to spare, in one move rather than a series of
+        // doublings.
+        const double read = static_cast<double>(p - text.data()) + 1;
+        const double rate = static_cast<double>(FRuns.size() + count) / read;
+        const auto expected = static_cast<size_t>(rate * static_cast<double>(end - p) * 1.125);
+        FRuns.reserve(std::max(FRuns.size() + count + expected, FRuns.capacity() + FRuns.capacity() / 2) + 16);
+      }
+      r = AppendAscending(r, rEnd);
+    }
     for (; r != rEnd; ++r) {
       if (r->Last < r->First) continue;
       if (later.empty() && AddNearEnd(r->First, r->Last)) continue;
@@ -338,10 +350,12 @@ void TIntList::ParseRanges(std::string_view text) {
       Append(later, r->First, r->Last);
     }
   };
-  // Room for the runs of a typical text at once: growing step by step would
-  // copy them, and touch twice the memory. What is not used costs address
-  // space only.
-  if (FAscending) FRuns.reserve(FRuns.size() + text.size() / 4 + 16);
+  // Room for the runs of a typical text (items of eight bytes or more) at
+  // once: growing step by step would copy them, and touch twice the memory.
+  // A generous reservation would cost address space only, but makes blocks
+  // large enough that the allocator hands them back to the system after
+  // every call, and every call then faults its pages in anew.
+  if (FAscending) FRuns.reserve(FRuns.size() + text.size() / 8 + 16);
   try {
     // A batch small enough to stay in the processor's nearest cache.
     constexpr size_t kBatch = 1024;
