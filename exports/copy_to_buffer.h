@@ -2,6 +2,7 @@
 #define MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ranges/int_list.h"
@@ -13,11 +14,15 @@ namespace mirdal {
 // short. A null output, or a size below 1, receives nothing.
 void CopyToBuffer(const std::string& text, char* output, int64_t outputSize);
 
-// Delivers the range-list text of runs exactly as CopyToBuffer delivers a
-// text, and returns the length of the whole text. Only the part that fits is
-// ever formed, and where the platform allows it is formed in the buffer
-// itself; the rest is only counted. Cannot fail once it writes to output.
-int64_t FormatToBuffer(const TIntervals& runs, char* output, int64_t outputSize);
+// Gives a sink the runs of a result, in list order. It must not fail once it
+// has given any: the buffer is written while it runs.
+using TRunProducer = std::function<void(TRunSink&)>;
+
+// Delivers the range-list text of the runs that produce gives, exactly as
+// CopyToBuffer delivers a text, and returns the length of the whole text.
+// Only the part that fits is ever formed, and where the platform allows it is
+// formed in the buffer itself; the rest is only counted.
+int64_t FormatToBuffer(const TRunProducer& produce, char* output, int64_t outputSize);
 
 }  // namespace mirdal
 

@@ -29,24 +29,24 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   TIntList second;
   second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
 
-  // The result is only written out, so it stays a sequence of runs: no index
-  // is made for it.
-  TRunSequence result;
-  switch (operation) {
-    case TOperation::Union:
-      result = first.UnionRuns(second);
-      break;
-    case TOperation::Intersect:
-      result = first.IntersectionRuns(second);
-      break;
-    case TOperation::Exclude:
-    case TOperation::Missing:
-      result = first.DifferenceRuns(second);
-      break;
-  }
-  // The text is formed once, straight into the buffer, and only as far as it
-  // fits; what does not fit is only counted.
-  return FormatToBuffer(result.Runs, output, outputSize);
+  // The result is only written out: it goes to the text as it is formed, in
+  // list order, and is never made a list or held whole. Nothing can fail any
+  // more once both operands are read.
+  const TRunProducer produce = [&](TRunSink& sink) {
+    switch (operation) {
+      case TOperation::Union:
+        first.Union(second, sink);
+        break;
+      case TOperation::Intersect:
+        first.Intersection(second, sink);
+        break;
+      case TOperation::Exclude:
+      case TOperation::Missing:
+        first.Difference(second, sink);
+        break;
+    }
+  };
+  return FormatToBuffer(produce, output, outputSize);
 }
 
 namespace {

@@ -210,59 +210,109 @@ TIntList TIntList::FromRuns(TRunSequence&& members) {
   return list;
 }
 
-TRunSequence TIntList::UnionRuns(const TIntList& other) const {
+namespace {
+
+// A result is given to a sink part by part: combine(part of a, the intervals
+// of b that reach it, out) for parts of a few hundred intervals of a, so a
+// small buffer holds each part's output and no result is ever held whole.
+constexpr size_t kPart = 1024;
+
+template <class Visit>
+void ForEachPart(TSortedSpan a, TSortedSpan b, Visit&& visit) {
+  const TInterval* from = b.Begin;
+  for (const TInterval* part = a.Begin; part != a.End;) {
+    const TInterval* const partEnd = part + std::min(kPart, static_cast<size_t>(a.End - part));
+    from = SkipBelow(from, b.End, part->First);
+    visit(TSortedSpan{part, partEnd}, TSortedSpan{from, SkipUpTo(from, b.End, partEnd[-1].Last)});
+    part = partEnd;
+  }
+}
+
+// Room for the output of every part (the intervals a part involves bound
+// it), made before anything goes to the sink: a sink may be writing to the
+// caller's memory, which must see no failure after its first byte.
+TIntervals PartRoom(TSortedSpan a, TSortedSpan b) {
+  size_t most = 0;
+  ForEachPart(a, b, [&](TSortedSpan part, TSortedSpan reach) { most = std::max(most, Size(part) + Size(reach)); });
+  TIntervals room;
+  room.resize(most + 1);  // one more: some writers store a slot ahead
+  return room;
+}
+
+template <class Combine>
+void PutByParts(TSortedSpan a, TSortedSpan b, TIntervals& room, TRunSink& sink, Combine combine) {
+  ForEachPart(a, b, [&](TSortedSpan part, TSortedSpan reach) { sink.Put(room.data(), combine(part, reach, room.data())); });
+}
+
+void PutAll(const TIntervals& runs, TRunSink& sink) { sink.Put(runs.data(), runs.data() + runs.size()); }
+
+}  // namespace
+
+void TRunSequence::Put(const TRun* begin, const TRun* end) {
+  if (begin == end) return;
+  Count += CountOf(begin, end);
+  if (!Runs.empty() && int64_t{Runs.back().Last} + 1 == begin->First) Runs.back().Last = (begin++)->Last;
+  Runs.insert(Runs.end(), begin, end);
+}
+
+// In each operation everything that allocates comes before the first run
+// goes to the sink.
+
+void TIntList::Union(const TIntList& other, TRunSink& sink) const {
   TIntervals mineScratch;
   const TSortedSpan mine = SortedView(mineScratch);
-  TRunSequence result;
-  TIntervals& runs = result.Runs;
   // This list's runs, then other's values that this list lacks: the gaps of
-  // other's runs in this list's index, in other's order, written right after.
+  // other's runs in this list's index, in other's order.
   if (other.FAscending) {
-    WriteInto(runs, FRuns.size() + other.FRuns.size() + Size(mine), [&](TInterval* out) {
-      out = std::copy(FRuns.begin(), FRuns.end(), out);
-      return WriteDifference(SpanOf(other.FRuns), mine, out);
-    });
+    TIntervals room = PartRoom(SpanOf(other.FRuns), mine);
+    PutAll(FRuns, sink);
+    PutByParts(SpanOf(other.FRuns), mine, room, sink, WriteDifference);
   } else {
     const TIntervals gaps = ClipAnyOrder(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine, false);
-    runs.reserve(FRuns.size() + gaps.size());
-    runs.insert(runs.end(), FRuns.begin(), FRuns.end());
-    runs.insert(runs.end(), gaps.begin(), gaps.end());
+    PutAll(FRuns, sink);
+    PutAll(gaps, sink);
   }
-  result.Count = CountOf(runs.data() + FRuns.size(), runs.data() + runs.size()) + FCount;
-  // Only the first gap can continue a run: within each list, runs never do.
-  const size_t seam = FRuns.size();
-  if (seam > 0 && seam < runs.size() && int64_t{runs[seam - 1].Last} + 1 == runs[seam].First) {
-    runs[seam - 1].Last = runs[seam].Last;
-    runs.erase(runs.begin() + static_cast<ptrdiff_t>(seam));
-  }
-  return result;
 }
 
-TRunSequence TIntList::IntersectionRuns(const TIntList& other) const {
+void TIntList::Intersection(const TIntList& other, TRunSink& sink) const {
   TIntervals theirsScratch;
   const TSortedSpan theirs = other.SortedView(theirsScratch);
-  TRunSequence result;
   // Runs that ascend are their own sorted sequence: a merge keeps their order.
-  if (FAscending)
-    WriteInto(result.Runs, FRuns.size() + Size(theirs),
-              [&](TInterval* out) { return WriteIntersection(SpanOf(FRuns), theirs, out); });
-  else
-    result.Runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true);
-  result.Count = CountOf(result.Runs.data(), result.Runs.data() + result.Runs.size());
-  return result;
+  if (FAscending) {
+    TIntervals room = PartRoom(SpanOf(FRuns), theirs);
+    PutByParts(SpanOf(FRuns), theirs, room, sink, WriteIntersection);
+  } else {
+    PutAll(ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true), sink);
+  }
 }
 
-TRunSequence TIntList::DifferenceRuns(const TIntList& other) const {
+void TIntList::Difference(const TIntList& other, TRunSink& sink) const {
   TIntervals theirsScratch;
   const TSortedSpan theirs = other.SortedView(theirsScratch);
-  TRunSequence result;
-  if (FAscending)
-    WriteInto(result.Runs, FRuns.size() + Size(theirs),
-              [&](TInterval* out) { return WriteDifference(SpanOf(FRuns), theirs, out); });
-  else
-    result.Runs = ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false);
-  result.Count = CountOf(result.Runs.data(), result.Runs.data() + result.Runs.size());
-  return result;
+  if (FAscending) {
+    TIntervals room = PartRoom(SpanOf(FRuns), theirs);
+    PutByParts(SpanOf(FRuns), theirs, room, sink, WriteDifference);
+  } else {
+    PutAll(ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false), sink);
+  }
+}
+
+TIntList TIntList::Union(const TIntList& other) const {
+  TRunSequence members;
+  Union(other, members);
+  return FromRuns(std::move(members));
+}
+
+TIntList TIntList::Intersection(const TIntList& other) const {
+  TRunSequence members;
+  Intersection(other, members);
+  return FromRuns(std::move(members));
+}
+
+TIntList TIntList::Difference(const TIntList& other) const {
+  TRunSequence members;
+  Difference(other, members);
+  return FromRuns(std::move(members));
 }
 
 std::vector<int32_t> TIntList::Values() const {

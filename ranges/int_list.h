@@ -23,17 +23,52 @@ namespace mirdal {
 // A run of consecutive values First, First + 1, ..., Last, in that order.
 using TRun = TInterval;
 
-// Maximal runs in list order and the number of values they hold: the members
-// of a list without its index. An operation's result that is only written out
-// needs no more.
-struct TRunSequence {
-  TIntervals Runs;
-  int64_t Count = 0;
+// Receives the runs of a result in list order, a batch at a time. A run that
+// continues the last one received is part of it.
+class TRunSink {
+ public:
+  virtual void Put(const TRun* begin, const TRun* end) = 0;
+
+ protected:
+  ~TRunSink() = default;
 };
 
-// The range-list text of runs (see TIntList::FormatRanges): the first
-// capacity bytes of it are written to dest, with no NUL, and the length of the
-// whole text is returned, so that a capacity of 0 only counts. Cannot fail.
+// Maximal runs in list order and the number of values they hold: the members
+// of a list without its index.
+struct TRunSequence final : TRunSink {
+  TIntervals Runs;
+  int64_t Count = 0;
+  void Put(const TRun* begin, const TRun* end) override;
+};
+
+// The range-list text of runs (see TIntList::FormatRanges) given a batch at a
+// time: the first capacity bytes of it go to dest, with no NUL, and what does
+// not fit is only counted. Nothing is written past those bytes. Cannot fail.
+class TRunTextWriter final : public TRunSink {
+ public:
+  TRunTextWriter(char* dest, size_t capacity) : FDest(dest), FOut(dest), FEnd(dest + capacity) {}
+  void Put(const TRun* begin, const TRun* end) override;
+  // Writes the runs still held back; returns the length of the whole text.
+  int64_t Finish();
+
+ private:
+  // Runs are written with whole words, which store a few bytes past a run's
+  // text; the text of the runs after it covers them. The last runs received
+  // wait for that, or for Finish, which writes them exactly.
+  static constexpr size_t kHeld = 6;
+  void WriteWhole(const TRun* r, const TRun* end);
+  void WriteExactly(const TRun& r);
+
+  char* FDest;
+  char* FOut;
+  char* FEnd;
+  int64_t FBeyond = 0;  // bytes of text past FEnd
+  bool FFirst = true;
+  TRun FHeld[kHeld];
+  size_t FHeldCount = 0;
+};
+
+// The text of runs at once, by a TRunTextWriter: returns its whole length.
 int64_t FormatRuns(const TIntervals& runs, char* dest, size_t capacity);
 
 class TIntList {
@@ -52,18 +87,20 @@ class TIntList {
 
   bool Contains(int32_t value) const;
 
-  // Members of this list, then the members of other that this list lacks, in
-  // other's order. Neither operand changes.
-  TRunSequence UnionRuns(const TIntList& other) const;
-  // Members of this list that other contains, in this list's order.
-  TRunSequence IntersectionRuns(const TIntList& other) const;
-  // Members of this list that other lacks, in this list's order.
-  TRunSequence DifferenceRuns(const TIntList& other) const;
+  // Gives sink the members of this list, then the members of other that this
+  // list lacks, in other's order. Neither operand changes.
+  void Union(const TIntList& other, TRunSink& sink) const;
+  // Gives sink the members of this list that other contains, in this list's
+  // order.
+  void Intersection(const TIntList& other, TRunSink& sink) const;
+  // Gives sink the members of this list that other lacks, in this list's
+  // order.
+  void Difference(const TIntList& other, TRunSink& sink) const;
 
   // The same as new lists.
-  TIntList Union(const TIntList& other) const { return FromRuns(UnionRuns(other)); }
-  TIntList Intersection(const TIntList& other) const { return FromRuns(IntersectionRuns(other)); }
-  TIntList Difference(const TIntList& other) const { return FromRuns(DifferenceRuns(other)); }
+  TIntList Union(const TIntList& other) const;
+  TIntList Intersection(const TIntList& other) const;
+  TIntList Difference(const TIntList& other) const;
 
   // Adds the values that a range-list text names, item by item, after the
   // members already held. Throws EConvertError for a missing number or one

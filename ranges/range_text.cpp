@@ -378,32 +378,72 @@ void TIntList::ParseRanges(std::string_view text) {
   if (!later.empty()) SettleWith(later.data(), later.data() + later.size());
 }
 
-int64_t FormatRuns(const TIntervals& runs, char* dest, size_t capacity) {
-  char* out = dest;
-  char* const end = dest + capacity;
-  auto r = runs.begin();
-  const auto runsEnd = runs.end();
-  bool first = true;
-  // Whole runs straight into dest while the longest one fits. The bytes that
-  // WriteRun stores past a run must be covered by the text that follows: at
-  // most 12 (after a single value: a separator and an 11-byte value), which
-  // six more runs of at least two bytes cover.
-  for (; runsEnd - r > 6 && static_cast<size_t>(end - out) >= kRunRoom; ++r, first = false)
+void TRunTextWriter::WriteWhole(const TRun* r, const TRun* end) {
+  // Straight into dest while the longest run fits. The bytes that WriteRun
+  // stores past a run's text are at most 12 (after a single value: a
+  // separator and an 11-byte value), which the kHeld = 6 runs after it, of
+  // two bytes or more each, cover.
+  // Kept in locals: stores of text may alias any member.
+  char* out = FOut;
+  char* const limit = FEnd;
+  bool first = FFirst;
+  for (; r != end && static_cast<size_t>(limit - out) >= kRunRoom; ++r) {
     out = WriteRun(out, *r, first);
-  // Near the end of dest a run may be cut: it is formed aside.
-  int64_t cutOff = 0;
-  for (; r != runsEnd && out != end; ++r, first = false) {
-    char text[kRunRoom];
-    const auto length = static_cast<size_t>(WriteRun(text, *r, first) - text);
-    const size_t fits = std::min(length, static_cast<size_t>(end - out));
-    std::memcpy(out, text, fits);
-    out += fits;
-    cutOff = static_cast<int64_t>(length - fits);
+    first = false;
   }
-  // What does not fit is only counted.
-  int64_t length = (out - dest) + cutOff;
-  for (; r != runsEnd; ++r, first = false) length += RunLength(*r, first);
-  return length;
+  FOut = out;
+  FFirst = first;
+  for (; r != end; ++r) WriteExactly(*r);
+}
+
+void TRunTextWriter::WriteExactly(const TRun& r) {
+  if (FOut == FEnd) {
+    // What does not fit is only counted.
+    FBeyond += RunLength(r, FFirst);
+  } else {
+    // Near the end of dest a run may be cut: it is formed aside.
+    char text[kRunRoom];
+    const auto length = static_cast<size_t>(WriteRun(text, r, FFirst) - text);
+    const size_t fits = std::min(length, static_cast<size_t>(FEnd - FOut));
+    std::memcpy(FOut, text, fits);
+    FOut += fits;
+    FBeyond += static_cast<int64_t>(length - fits);
+  }
+  FFirst = false;
+}
+
+void TRunTextWriter::Put(const TRun* begin, const TRun* end) {
+  if (begin == end) return;
+  if (FHeldCount > 0 && int64_t{FHeld[FHeldCount - 1].Last} + 1 == begin->First)
+    FHeld[FHeldCount - 1].Last = (begin++)->Last;
+  const auto given = static_cast<size_t>(end - begin);
+  if (FHeldCount + given <= kHeld) {
+    std::copy(begin, end, FHeld + FHeldCount);
+    FHeldCount += given;
+    return;
+  }
+  // All but the last kHeld runs, held ones first, can be written now.
+  size_t toWrite = FHeldCount + given - kHeld;
+  const size_t fromHeld = std::min(toWrite, FHeldCount);
+  WriteWhole(FHeld, FHeld + fromHeld);
+  toWrite -= fromHeld;
+  WriteWhole(begin, begin + toWrite);
+  // Held now: the rest of the held runs, then the rest of the given ones.
+  std::copy(FHeld + fromHeld, FHeld + FHeldCount, FHeld);
+  std::copy(begin + toWrite, end, FHeld + (FHeldCount - fromHeld));
+  FHeldCount = kHeld;
+}
+
+int64_t TRunTextWriter::Finish() {
+  for (size_t i = 0; i < FHeldCount; ++i) WriteExactly(FHeld[i]);
+  FHeldCount = 0;
+  return (FOut - FDest) + FBeyond;
+}
+
+int64_t FormatRuns(const TIntervals& runs, char* dest, size_t capacity) {
+  TRunTextWriter writer(dest, capacity);
+  writer.Put(runs.data(), runs.data() + runs.size());
+  return writer.Finish();
 }
 
 int64_t TIntList::FormatRanges(char* dest, size_t capacity) const { return FormatRuns(FRuns, dest, capacity); }

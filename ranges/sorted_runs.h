@@ -29,6 +29,20 @@ inline const TInterval* SkipBelow(const TInterval* from, const TInterval* end, i
   return std::partition_point(below + 1, upTo, [&](const TInterval& i) { return i.Last < value; });
 }
 
+// The first interval at or after from whose first value is above value, with
+// strides as in SkipBelow.
+inline const TInterval* SkipUpTo(const TInterval* from, const TInterval* end, int64_t value) {
+  if (from == end || from->First > value) return from;
+  const TInterval* upTo = from;  // upTo->First <= value
+  size_t stride = 1;
+  while (stride < static_cast<size_t>(end - upTo) && upTo[stride].First <= value) {
+    upTo += stride;
+    stride *= 2;
+  }
+  const TInterval* limit = upTo + std::min(stride, static_cast<size_t>(end - upTo));
+  return std::partition_point(upTo + 1, limit, [&](const TInterval& i) { return i.First <= value; });
+}
+
 // Calls emit(first, last) for every stretch of run that the intervals from
 // cursor on cover (kCovered) or do not cover, ascending; cursor must not be
 // past the first interval that reaches run. Returns the cursor for a next run
