@@ -23,8 +23,9 @@ namespace mirdal {
 // A run of consecutive values First, First + 1, ..., Last, in that order.
 using TRun = TInterval;
 
-// Receives the runs of a result in list order, a batch at a time. A run that
-// continues the last one received is part of it.
+// Receives the runs of a result in list order, a batch at a time. Within a
+// batch runs are maximal; the first may continue the last run of the batch
+// before, and is then part of it.
 class TRunSink {
  public:
   virtual void Put(const TRun* begin, const TRun* end) = 0;

@@ -219,5 +219,37 @@ TEST(FormatRanges, WritesAnyPrefixAndNothingBeyond) {
   }
 }
 
+// Runs may come in batches split anywhere, and the first run of a batch may
+// continue the last of the batch before: the text is the same, and still
+// nothing is written beyond what fits, whatever the capacity.
+TEST(RunTextWriter, BatchesGiveTheTextOfTheirRunsTogether) {
+  TIntList list;
+  list.ParseRanges("9,1-7,2147483640-2147483647,100,101,12345678,5-6,0,99999999-100000001,31,33,35,37,39,41");
+  const std::string whole = list.FormatRanges();
+  const TIntervals& maximal = list.Runs();
+  // The same members with the run 1-7 cut in two, at a batch boundary.
+  TIntervals split = maximal;
+  split[1].Last = 4;
+  split.insert(split.begin() + 2, TRun{5, 7});
+  auto check = [&](const TIntervals& runs, size_t cutA, size_t cutB) {
+    for (size_t capacity : {size_t{0}, size_t{1}, size_t{9}, size_t{40}, whole.size() - 1, whole.size(), whole.size() + 40}) {
+      SCOPED_TRACE(testing::Message() << runs.size() << " runs cut at " << cutA << " and " << cutB << ", capacity " << capacity);
+      std::string buffer(capacity + 16, '#');
+      TRunTextWriter writer(buffer.data(), capacity);
+      writer.Put(runs.data(), runs.data() + cutA);
+      writer.Put(runs.data() + cutA, runs.data() + cutB);
+      writer.Put(runs.data() + cutB, runs.data() + runs.size());
+      ASSERT_EQ(writer.Finish(), static_cast<int64_t>(whole.size()));
+      const size_t written = std::min(capacity, whole.size());
+      ASSERT_EQ(buffer.substr(0, written), whole.substr(0, written));
+      ASSERT_EQ(buffer.substr(written), std::string(buffer.size() - written, '#'));
+    }
+  };
+  for (size_t cutA = 0; cutA <= maximal.size(); ++cutA)
+    for (size_t cutB = cutA; cutB <= maximal.size(); ++cutB) check(maximal, cutA, cutB);
+  for (size_t cutB = 2; cutB <= split.size(); ++cutB) check(split, 2, cutB);
+  for (size_t cutA = 0; cutA <= 2; ++cutA) check(split, cutA, 2);
+}
+
 }  // namespace
 }  // namespace mirdal
