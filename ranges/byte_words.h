@@ -70,6 +70,36 @@ inline uint64_t EightDigits(uint32_t value) {
   return tens | ((pairs - tens * 10) << 8);
 }
 
+// EightDigits of a and of b at once: the same steps on both, in the lanes
+// of one vector where the processor has them.
+inline void EightDigitsTwicePortable(uint32_t a, uint32_t b, uint64_t& da, uint64_t& db) {
+  da = EightDigits(a);
+  db = EightDigits(b);
+}
+
+inline void EightDigitsTwice(uint32_t a, uint32_t b, uint64_t& da, uint64_t& db) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i value = _mm_set_epi64x(b, a);
+  // value / 10000 is value * 0xd1b71759 >> 45 for every 32-bit value; the
+  // quotient and the remainder become the two 32-bit halves of each lane.
+  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(value, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+  const __m128i low = _mm_sub_epi32(value, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+  const __m128i quads = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+  // Then, in 16-bit lanes: x / 100 is x * 5243 >> 19 below 10^4, and x / 10
+  // is x * 6554 >> 16 below 100.
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quads, _mm_set1_epi16(5243)), 3);
+  const __m128i pairs =
+      _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(quads, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i digits =
+      _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+  da = static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
+  db = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)));
+#else
+  EightDigitsTwicePortable(a, b, da, db);
+#endif
+}
+
 // Marks (high bit) the bytes of word equal to c. A byte above a marked one
 // may be marked wrongly, never the lowest: use it to find the first match.
 inline uint64_t MarkEqual(uint64_t word, unsigned char c) {

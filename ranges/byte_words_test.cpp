@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ranges/byte_words.h"
 
@@ -38,6 +39,27 @@ TEST(NonDigitBits, MarksExactlyTheBytesThatAreNotDigits) {
     ASSERT_EQ(NonDigitBits(block.data()), NonDigitBitsByByte(block.data())) << block;
     ASSERT_EQ(NonDigitBitsPortable(block.data()), NonDigitBitsByByte(block.data())) << block;
   }
+}
+
+// The vector way of making two numbers' digits against the word way, over
+// the edges of every digit count and random values below 10^8.
+TEST(EightDigitsTwice, GivesTheDigitsOfBothNumbers) {
+  std::vector<uint32_t> values = {0, 1, 9, 10, 99, 100, 9999, 10000, 10001, 99999999};
+  for (uint32_t ten = 10; ten <= 10000000; ten *= 10) values.insert(values.end(), {ten - 1, ten, ten + 1});
+  std::mt19937 random(11);
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<uint32_t>(random() % 100000000));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const uint32_t a = values[i], b = values[(i * 7 + 3) % values.size()];
+    uint64_t da, db, ea, eb;
+    EightDigitsTwice(a, b, da, db);
+    EightDigitsTwicePortable(a, b, ea, eb);
+    ASSERT_EQ(da, ea) << a;
+    ASSERT_EQ(db, eb) << b;
+  }
+  uint64_t da, db;
+  EightDigitsTwicePortable(12345678, 90, da, db);
+  EXPECT_EQ(da, 0x0807060504030201u);
+  EXPECT_EQ(db, 0x0009000000000000u);
 }
 
 }  // namespace

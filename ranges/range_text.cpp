@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "byte_words.h"
 #include "int_list.h"
@@ -249,28 +250,42 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
   }
 }
 
-// Value in decimal, its sign included; writes 8-byte words, so up to 16
-// bytes from out may be touched. Returns the end of the digits.
-inline char* WriteNumber(char* out, int32_t value) {
-  uint32_t magnitude = static_cast<uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0u - magnitude;
+// A number to write: its sign, its digits above the last eight (0 to 42) and
+// the last eight as byte values (see words::EightDigits).
+struct TDecimal {
+  bool Negative;
+  uint32_t Magnitude;
+  uint32_t High;
+  uint64_t Low;
+};
+
+// Two numbers at once: a run's first and last values are written together,
+// and most of the work is turning eight digits into bytes.
+inline void ToDecimal(int32_t a, int32_t b, TDecimal& da, TDecimal& db) {
+  for (auto [value, d] : {std::pair{a, &da}, std::pair{b, &db}}) {
+    d->Negative = value < 0;
+    d->Magnitude = d->Negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    d->High = d->Magnitude / 100000000;
   }
-  if (magnitude < 10) {
-    *out = static_cast<char>('0' + magnitude);
+  words::EightDigitsTwice(da.Magnitude - da.High * 100000000, db.Magnitude - db.High * 100000000, da.Low, db.Low);
+}
+
+// d in decimal; writes 8-byte words, so up to 16 bytes from out may be
+// touched. Returns the end of the digits.
+inline char* WriteNumber(char* out, const TDecimal& d) {
+  if (d.Negative) *out++ = '-';
+  if (d.Magnitude < 10) {
+    *out = static_cast<char>('0' + d.Magnitude);
     return out + 1;
   }
-  if (magnitude >= 100000000) {
-    const uint32_t high = magnitude / 100000000;  // 1 to 42
-    if (high >= 10) *out++ = static_cast<char>('0' + high / 10);
-    *out++ = static_cast<char>('0' + high % 10);
-    words::Store(out, words::EightDigits(magnitude % 100000000) + words::kOnes * '0');
+  if (d.High > 0) {
+    if (d.High >= 10) *out++ = static_cast<char>('0' + d.High / 10);
+    *out++ = static_cast<char>('0' + d.High % 10);
+    words::Store(out, d.Low + words::kOnes * '0');
     return out + 8;
   }
-  const uint64_t digits = words::EightDigits(magnitude);
-  const int zeros = words::LowestNonZeroByte(digits);  // leading zeros to drop
-  words::Store(out, (digits >> (8 * zeros)) + words::kOnes * '0');
+  const int zeros = words::LowestNonZeroByte(d.Low);  // leading zeros to drop
+  words::Store(out, (d.Low >> (8 * zeros)) + words::kOnes * '0');
   return out + 8 - zeros;
 }
 
@@ -304,13 +319,15 @@ constexpr size_t kRunRoom = 1 + 11 + 1 + 11 + 8;
 // which r is: the second value is always written, and kept only when the run
 // has one.
 inline char* WriteRun(char* out, const TRun& r, bool first) {
+  TDecimal firstValue, lastValue;
+  ToDecimal(r.First, r.Last, firstValue, lastValue);
   *out = ',';
   out += first ? 0 : 1;
-  out = WriteNumber(out, r.First);
+  out = WriteNumber(out, firstValue);
   const int64_t width = int64_t{r.Last} - r.First;
   // A pair is written as two values; only three or more make a range.
   *out = width == 1 ? ',' : '-';
-  char* const withLast = WriteNumber(out + 1, r.Last);
+  char* const withLast = WriteNumber(out + 1, lastValue);
   return width != 0 ? withLast : out;
 }
 
