@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "byte_words.h"
@@ -203,8 +204,8 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
   uint64_t rangeStart = 0;
   // Takes the number from p to stop, a separator or the end of the text;
   // false, taking nothing, when the item is not plain.
-  auto take = [&](const char* stop, uint64_t value, uint64_t digits) {
-    const bool atEnd = stop == end;
+  auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
+    const bool atEnd = decltype(mayEnd)::value && stop == end;
     const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*stop);  // the end ends the last item
     const uint64_t dash = MaskOf(c == '-');
     const unsigned kind = c - ',';  // 0 ",", 1 "-", 3 "/"
@@ -234,7 +235,7 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
       const char* const stop = block + words::LowestSetBit(stops);
       stops &= stops - 1;
       const auto digits = static_cast<uint64_t>(stop - p);
-      if (!take(stop, DigitsValue(p, digits), digits)) return {itemStart, count, true};
+      if (!take(stop, DigitsValue(p, digits), digits, std::false_type())) return {itemStart, count, true};
       if (count == room) return {p, count, false};
     }
   }
@@ -245,7 +246,7 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
     const uint64_t value = ReadDigits(p, end, digits);
     const char* const stop = p;
     p = start;
-    if (!take(stop, value, digits)) return {itemStart, count, itemStart != end};
+    if (!take(stop, value, digits, std::true_type())) return {itemStart, count, itemStart != end};
     if (stop == end || count == room) return {p, count, false};
   }
 }
