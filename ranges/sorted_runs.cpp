@@ -269,11 +269,13 @@ TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out) {
     ClipAscending<false>(a.Begin, a.End, b, emit);
     return out;
   }
-  // A merge without a branch on which side moves, as in WriteIntersection:
-  // every step writes the part of a's current interval from "from" up to
-  // where b's current interval starts, keeps it when it is not empty, and
-  // moves past a's interval when b's reaches its end, else past b's (whose
-  // end then moves "from" on). Past its end b is an interval above them all.
+  // A merge whose every step writes the part of a's current interval from
+  // "from" up to where b's current interval starts, keeps it when it is not
+  // empty (no branch), and moves past a's interval when b's reaches its end,
+  // else past b's (whose end then moves "from" on). Past its end b is an
+  // interval above them all. Taking the side as a sign bit too, as
+  // WriteIntersection does, measured slower here: the side is far easier to
+  // predict than the overlap.
   const TInterval* i = a.Begin;
   const TInterval* j = b.Begin;
   if (i == a.End) return out;
