@@ -49,8 +49,8 @@ TEST(SplitOperands, DividesAtBarsAndLineBreaksOutsideQuotes) {
 // wherever it falls against those steps.
 TEST(SplitOperands, SeesASpecialByteAtEveryPositionOfALongText) {
   for (const char special : {'|', '\r', '\n', '\'', '"', '\x80'}) {
-    for (size_t at = 0; at < 40; ++at) {
-      std::string text(40, '7');
+    for (size_t at = 0; at < 150; ++at) {
+      std::string text(150, '7');
       text[at] = special;
       SCOPED_TRACE(::testing::PrintToString(text));
       std::vector<std::string> expected;
