@@ -184,14 +184,6 @@ int64_t CountOf(const TRun* r, const TRun* end) {
   return count;
 }
 
-// Sets intervals to what write(out) writes into room for at most bound
-// intervals (one more is made: some writers store a slot ahead).
-template <class Write>
-void WriteInto(TIntervals& intervals, size_t bound, Write&& write) {
-  intervals.resize(bound + 1);
-  intervals.resize(static_cast<size_t>(write(intervals.data()) - intervals.data()));
-}
-
 }  // namespace
 
 TIntList TIntList::FromRuns(TRunSequence&& members) {
@@ -274,26 +266,15 @@ void TIntList::Union(const TIntList& other, TRunSink& sink) const {
   }
 }
 
-void TIntList::Intersection(const TIntList& other, TRunSink& sink) const {
+void TIntList::Clip(const TIntList& other, bool covered, TRunSink& sink) const {
   TIntervals theirsScratch;
   const TSortedSpan theirs = other.SortedView(theirsScratch);
   // Runs that ascend are their own sorted sequence: a merge keeps their order.
   if (FAscending) {
     TIntervals room = PartRoom(SpanOf(FRuns), theirs);
-    PutByParts(SpanOf(FRuns), theirs, room, sink, WriteIntersection);
+    PutByParts(SpanOf(FRuns), theirs, room, sink, covered ? WriteIntersection : WriteDifference);
   } else {
-    PutAll(ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, true), sink);
-  }
-}
-
-void TIntList::Difference(const TIntList& other, TRunSink& sink) const {
-  TIntervals theirsScratch;
-  const TSortedSpan theirs = other.SortedView(theirsScratch);
-  if (FAscending) {
-    TIntervals room = PartRoom(SpanOf(FRuns), theirs);
-    PutByParts(SpanOf(FRuns), theirs, room, sink, WriteDifference);
-  } else {
-    PutAll(ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, false), sink);
+    PutAll(ClipAnyOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs, covered), sink);
   }
 }
 

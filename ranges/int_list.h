@@ -93,10 +93,10 @@ class TIntList {
   void Union(const TIntList& other, TRunSink& sink) const;
   // Gives sink the members of this list that other contains, in this list's
   // order.
-  void Intersection(const TIntList& other, TRunSink& sink) const;
+  void Intersection(const TIntList& other, TRunSink& sink) const { Clip(other, true, sink); }
   // Gives sink the members of this list that other lacks, in this list's
   // order.
-  void Difference(const TIntList& other, TRunSink& sink) const;
+  void Difference(const TIntList& other, TRunSink& sink) const { Clip(other, false, sink); }
 
   // The same as new lists.
   TIntList Union(const TIntList& other) const;
@@ -153,6 +153,9 @@ class TIntList {
   void SettleWith(const TRun* ranges, const TRun* rangesEnd);
   // Gives the list an index of its own, once its runs stop ascending.
   void StopAscending();
+  // Gives sink the members of this list that other covers (or, unless
+  // covered, lacks), in this list's order.
+  void Clip(const TIntList& other, bool covered, TRunSink& sink) const;
   // A list of these members, indexed unless its runs ascend.
   static TIntList FromRuns(TRunSequence&& members);
   // The covered intervals in ascending order; scratch holds them when they
