@@ -205,8 +205,8 @@ TIntList TIntList::FromRuns(TRunSequence&& members) {
 namespace {
 
 // A result is given to a sink part by part: combine(part of a, the intervals
-// of b that reach it, out) for parts of a few hundred intervals of a, so a
-// small buffer holds each part's output and no result is ever held whole.
+// of b that reach it, out) for parts of kPart intervals of a, so a small
+// buffer holds each part's output and no result is ever held whole.
 constexpr size_t kPart = 1024;
 
 template <class Visit>

@@ -127,29 +127,10 @@ inline uint64_t LeadingDigits(uint64_t word, int n) {
   return (word - words::kOnes * '0') << (8 * (8 - n));
 }
 
-constexpr uint32_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // Reads the digits at p and steps past them; digits is their number and the
-// result their value. Eight bytes at a time while sixteen remain: past
-// sixteen digits only the count matters, as something above ten.
+// result their value (meaningless past ten digits, which are never plain).
+// Byte by byte: only short texts and the last bytes of long ones come here.
 inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
-  using namespace words;
-  if (end - p >= 16) {
-    const uint64_t low = Load(p);
-    if (const uint64_t stop = MarkOutside(low, '0', '9')) {
-      const int n = LowestMarkedByte(stop);
-      digits = static_cast<uint64_t>(n);
-      p += n;
-      return n ? EightDigitValue(LeadingDigits(low, n)) : 0;
-    }
-    const uint64_t high = Load(p + 8);
-    const uint64_t stop = MarkOutside(high, '0', '9');
-    const int n = stop ? LowestMarkedByte(stop) : 8;
-    digits = 8 + static_cast<uint64_t>(n);
-    p += 8 + n;
-    const uint64_t head = EightDigitValue(low - kOnes * '0');
-    return n ? head * kScale[n] + EightDigitValue(LeadingDigits(high, n)) : head;
-  }
   const char* const start = p;
   uint64_t value = 0;
   for (; p != end; ++p) {
