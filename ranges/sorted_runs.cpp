@@ -147,6 +147,19 @@ inline void AppendJoined(TIntervals& runs, int32_t first, int32_t last) {
     Append(runs, first, last);
 }
 
+// Joins each interval to the one before it where it starts right after it,
+// in place; returns the end of the joined ones.
+TInterval* JoinInPlace(TInterval* begin, TInterval* end) {
+  TInterval* out = begin;
+  for (const TInterval* i = begin; i != end; ++i) {
+    if (out != begin && int64_t{out[-1].Last} + 1 == i->First)
+      out[-1].Last = i->Last;
+    else
+      *out++ = *i;
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace {
@@ -207,12 +220,11 @@ TIntervals ClipAnyOrder(const TInterval* runs, const TInterval* runsEnd, TSorted
     const TInterval r{order.First(p), p.Last};
     cursor = covered ? ClipRun<true>(cursor, index.End, r, emit) : ClipRun<false>(cursor, index.End, r, emit);
   }
-  // Stretches of runs that were not neighbours may be now, and join.
+  // Stretches of runs that were not neighbours may be now, and join (in
+  // place: the joined end never passes the one read).
   TIntervals grouped = GroupByOwner(pieces, static_cast<size_t>(runsEnd - runs));
-  TIntervals joined;
-  joined.reserve(grouped.size());
-  for (const TInterval& g : grouped) AppendJoined(joined, g.First, g.Last);
-  return joined;
+  grouped.resize(static_cast<size_t>(JoinInPlace(grouped.data(), grouped.data() + grouped.size()) - grouped.data()));
+  return grouped;
 }
 
 namespace {
@@ -304,20 +316,27 @@ TSettled Settle(const TInterval* held, const TInterval* heldEnd, const TInterval
   TSettled settled;
   // Ranges that do not overlap are each added whole: their own order gives
   // the runs, the sorted one the index (formed in place, joining ranges that
-  // touch).
+  // touch, in the same pass that looks for an overlap and drops the sorted
+  // copy at the first one).
   {
     TIntervals sorted = SortByFirst(held, heldEnd, ranges, rangesEnd);
+    TInterval* out = sorted.data();
+    int64_t count = 0, lastEnd = std::numeric_limits<int64_t>::min();
     bool apart = true;
-    for (size_t i = 1; i < sorted.size() && apart; ++i) apart = sorted[i].First > sorted[i - 1].Last;
-    if (apart) {
-      TInterval* out = sorted.data();
-      for (const TInterval& r : sorted) {
-        settled.Count += int64_t{r.Last} - r.First + 1;
-        if (out != sorted.data() && int64_t{out[-1].Last} + 1 == r.First)
-          out[-1].Last = r.Last;
-        else
-          *out++ = r;
+    for (const TInterval& r : sorted) {
+      if (r.First <= lastEnd) {
+        apart = false;
+        break;
       }
+      count += int64_t{r.Last} - r.First + 1;
+      if (lastEnd + 1 == r.First)
+        out[-1].Last = r.Last;
+      else
+        *out++ = r;
+      lastEnd = r.Last;
+    }
+    if (apart) {
+      settled.Count = count;
       sorted.resize(static_cast<size_t>(out - sorted.data()));
       settled.Index = std::move(sorted);
       settled.Runs.resize(static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
