@@ -209,5 +209,47 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
   }
 }
 
+// Operands of more than 65536 runs in no order, some of their ranges
+// overlapping: the results have to be put back into the order of the runs
+// they come from, which long lists do block by block.
+TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
+  std::mt19937 rng(2026);
+  constexpr int32_t kRanges = 90000, kSpan = 10 * kRanges + 64;
+  auto make = [&](Values& plain) {
+    std::vector<TRun> ranges;
+    for (int32_t k = 0; k < kRanges; ++k) {
+      const int32_t first = 10 * k + static_cast<int32_t>(rng() % 5);
+      ranges.push_back({first, first + static_cast<int32_t>(rng() % 4)});
+      if (k % 9 == 0) {  // one that overlaps others
+        const auto from = static_cast<int32_t>(rng() % (10 * kRanges));
+        ranges.push_back({from, from + static_cast<int32_t>(rng() % 40)});
+      }
+    }
+    std::shuffle(ranges.begin(), ranges.end(), rng);
+    std::vector<bool> seen(kSpan);
+    for (const TRun& r : ranges)
+      for (int32_t v = r.First; v <= r.Last; ++v)
+        if (!seen[static_cast<size_t>(v)]) seen[static_cast<size_t>(v)] = true, plain.push_back(v);
+    TIntList list;
+    list.AddRanges(ranges);
+    return list;
+  };
+  Values va, vb;
+  const TIntList a = make(va), b = make(vb);
+  ASSERT_EQ(a.Values(), va);
+  ASSERT_EQ(b.Values(), vb);
+  ASSERT_GT(a.Runs().size(), size_t{65536});
+  std::vector<bool> inA(kSpan), inB(kSpan);
+  for (int32_t v : va) inA[static_cast<size_t>(v)] = true;
+  for (int32_t v : vb) inB[static_cast<size_t>(v)] = true;
+  Values shared, onlyA, unionOf = va;
+  for (int32_t v : va) (inB[static_cast<size_t>(v)] ? shared : onlyA).push_back(v);
+  for (int32_t v : vb)
+    if (!inA[static_cast<size_t>(v)]) unionOf.push_back(v);
+  EXPECT_EQ(a.Intersection(b).Values(), shared);
+  EXPECT_EQ(a.Difference(b).Values(), onlyA);
+  EXPECT_EQ(a.Union(b).Values(), unionOf);
+}
+
 }  // namespace
 }  // namespace mirdal

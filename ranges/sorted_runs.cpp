@@ -130,11 +130,46 @@ void AppendPiece(std::vector<TPiece>& pieces, uint32_t owner, int32_t first, int
 // The pieces by owner, in the order of the owners; the pieces of one owner
 // keep their order. A counting sort.
 TIntervals GroupByOwner(const std::vector<TPiece>& pieces, size_t owners) {
-  std::vector<uint32_t> start(owners + 1, 0);
-  for (const TPiece& p : pieces) ++start[p.Owner + 1];
-  for (size_t o = 0; o < owners; ++o) start[o + 1] += start[o];
+  // Up to this many owners the counts and the result stay in the cache, and
+  // every piece goes straight to its place.
+  constexpr size_t kDirect = size_t{1} << 16;
+  // Beyond, pieces arrive in an order unrelated to their owners', and going
+  // straight to their places would take a cache miss and a page walk
+  // apiece. They go first into blocks of 2^kLocalBits owners, few enough to
+  // be written as streams, then each block to its places, within a stretch
+  // of the result that stays cached.
+  constexpr int kLocalBits = 12;
   TIntervals grouped(pieces.size());
-  for (const TPiece& p : pieces) grouped[start[p.Owner]++] = {p.First, p.Last};
+  auto place = [&](const TPiece* begin, const TPiece* end, uint32_t* start, size_t count, uint32_t mask,
+                   uint32_t offset) {
+    std::fill(start, start + count + 1, 0u);
+    for (const TPiece* p = begin; p != end; ++p) ++start[(p->Owner & mask) + 1];
+    start[0] = offset;
+    for (size_t o = 0; o < count; ++o) start[o + 1] += start[o];
+    for (const TPiece* p = begin; p != end; ++p) {
+      TInterval& g = grouped[start[p->Owner & mask]++];
+      g.First = p->First;
+      g.Last = p->Last;
+    }
+  };
+  if (owners <= kDirect) {
+    std::vector<uint32_t> start(owners + 1);
+    place(pieces.data(), pieces.data() + pieces.size(), start.data(), owners, ~0u, 0);
+    return grouped;
+  }
+  const size_t blocks = ((owners - 1) >> kLocalBits) + 1;
+  std::vector<uint32_t> blockStart(blocks + 1, 0);
+  for (const TPiece& p : pieces) ++blockStart[(p.Owner >> kLocalBits) + 1];
+  for (size_t b = 0; b < blocks; ++b) blockStart[b + 1] += blockStart[b];
+  std::vector<TPiece, TNoInitAllocator<TPiece>> byBlock(pieces.size());
+  {
+    std::vector<uint32_t> next(blockStart.begin(), blockStart.end() - 1);
+    for (const TPiece& p : pieces) byBlock[next[p.Owner >> kLocalBits]++] = p;
+  }
+  std::vector<uint32_t> start((size_t{1} << kLocalBits) + 1);
+  for (size_t b = 0; b < blocks; ++b)
+    place(byBlock.data() + blockStart[b], byBlock.data() + blockStart[b + 1], start.data(), size_t{1} << kLocalBits,
+          (1u << kLocalBits) - 1, blockStart[b]);
   return grouped;
 }
 
