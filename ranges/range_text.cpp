@@ -139,13 +139,16 @@ inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
     value = value * 10 + digit;
   }
   digits = static_cast<uint64_t>(p - start);
+  // A value above the largest is no plain number either.
+  if (value > 2147483647) digits = 0;
   return value;
 }
 
 // The value of the digits at p, of which there are digits, reading 16 bytes
 // from p whatever their number; past ten digits the result means nothing (a
-// number that long is never plain).
-inline uint64_t DigitsValue(const char* p, uint64_t digits) {
+// number that long is never plain). Only ten digits can exceed 2147483647:
+// digits becomes 0 then, which no plain number has.
+inline uint64_t DigitsValue(const char* p, uint64_t& digits) {
   using namespace words;
   const uint64_t low = Load(p);
   if (digits <= 8) return digits ? EightDigitValue(LeadingDigits(low, static_cast<int>(digits))) : 0;
@@ -153,7 +156,10 @@ inline uint64_t DigitsValue(const char* p, uint64_t digits) {
   const uint64_t high = Load(p + 8) - kOnes * '0';
   const uint64_t ninth = high & 0xff, tenth = (high >> 8) & 0xff;
   const bool ten = digits != 9;
-  return uint64_t{EightDigitValue(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
+  const uint64_t value =
+      uint64_t{EightDigitValue(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
+  if (value > 2147483647) digits = 0;
+  return value;
 }
 
 // Where a run of plain items ended, and why.
@@ -179,7 +185,6 @@ inline uint64_t MaskOf(bool flag) { return uint64_t{0} - static_cast<uint64_t>(f
 // it ends an item, by none after a "-".
 TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t room) {
   const char* p = text;  // where the number being read begins
-  const char* itemStart = text;
   size_t count = 0;
   uint64_t inRange = 0;  // a mask
   uint64_t rangeStart = 0;
@@ -190,17 +195,24 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
     const unsigned c = atEnd ? unsigned{','} : static_cast<unsigned char>(*stop);  // the end ends the last item
     const uint64_t dash = MaskOf(c == '-');
     const unsigned kind = c - ',';  // 0 ",", 1 "-", 3 "/"
-    // Up to ten digits, so value cannot have wrapped around.
-    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | ((dash & inRange) != 0) | (value > 2147483647)) return false;
+    if ((kind > 3) | (kind == 2) | (digits - 1 > 9) | ((dash & inRange) != 0)) return false;
     raw[count].First = static_cast<int32_t>(value ^ ((value ^ rangeStart) & inRange));
     raw[count].Last = static_cast<int32_t>(value);
     const size_t dashMask = static_cast<size_t>(dash);
     count += 1 + dashMask;  // dashMask is 0 or all ones: plus one or plus none
     p = atEnd ? stop : stop + 1;
-    itemStart = dash ? itemStart : p;
     rangeStart = value;
     inRange = dash;
     return true;
+  };
+  // Where the item being read begins: p, or within a range the start of its
+  // first number, which only digits separate from the "-". Found only when
+  // needed, which keeps it out of the loop.
+  auto itemStart = [&] {
+    if (!inRange) return p;
+    const char* q = p - 1;
+    while (q != text && static_cast<unsigned char>(q[-1]) - unsigned{'0'} < 10) --q;
+    return q;
   };
   // Separators are found 64 bytes at a time, as the bits of a mask, so that
   // where a number ends never waits on reading the one before; every number
@@ -215,8 +227,9 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
       if (stops == 0) break;
       const char* const stop = block + words::LowestSetBit(stops);
       stops &= stops - 1;
-      const auto digits = static_cast<uint64_t>(stop - p);
-      if (!take(stop, DigitsValue(p, digits), digits, std::false_type())) return {itemStart, count, true};
+      auto digits = static_cast<uint64_t>(stop - p);
+      const uint64_t value = DigitsValue(p, digits);
+      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
       if (count == room) return {p, count, false};
     }
   }
@@ -227,7 +240,10 @@ TScan ScanPlain(const char* const text, const char* const end, TRun* raw, size_t
     const uint64_t value = ReadDigits(p, end, digits);
     const char* const stop = p;
     p = start;
-    if (!take(stop, value, digits, std::true_type())) return {itemStart, count, itemStart != end};
+    if (!take(stop, value, digits, std::true_type())) {
+      const char* const at = itemStart();
+      return {at, count, at != end};
+    }
     if (stop == end || count == room) return {p, count, false};
   }
 }
