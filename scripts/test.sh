@@ -135,10 +135,10 @@ else
     ctest --test-dir build/win32 --output-on-failure -j"$jobs"
     wait_wineserver build/win32/wineprefix
   else
-    echo "== Windows, 32-bit DLL: export and import tables only"
-    ctest --test-dir build/win32 --output-on-failure -R '^windows_dll_tables$'
+    echo "== Windows, 32-bit DLL: export and import tables and the install, no run"
+    ctest --test-dir build/win32 --output-on-failure -R '^windows_(dll_tables|install)$'
     # Not a failure, even on CI: the 64-bit DLL has just passed the same suite.
-    banner "SKIPPED: running the 32-bit Windows DLL ($why_not_32bit); it is built and its tables are checked, and the 64-bit DLL ran the same suite"
+    banner "SKIPPED: running the 32-bit Windows DLL ($why_not_32bit); it is built, its tables and install are checked, and the 64-bit DLL ran the same suite"
   fi
 fi
 echo "== Windows stage: $((SECONDS - windows_start)) s"
