@@ -66,15 +66,23 @@ TEST(SplitOperands, SeesASpecialByteAtEveryPositionOfALongText) {
 }
 
 // In a double-byte code page, 0x83 0x7C is one character whose second byte
-// happens to be "|": it must not divide the text. The locale is made by the
-// test set-up; a machine without it fails here rather than passing unseen.
-class ShiftJis : public ::testing::Test {
+// happens to be "|": it must not divide the text. The locales are made by the
+// test set-up; a machine without them fails here rather than passing unseen.
+// The shared multibyte table (tests/multibyte_cases.tsv) holds the cases in
+// which Linux and Windows must agree; these show the rule itself.
+class LocaleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::setlocale(LC_CTYPE, "ja_JP.SJIS"), nullptr)
-        << "locale ja_JP.SJIS missing (LOCPATH=" << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")";
+  void Use(const char* name) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, name), nullptr)
+        << "locale " << name << " missing (LOCPATH=" << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")";
   }
   void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+// glibc's SHIFT_JIS: lead bytes 0x81-0x9F and 0xE0-0xEA.
+class ShiftJis : public LocaleTest {
+ protected:
+  void SetUp() override { Use("ja_JP.SJIS"); }
 };
 
 TEST_F(ShiftJis, TrailByteNeverEndsAPiece) {
@@ -84,15 +92,54 @@ TEST_F(ShiftJis, TrailByteNeverEndsAPiece) {
   EXPECT_EQ(Pieces("1|2\x83"), (std::vector<std::string>{"1", "2\x83"}));
 }
 
-TEST_F(ShiftJis, InvalidSequenceStepsOneByte) {
-  // CR and a quote are no trail bytes: the lead byte stands alone.
-  EXPECT_EQ(Pieces("1\x83\r2\n3"), (std::vector<std::string>{"1\x83", "2"}));
-  EXPECT_EQ(Pieces("1\x83'|2"), (std::vector<std::string>{"1\x83'|2"}));
+TEST_F(ShiftJis, LeadByteTakesAnyByteAfterIt) {
+  // No character is assigned to these pairs, yet a lead byte is a lead byte:
+  // CR, LF, a quote or "|" after it is its second byte.
+  EXPECT_EQ(Pieces("1\x82|2|3"), (std::vector<std::string>{"1\x82|2", "3"}));
+  EXPECT_EQ(Pieces("1\x83\r2\n3"), (std::vector<std::string>{"1\x83\r2", "3"}));
+  EXPECT_EQ(Pieces("1\x83'|2"), (std::vector<std::string>{"1\x83'", "2"}));
+  EXPECT_EQ(Pieces("'1\x83'|2'|3"), (std::vector<std::string>{"'1\x83'|2'", "3"}));
+}
+
+TEST_F(ShiftJis, ByteTheLocaleDoesNotLeadWithStepsAlone) {
+  // 0xF0 leads in code page 932 but not in this charmap: the C library cannot
+  // tell it is a lead byte, so it is a character of its own.
+  EXPECT_EQ(Pieces("1\xF0|2|3"), (std::vector<std::string>{"1\xF0", "2"}));
+  EXPECT_EQ(Pieces("1\xA1|2|3"), (std::vector<std::string>{"1\xA1", "2"}));
 }
 
 TEST_F(ShiftJis, ByteStepsAgainInTheDefaultLocale) {
   std::setlocale(LC_CTYPE, "C");
   EXPECT_EQ(Pieces("1\x83|2|3"), (std::vector<std::string>{"1\x83", "2"}));
+}
+
+// glibc's WINDOWS-31J, code page 932: lead bytes 0x81-0x9F and 0xE0-0xFC.
+class Cp932 : public LocaleTest {
+ protected:
+  void SetUp() override { Use("ja_JP.CP932"); }
+};
+
+TEST_F(Cp932, EveryLeadByteOfTheCodePageTakesTheByteAfterIt) {
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    const bool leads = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    const std::string text = std::string("1") + static_cast<char>(lead) + "|2|3";
+    SCOPED_TRACE(::testing::PrintToString(text));
+    EXPECT_EQ(Pieces(text), leads ? (std::vector<std::string>{text.substr(0, 4), "3"})
+                                   : (std::vector<std::string>{text.substr(0, 2), "2"}));
+  }
+}
+
+// UTF-8 has no pairs to follow: an invalid sequence is one byte, so a "|"
+// after a broken lead byte divides the text, as it did before.
+class Utf8 : public LocaleTest {
+ protected:
+  void SetUp() override { Use("C.UTF-8"); }
+};
+
+TEST_F(Utf8, InvalidSequenceStepsOneByte) {
+  EXPECT_EQ(Pieces("1\xE3|2|3"), (std::vector<std::string>{"1\xE3", "2"}));
+  EXPECT_EQ(Pieces("1\xC3'|2"), (std::vector<std::string>{"1\xC3'|2"}));
+  EXPECT_EQ(Pieces("1\xE3\x81\x82|2"), (std::vector<std::string>{"1\xE3\x81\x82", "2"}));
 }
 
 }  // namespace

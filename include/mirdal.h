@@ -15,6 +15,10 @@
  *
  * Every call starts from nothing and keeps nothing; calls from several
  * threads at once are safe.
+ *
+ * On Windows a 32-bit host loads the 32-bit mirdal.dll, whose functions are
+ * __stdcall, and a 64-bit host the 64-bit one (x64 has a single calling
+ * convention); both export the same names at the same ordinals.
  */
 #ifndef MIRDAL_H
 #define MIRDAL_H
@@ -88,7 +92,8 @@ typedef int32_t(MIRDAL_CALL *mirdal_set_operation)(const char *input, char *outp
  * The call ends in RaiseException with
  *   ExceptionCode            MIRDAL_EXCEPTION_CODE (0x0EEDFADE)
  *   ExceptionFlags           EXCEPTION_NONCONTINUABLE
- *   NumberParameters         MIRDAL_EXCEPTION_PARAMETERS (3)
+ *   NumberParameters         MIRDAL_EXCEPTION_PARAMETERS (3), each a
+ *                            ULONG_PTR, as wide as a pointer
  *   ExceptionInformation[0]  a code address inside mirdal.dll, where the
  *                            failure was raised (ExceptionAddress itself
  *                            points into the system's RaiseException)

@@ -18,10 +18,10 @@ void StrCopyN(char* dest, const char* source, size_t size);
 
 // The start of the character after the one at p, in the code page (Windows) or
 // the C library's LC_CTYPE locale (elsewhere). A byte below 0x80 is one
-// character; a lead byte takes its whole multibyte character; an incomplete
-// sequence is one byte, and so is an invalid one where the system tells it
-// apart (CharNextA takes any byte after a lead byte as its second).
-// Never returns a pointer past end.
+// character; a lead byte takes its whole multibyte character; a lead byte at
+// end - 1 is one byte. In a double-byte code page or locale a lead byte takes
+// any byte after it as its second, as CharNextA does; in other locales
+// (UTF-8) an invalid sequence is one byte. Never returns a pointer past end.
 const char* CharNext(const char* p, const char* end);
 
 // Carries a failure out of an exported function to the host: as a C++

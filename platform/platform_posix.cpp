@@ -20,11 +20,22 @@ const char* CharNext(const char* p, const char* end) {
   if (p == end) return p;
   // Single-byte locales (the default "C" among them) need no decoding.
   if (static_cast<unsigned char>(*p) < 0x80 || MB_CUR_MAX == 1) return p + 1;
+  constexpr size_t kInvalid = static_cast<size_t>(-1), kIncomplete = static_cast<size_t>(-2);
   std::mbstate_t state{};
   const size_t n = std::mbrlen(p, static_cast<size_t>(end - p), &state);
-  // (size_t)-1 is an invalid sequence, (size_t)-2 an incomplete one at the end.
-  if (n == 0 || n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) return p + 1;
-  return p + n;
+  if (n != 0 && n != kInvalid && n != kIncomplete) return p + n;
+  // An invalid sequence, or an incomplete one at the end. In a double-byte
+  // locale a byte that is incomplete on its own is a lead byte, and like
+  // CharNextA it takes the byte after it whatever that is: a pair the C
+  // library rejects (no character assigned to it) must not let its second
+  // byte, a "|" or a quote perhaps, divide the text. A locale of longer
+  // sequences (UTF-8) has no such pairs to follow; there, and where the byte
+  // alone is no lead byte, the step is one byte.
+  if (MB_CUR_MAX == 2 && end - p >= 2) {
+    std::mbstate_t alone{};
+    if (std::mbrlen(p, 1, &alone) == kIncomplete) return p + 2;
+  }
+  return p + 1;
 }
 
 void RaiseFailure(std::exception_ptr failure) { std::rethrow_exception(failure); }

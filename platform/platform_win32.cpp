@@ -20,11 +20,19 @@ size_t StrLen(const char* text) { return static_cast<size_t>(lstrlenA(text)); }
 
 void StrCopyN(char* dest, const char* source, size_t size) {
   if (size == 0) return;
-  // lstrcpynA counts in int. A size beyond INT_MAX allows more than any text
-  // in a 32-bit process can hold, so it is passed as INT_MAX rather than as a
-  // negative number.
-  const int count = size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
-  lstrcpynA(dest, source, count);
+  // lstrcpynA counts in int. A text longer than that, which a 64-bit process
+  // may hold, is copied in pieces of INT_MAX - 1 bytes, each NUL overwritten
+  // by the next piece; a shorter one takes a single call whatever the size.
+  constexpr size_t kPiece = static_cast<size_t>(INT_MAX) - 1;
+  while (size > static_cast<size_t>(INT_MAX)) {
+    // The text ends inside this piece: one copy, its NUL with it.
+    if (std::memchr(source, '\0', kPiece)) break;
+    lstrcpynA(dest, source, INT_MAX);  // kPiece bytes, and a NUL the next piece overwrites
+    dest += kPiece;
+    source += kPiece;
+    size -= kPiece;
+  }
+  lstrcpynA(dest, source, size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size));
 }
 
 const char* CharNext(const char* p, const char* end) {

@@ -5,16 +5,19 @@
 #      (LeakSanitizer with it), the allocation-failure sweep among it;
 #   3. the threads test under ThreadSanitizer;
 #   4. each libFuzzer target for MIRDAL_FUZZ_SECONDS (default 60);
-#   5. the 32-bit Windows DLL, proven by a Win32 host under wine.
+#   5. the 64-bit and the 32-bit Windows DLL, each proven by a Win32 host under
+#      wine: the 64-bit one always, the 32-bit one where this machine can run
+#      32-bit programs (its export and import tables are checked everywhere).
 # Usage: scripts/test.sh   (as root on Debian it installs the packages itself)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
           clang-14 libclang-rt-14-dev llvm-14
-          g++-mingw-w64-i686-win32 wine wine32:i386)
+          g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  # wine runs 32-bit Windows programs with the i386 packages.
+  # wine runs 32-bit Windows programs with the i386 packages (where the
+  # kernel runs 32-bit programs at all; they install everywhere).
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
@@ -46,30 +49,96 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build build/fuzz -j"$jobs"
 ctest --test-dir build/fuzz/fuzz --output-on-failure -j"$jobs"
 
-echo "== Windows DLL under wine"
-# On CI these tests must run; elsewhere a machine without wine says so loudly
-# instead of passing quietly.
+echo "== Windows DLLs under wine"
+windows_start=$SECONDS
+# On CI these tests must run; elsewhere a machine without wine or a cross
+# compiler says so loudly instead of passing quietly.
+banner() {
+  echo "########################################################################"
+  echo "$1"
+  echo "########################################################################"
+}
 windows_skipped() {
-  echo "########################################################################"
-  echo "SKIPPED: Windows DLL tests ($1)"
-  echo "########################################################################"
+  banner "SKIPPED: Windows DLL tests ($1)"
   if [ "${CI:-}" = true ]; then
     echo "CI=true: the Windows DLL tests must run here" >&2
     exit 1
   fi
 }
-if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
-  windows_skipped "wine not available"
-elif ! command -v i686-w64-mingw32-g++-win32 >/dev/null; then
-  windows_skipped "mingw-w64 cross compiler not available"
+
+# Whether the kernel executes 32-bit x86 programs differs between machines of
+# the same kind, and only starting one tells. wine's 32-bit loader is one; the
+# kernel refusing it ("Exec format error", exit 126) is the one answer that
+# skips the 32-bit run. Anything else that keeps it from starting is a fault.
+wine32_loader=/usr/lib/wine/wine
+runs_32bit=
+why_not_32bit=
+probe_32bit() {
+  local loader=$1 header output status
+  if [ ! -f "$loader" ]; then
+    why_not_32bit="$loader missing: is wine32:i386 installed?"
+    return 2
+  fi
+  # ELF, 32-bit class, x86 machine: the probe must not be something else.
+  header=$(od -An -tx1 -N20 "$loader" | tr -d ' \n')
+  if [ "${header:0:10}" != 7f454c4601 ] || [ "${header:36:4}" != 0300 ]; then
+    why_not_32bit="$loader is not a 32-bit x86 ELF program"
+    return 2
+  fi
+  status=0
+  output=$("$loader" --version 2>&1) || status=$?
+  if [ "$status" = 0 ]; then
+    runs_32bit=yes
+  elif [ "$status" = 126 ] && [[ $output == *"Exec format error"* ]]; then
+    runs_32bit=no
+    why_not_32bit="this machine's kernel does not execute 32-bit x86 programs: $loader gives \"Exec format error\""
+  else
+    why_not_32bit="$loader --version failed with exit $status: $output"
+    return 2
+  fi
+}
+
+wine64_loader=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1 || true)
+if [ -z "$wine64_loader" ] || ! command -v wineserver >/dev/null; then
+  windows_skipped "wine64 not available"
+elif ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null || ! command -v i686-w64-mingw32-g++-win32 >/dev/null; then
+  windows_skipped "mingw-w64 cross compilers (x86_64 and i686) not available"
+elif ! command -v localedef >/dev/null || [ ! -f /usr/share/i18n/locales/ja_JP ]; then
+  windows_skipped "localedef or the ja_JP locale source not available (package locales)"
+elif ! probe_32bit "$wine32_loader"; then
+  windows_skipped "$why_not_32bit"
 else
-  # The prefix is made by the first test; its wineserver outlives the tests
-  # unless told otherwise, so it is stopped however this stage ends.
-  export WINEPREFIX=$PWD/build/win/wineprefix
-  trap 'wineserver -k 2>/dev/null || true' EXIT
-  cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
-  cmake --build build/win -j"$jobs"
-  ctest --test-dir build/win --output-on-failure -j"$jobs"
-  # Waits for the last wine process; one that hangs on is ended.
-  timeout 60 wineserver -w || wineserver -k
+  # Each build has its wine prefix, made by its first test; their wineservers
+  # outlive the tests unless told otherwise, so they are stopped however this
+  # stage ends.
+  stop_wineservers() {
+    for prefix in build/win64/wineprefix build/win32/wineprefix; do
+      [ -d "$prefix" ] && WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null || true
+    done
+  }
+  trap stop_wineservers EXIT
+  # Waits for the last wine process of a prefix; one that hangs on is ended.
+  wait_wineserver() { WINEPREFIX=$PWD/$1 timeout 60 wineserver -w || WINEPREFIX=$PWD/$1 wineserver -k || true; }
+
+  # Both DLLs are built and their tables checked whatever this machine runs.
+  cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/win64 -j"$jobs"
+  cmake --build build/win32 -j"$jobs"
+
+  echo "== Windows, 64-bit DLL: the whole suite under $wine64_loader"
+  ctest --test-dir build/win64 --output-on-failure -j"$jobs"
+  wait_wineserver build/win64/wineprefix
+
+  if [ "$runs_32bit" = yes ]; then
+    echo "== Windows, 32-bit DLL: the whole suite under $wine32_loader"
+    ctest --test-dir build/win32 --output-on-failure -j"$jobs"
+    wait_wineserver build/win32/wineprefix
+  else
+    echo "== Windows, 32-bit DLL: export and import tables and the install, no run"
+    ctest --test-dir build/win32 --output-on-failure -R '^windows_(dll_tables|install)$'
+    # Not a failure, even on CI: the 64-bit DLL has just passed the same suite.
+    banner "SKIPPED: running the 32-bit Windows DLL ($why_not_32bit); it is built, its tables and install are checked, and the 64-bit DLL ran the same suite"
+  fi
 fi
+echo "== Windows stage: $((SECONDS - windows_start)) s"

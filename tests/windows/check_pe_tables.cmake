@@ -1,8 +1,20 @@
 # The export and import tables of mirdal.dll, as objdump -p reads them:
-#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=mirdal.dll -P check_pe_tables.cmake
-# Exactly the eight exports under their ordinals, and imports from Windows
-# system DLLs only (the C++ run-time is linked in).
+#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=mirdal.dll -DBITS=32 -P check_pe_tables.cmake
+#   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DDLL=mirdal.dll -DBITS=64 -P check_pe_tables.cmake
+# The image is of the width named by BITS; exactly the eight exports under
+# their ordinals, the same in both widths; imports from Windows system DLLs
+# only (the C++ run-time is linked in).
 cmake_minimum_required(VERSION 3.20)
+
+if(BITS STREQUAL "32")
+  set(expected_format "pei-i386")
+  set(expected_magic "010b")
+elseif(BITS STREQUAL "64")
+  set(expected_format "pei-x86-64")
+  set(expected_magic "020b")
+else()
+  message(FATAL_ERROR "BITS must be 32 or 64, not \"${BITS}\"")
+endif()
 
 set(expected_exports
   "1:missing" "2:exclude" "3:intersect" "4:union"
@@ -27,8 +39,14 @@ set(biased FALSE)
 set(exports "")
 set(address_entries 0)
 set(imports "")
+set(format "")
+set(magic "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^Ordinal Base[ \t]+([0-9]+)")
+  if(line MATCHES "file format ([^ \t]+)$")
+    set(format ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^Magic[ \t]+([0-9a-fA-F]+)")
+    set(magic ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^Ordinal Base[ \t]+([0-9]+)")
     set(base ${CMAKE_MATCH_1})
   elseif(line MATCHES "^Export Address Table")
     set(section addresses)
@@ -56,6 +74,10 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+if(NOT format STREQUAL expected_format OR NOT magic STREQUAL expected_magic)
+  string(APPEND errors "file format \"${format}\", magic \"${magic}\": not a ${BITS}-bit image "
+                       "(expected ${expected_format}, ${expected_magic})\n")
+endif()
 if(base STREQUAL "")
   string(APPEND errors "no export table found\n")
 endif()
@@ -87,4 +109,4 @@ endforeach()
 if(errors)
   message(FATAL_ERROR "${errors}")
 endif()
-message(STATUS "${DLL}: ${expected_count} exports, system imports only")
+message(STATUS "${DLL}: ${format}, ${expected_count} exports, system imports only")

@@ -1,19 +1,23 @@
 // A Win32 console host for mirdal.dll, as a Windows program would use it: it
 // loads the DLL at run time, finds the functions by name and by ordinal and
-// calls them through __stdcall pointers. ctest runs it under wine.
+// calls them through pointers of the types mirdal.h declares (__stdcall in a
+// 32-bit process). Built for 32-bit or 64-bit Windows with the DLL beside it;
+// ctest runs it under wine.
 //
-//   mirdal_host MODE [ARGUMENT]
+//   mirdal_host MODE [ARGUMENT...]
 //
 //   exports           the export table: names, ordinals, nothing else
-//   stack             the calling convention: the callee removes its arguments
+//   stack             the 32-bit calling convention: the callee removes its
+//                     arguments (a 64-bit process has one convention: skipped)
 //   cases FILE        the shared case table through both families of functions
 //   failures          the structured exception and its record, in detail
 //   exhausted         a failure delivered when no memory is left at all
-//   codepage ACP      dividing the operand text in the ANSI code page ACP
+//   codepage ACP FILE the shared multibyte table in the ANSI code page ACP
+//                     (932 or 1252), which must be the process's
 //   unhandled         a failure nobody handles ends the process with its code
 //
 // Every mode ends with the line "N passed, M failed" and exits with 0 only
-// when something was checked and nothing failed.
+// when something was checked and nothing failed; a skipped mode exits with 77.
 #include <windows.h>
 
 #include <setjmp.h>
@@ -53,6 +57,10 @@ void Group(const char* name, int passedBefore, int failedBefore) {
          g_passed - passedBefore + g_failed - failedBefore);
 }
 
+// The exit code of a mode that does not apply to this build (ctest's
+// SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
 int Finish() {
   printf("%d passed, %d failed\n", g_passed, g_failed);
   fflush(stdout);
@@ -61,7 +69,7 @@ int Finish() {
 
 std::string Hex(uintptr_t value) {
   char text[32];
-  snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+  snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
   return text;
 }
 
@@ -285,6 +293,12 @@ int ExportsMode() {
 
 // ---------------------------------------------------------------- stack
 
+// Whether the callee or the caller removes the arguments is a question of
+// 32-bit x86 alone, where __stdcall and __cdecl differ. x64 Windows has one
+// calling convention, in which the caller owns the stack: there is nothing to
+// check, and the mode says so rather than passing.
+#if defined(__i386__)
+
 // Pushes n arguments (last first) entirely in assembly, calls fn and returns
 // how far ESP moved across the call: 0 when the callee removed its arguments,
 // -4n when it left them. A compiler-generated call could hide a mismatch by
@@ -376,6 +390,13 @@ int StackMode() {
   Group("__stdcall: the callee removes its arguments", passed, failed);
   return Finish();
 }
+#else
+int StackMode() {
+  printf("skipped: the stack balance of __stdcall calls is a 32-bit concern; a 64-bit process has one calling\n"
+         "convention, in which the caller removes the arguments\n");
+  return kSkipped;
+}
+#endif
 
 // ---------------------------------------------------------------- cases
 
@@ -618,12 +639,22 @@ size_t g_heapBlockCount = 0;
 void* g_mallocBlocks[65536];
 size_t g_mallocBlockCount = 0;
 
-void ExhaustMemory() {
-  for (SIZE_T size = 256u << 20; size >= 4096; size /= 2) {
+// The address space is reserved first, in halving pieces, so that no heap can
+// grow; then what the heaps hold free is taken. A 32-bit process has at most
+// 4 GB of address space. A 64-bit one has 128 TB, more than wine can track
+// page by page, so the test bounds it from outside (ulimit -v) and the host
+// refuses to go on past kMaxReserved64 rather than exhaust the machine.
+constexpr SIZE_T kMaxReserved64 = SIZE_T{64} << 30;
+
+bool ExhaustMemory() {
+  SIZE_T reserved = 0;
+  for (SIZE_T size = SIZE_T{1} << 28; size >= 4096; size /= 2) {
     while (g_reservedCount < 65536) {
+      if (sizeof(void*) == 8 && reserved >= kMaxReserved64) return false;
       void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
       if (!p) break;
       g_reserved[g_reservedCount++] = p;
+      reserved += size;
     }
   }
   HANDLE heap = GetProcessHeap();
@@ -639,6 +670,7 @@ void ExhaustMemory() {
       g_mallocBlocks[g_mallocBlockCount++] = p;
     }
   }
+  return true;
 }
 
 void ReleaseMemory() {
@@ -675,7 +707,13 @@ int ExhaustedMode() {
   printf("exhausting the address space\n");
   fflush(stdout);
 
-  ExhaustMemory();
+  if (!ExhaustMemory()) {
+    ReleaseMemory();
+    printf("FAIL the address space is not bounded: %llu GB reserved and more to be had (run under ulimit -v)\n",
+           static_cast<unsigned long long>(kMaxReserved64 >> 30));
+    printf("0 passed, 1 failed\n");
+    return 1;
+  }
   const bool raised = Raises([&] { fn(input.c_str(), buffer, sizeof buffer); });
   const Raised r = g_raised;
   memcpy(bufferAfterRaise, buffer, sizeof buffer);
@@ -708,67 +746,65 @@ int ExhaustedMode() {
 // ---------------------------------------------------------------- code page
 
 // How the operand text divides depends on the ANSI code page: in 932
-// (Shift-JIS) 0x83 is a lead byte and 0x83 0x7C one character whose second
-// byte is "|"; in 1252 both are characters of their own.
-struct CodePageCase {
-  const char* operation;
-  const char* input;
-  const char* in932;  // result text, or "!" and the failure's message
-  const char* in1252;
-};
-
-const CodePageCase kCodePageCases[] = {
-    // 932: "1\x83|2" and "3"; the reader skips 0x83 and "|": 12 and 3.
-    {"union", "1\x83|2|3", "12,3", "1,2"},
-    {"exclude", "1-5\x83|3|4", "1-3,5-53", "1,2,4,5"},
-    {"missing", "7|1\x83|2", "12", "1"},
-    // 0x83 0x83 is one character, so the next 0x83 leads again.
-    {"union", "1\x83\x83\x83|2|3", "12,3", "1,2"},
-    {"union", "1\x83\x83|2|3", "1,2", "1,2"},
-    // The second byte of the only character is the only "|": one piece.
-    {"union", "\x83|1", "!List index out of bounds (1)", "1"},
-    // A lead byte at the very end is one byte; nothing is read past it.
-    {"union", "1|2\x83", "1,2", "1,2"},
-};
-
-int CodePageMode(unsigned expectedCodePage) {
+// (Shift-JIS) a lead byte takes the byte after it, so 0x83 0x7C is one
+// character whose second byte is "|"; in 1252 every byte is a character. The
+// cases and their answers in both are the shared multibyte table, which the
+// Linux tests run in the matching locales.
+int CodePageMode(unsigned expectedCodePage, const char* path) {
   const Library library = Load();
   InstallHandler();
+  std::vector<cases::MultibyteCase> all;
+  try {
+    all = cases::LoadMultibyte(path);
+  } catch (const std::exception& e) {
+    printf("FAIL %s\n0 passed, 1 failed\n", e.what());
+    return 1;
+  }
   const int passed = g_passed, failed = g_failed;
   const UINT acp = GetACP();
   printf("ANSI code page %u\n", acp);
-  Check(acp == expectedCodePage, "ANSI code page " + std::to_string(acp) + ", expected " + std::to_string(expectedCodePage));
+  if (acp != expectedCodePage) {
+    // wine takes the code page from the Unix locale, and falls back to 1252
+    // when that locale is not installed.
+    printf("FAIL ANSI code page %u, expected %u (for 932 wine needs the ja_JP.UTF-8 locale installed)\n", acp,
+           expectedCodePage);
+    printf("0 passed, 1 failed\n");
+    return 1;
+  }
+  Check(all.size() >= 20, "only " + std::to_string(all.size()) + " cases read from " + path);
 
-  for (const CodePageCase& c : kCodePageCases) {
-    const std::string expected = expectedCodePage == 932 ? c.in932 : c.in1252;
-    const bool fails = !expected.empty() && expected[0] == '!';
-    const std::string where = std::string(c.operation) + " \"" + Shown(c.input) + "\" in code page " + std::to_string(acp);
+  for (const cases::MultibyteCase& c : all) {
+    const cases::Answer& expected = expectedCodePage == 932 ? c.doubleByte : c.singleByte;
+    const std::string where = "multibyte_cases.tsv:" + std::to_string(c.line) + " " + c.operation + " \"" +
+                              Shown(c.input) + "\" in code page " + std::to_string(acp);
 
     char buffer[64];
     memset(buffer, '#', sizeof buffer);
     int32_t result = 0;
-    const bool raised = Raises([&] { result = library.Raise(c.operation)(c.input, buffer, sizeof buffer); });
-    if (fails) {
+    const bool raised = Raises([&] { result = library.Raise(c.operation)(c.input.c_str(), buffer, sizeof buffer); });
+    if (expected.fails) {
       Check(raised, where + ": did not raise");
-      if (raised) CheckRaised(library, where, "EStringListError", expected.substr(1));
+      if (raised) CheckRaised(library, where, ClassFor(expected.text), expected.text);
     } else {
       Check(!raised && result == 1, where + ": failed");
-      Check(!raised && std::string(buffer) == expected,
-            where + ": gave \"" + Shown(std::string(buffer, strnlen(buffer, sizeof buffer))) + "\", expected \"" + expected + "\"");
+      Check(!raised && std::string(buffer) == expected.text,
+            where + ": gave \"" + Shown(std::string(buffer, strnlen(buffer, sizeof buffer))) + "\", expected \"" +
+                expected.text + "\"");
     }
 
     char error[64] = "";
     memset(buffer, '#', sizeof buffer);
-    const ptrdiff_t length = library.Report(c.operation)(c.input, buffer, sizeof buffer, error, sizeof error);
-    if (fails) {
-      Check(length == -1 && std::string(error) == expected.substr(1), "mirdal_" + where + ": \"" + error + "\"");
+    const ptrdiff_t length = library.Report(c.operation)(c.input.c_str(), buffer, sizeof buffer, error, sizeof error);
+    if (expected.fails) {
+      Check(length == -1 && std::string(error) == expected.text, "mirdal_" + where + ": \"" + error + "\"");
     } else {
-      Check(length == static_cast<ptrdiff_t>(expected.size()) && std::string(buffer) == expected,
-            "mirdal_" + where + ": returned " + std::to_string(length) + " \"" + Shown(std::string(buffer, strnlen(buffer, sizeof buffer))) + "\"");
+      Check(length == static_cast<ptrdiff_t>(expected.text.size()) && std::string(buffer) == expected.text,
+            "mirdal_" + where + ": returned " + std::to_string(length) + " \"" +
+                Shown(std::string(buffer, strnlen(buffer, sizeof buffer))) + "\"");
     }
   }
-  Group(expectedCodePage == 932 ? "code page 932: a trail byte \"|\" does not divide"
-                                : "code page 1252: every 0x7C divides",
+  Group(expectedCodePage == 932 ? "code page 932: a lead byte takes the next byte, \"|\" or not"
+                                : "code page 1252: every byte is a character",
         passed, failed);
   return Finish();
 }
@@ -841,9 +877,9 @@ int main(int argc, char** argv) {
   if (mode == "cases" && argc > 2) return CasesMode(argv[2]);
   if (mode == "failures") return FailuresMode();
   if (mode == "exhausted") return ExhaustedMode();
-  if (mode == "codepage" && argc > 2) return CodePageMode(static_cast<unsigned>(atoi(argv[2])));
+  if (mode == "codepage" && argc > 3) return CodePageMode(static_cast<unsigned>(atoi(argv[2])), argv[3]);
   if (mode == "unhandled") return UnhandledMode();
   if (mode == "raise-unhandled") return RaiseUnhandledMode();
-  fprintf(stderr, "usage: mirdal_host exports|stack|cases FILE|failures|exhausted|codepage ACP|unhandled\n");
+  fprintf(stderr, "usage: mirdal_host exports|stack|cases FILE|failures|exhausted|codepage ACP FILE|unhandled\n");
   return 2;
 }
