@@ -90,12 +90,19 @@ static inline int mirdal_message_starts_(const char *message, const char *start)
   return 1;
 }
 
+/* Whether message is whole, or is a non-empty beginning of it. */
+static inline int mirdal_message_is_(const char *message, const char *whole) {
+  for (; *message != '\0'; ++message, ++whole)
+    if (*message != *whole) return 0;
+  return 1;
+}
+
 static inline mirdal_error_kind mirdal_error_kind_of(const char *message) {
   if (message == NULL || message[0] == '\0') return MIRDAL_ERROR_UNKNOWN;
   /* Only the conversion error begins with a quote: the digits are its own. */
   if (message[0] == '\'') return MIRDAL_ERROR_CONVERT;
   if (mirdal_message_starts_(message, "List index out of bounds (")) return MIRDAL_ERROR_LIST_INDEX;
-  if (mirdal_message_starts_(message, "Out of memory")) return MIRDAL_ERROR_OUT_OF_MEMORY;
+  if (mirdal_message_is_(message, "Out of memory")) return MIRDAL_ERROR_OUT_OF_MEMORY;
   return MIRDAL_ERROR_UNKNOWN;
 }
 
