@@ -47,20 +47,17 @@ std::pair<int, std::string> Run(ReportingOperation run, const std::string& input
 
 py::tuple Call(int operation, const py::bytes& first, const std::optional<py::bytes>& second) {
   if (operation < 0 || operation > 3) throw py::value_error("no such operation");
-  // Copied while the lock is held; the library then works on the copies.
-  std::string firstText = first;
-  std::optional<std::string> secondText;
-  if (second) secondText = std::string(*second);
   std::pair<int, std::string> outcome;
-  {
+  try {
+    // Copied while the lock is held; the library then works on the copies.
+    std::string firstText = first;
+    std::optional<std::string> secondText;
+    if (second) secondText = std::string(*second);
     py::gil_scoped_release unlocked;
-    std::string input;
-    try {
-      input = secondText ? mirdal::JoinLists(firstText, *secondText) : std::move(firstText);
-      outcome = Run(kOperations[operation], input);
-    } catch (const std::bad_alloc&) {
-      outcome = {MIRDAL_ERROR_OUT_OF_MEMORY, "Out of memory"};
-    }
+    const std::string input = secondText ? mirdal::JoinLists(firstText, *secondText) : std::move(firstText);
+    outcome = Run(kOperations[operation], input);
+  } catch (const std::bad_alloc&) {
+    outcome = {MIRDAL_ERROR_OUT_OF_MEMORY, "Out of memory"};
   }
   return py::make_tuple(outcome.first, py::str(outcome.second));
 }
