@@ -59,8 +59,9 @@ native = Pybind11Extension(
     "mirdal._native",
     ["python/mirdal/_native.cpp"] + library_sources(),
     include_dirs=[".", "include"],
-    # The exported functions are compiled as the library compiles them.
-    define_macros=[("MIRDAL_BUILDING", "1")],
+    # The library's functions are linked into the module as into a program
+    # that uses the static library: nothing of them is exported from it.
+    define_macros=[("MIRDAL_STATIC", "1")],
     cxx_std=17,
 )
 
