@@ -32,6 +32,8 @@
 #define MIRDAL_CALL
 #endif
 
+/* MIRDAL_STATIC: the static library, built or used (its CMake target and
+ * pkg-config file say so); nothing is imported from or exported by a DLL. */
 #if defined(MIRDAL_BUILDING) || defined(MIRDAL_STATIC)
 #if defined(_WIN32) || defined(MIRDAL_STATIC)
 #define MIRDAL_API
