@@ -143,10 +143,10 @@ int Run(int argc, char** argv) {
   std::string input;
   if (twoLists)
     input = mirdal::JoinLists(operand(args[1]), operand(args[2]));
-  else if (args.size() == 2)
-    input = std::string(operand(args[1]));
-  else
+  else if (fromStdin)
     input.swap(stdinText);
+  else
+    input = args[1];
 
   // A result is rarely longer than its operands, so one call usually
   // suffices; the returned length sizes a second one when it does not. The
