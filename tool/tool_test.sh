@@ -134,18 +134,19 @@ $numbers" -- "$tool" union "1|$digits"
 # Memory running out in the tool's own buffers ends as it does in the
 # library: with the library's message, exit 1, never an abort. A pipe of 64 MB
 # outgrows the input buffer under a 48 MB address space; a file of 24 MB is
-# read into room of its size, and then the output buffer, twice that, does not
-# fit. The sanitizers reserve far more address space than such a limit, so
-# their builds cannot run this.
+# read into room of its size, and then its copy into the operand text of two
+# lists does not fit. The C locale, since a locale archive mapped would count
+# against the limit. The sanitizers reserve far more address space than such
+# a limit, so their builds cannot run this.
 if ldd "$tool" 2>/dev/null | grep -q 'lib[at]san'; then
   echo "skip out of memory under ulimit -v: sanitizer build"
 else
   expect "out of memory reading a pipe" 1 "" "mirdal: Out of memory" -- \
-    sh -c "head -c 67108864 /dev/zero | tr '\\0' 1 | (ulimit -v 49152 && exec '$tool' union)"
+    sh -c "head -c 67108864 /dev/zero | tr '\\0' 1 | (ulimit -v 49152 && exec env LC_ALL=C '$tool' union)"
   big=$(mktemp)
   head -c 25165824 /dev/zero | tr '\0' 1 >"$big"
   expect "out of memory after a file" 1 "" "mirdal: Out of memory" -- \
-    sh -c "(ulimit -v 49152 && exec '$tool' union - 1 <'$big')"
+    sh -c "(ulimit -v 49152 && exec env LC_ALL=C '$tool' union - 1 <'$big')"
   rm -f "$big"
 fi
 
