@@ -43,6 +43,11 @@ else()
   set(MIRDAL_LINK_DEF ${MIRDAL_DEF})
 endif()
 
+# The DLL's file properties (VERSIONINFO) carry the project's version.
+enable_language(RC)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/mirdal.rc.in ${PROJECT_BINARY_DIR}/mirdal.rc @ONLY)
+target_sources(mirdal PRIVATE ${PROJECT_BINARY_DIR}/mirdal.rc)
+
 # A .def among the sources is the only source of exports: nothing is marked
 # dllexport, so nothing else appears in the table.
 target_sources(mirdal PRIVATE ${MIRDAL_LINK_DEF})

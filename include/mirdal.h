@@ -26,6 +26,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "mirdal_version.h"
+
 #if defined(_WIN32) && defined(__i386__)
 #define MIRDAL_CALL __stdcall
 #elif defined(_WIN32) && defined(_M_IX86)
@@ -34,8 +36,10 @@
 #define MIRDAL_CALL
 #endif
 
-#if defined(MIRDAL_BUILDING)
-#if defined(_WIN32)
+/* MIRDAL_STATIC: the static library, built or used (its CMake target and
+ * pkg-config file say so); nothing is imported from or exported by a DLL. */
+#if defined(MIRDAL_BUILDING) || defined(MIRDAL_STATIC)
+#if defined(_WIN32) || defined(MIRDAL_STATIC)
 #define MIRDAL_API
 #else
 #define MIRDAL_API __attribute__((visibility("default")))
@@ -74,9 +78,49 @@ MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_exclude(const char *input, char *output,
 MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_missing(const char *input, char *output, size_t output_size,
                                                 char *error, size_t error_size);
 
+/* Which of the three failures a message of the functions above reports, so
+ * that a caller need not compare texts itself. A message cut short by a small
+ * error buffer is still told apart as long as it is not empty.
+ */
+typedef enum mirdal_error_kind {
+  MIRDAL_ERROR_UNKNOWN = 0,     /* NULL, empty, or no message of the library */
+  MIRDAL_ERROR_CONVERT = 1,     /* "'DIGITS' is not a valid integer value" */
+  MIRDAL_ERROR_LIST_INDEX = 2,  /* "List index out of bounds (N)" */
+  MIRDAL_ERROR_OUT_OF_MEMORY = 3 /* "Out of memory" */
+} mirdal_error_kind;
+
+/* Whether message begins as start does, or is a non-empty beginning of it. */
+static inline int mirdal_message_starts_(const char *message, const char *start) {
+  for (; *start != '\0'; ++message, ++start)
+    if (*message != *start) return *message == '\0';
+  return 1;
+}
+
+/* Whether message is whole, or is a non-empty beginning of it. */
+static inline int mirdal_message_is_(const char *message, const char *whole) {
+  for (; *message != '\0'; ++message, ++whole)
+    if (*message != *whole) return 0;
+  return 1;
+}
+
+static inline mirdal_error_kind mirdal_error_kind_of(const char *message) {
+  if (message == NULL || message[0] == '\0') return MIRDAL_ERROR_UNKNOWN;
+  /* Only the conversion error begins with a quote: the digits are its own. */
+  if (message[0] == '\'') return MIRDAL_ERROR_CONVERT;
+  if (mirdal_message_starts_(message, "List index out of bounds (")) return MIRDAL_ERROR_LIST_INDEX;
+  if (mirdal_message_is_(message, "Out of memory")) return MIRDAL_ERROR_OUT_OF_MEMORY;
+  return MIRDAL_ERROR_UNKNOWN;
+}
+
 /* The four exports named after their operation: "union", "intersect",
  * "exclude" and "missing". Hosts look them up by name (dlsym, GetProcAddress)
  * and call them through this type.
+ *
+ * Only C++ programs on Linux, and Windows hosts that handle structured
+ * exceptions, can survive their failures: on Linux a failure is a C++
+ * exception, which ends a C program, a Python interpreter or any other
+ * foreign caller (dlsym, ctypes, FFI) with "terminate called". Such callers
+ * use the mirdal_* functions above, which report failures by return value.
  *
  * The result text is copied into output as far as output_size allows (counting
  * the NUL): output_size <= 0 or a NULL output receives nothing. Returns 1.

@@ -20,9 +20,18 @@
 #include <string>
 #include <string_view>
 
+// The classes keep default visibility under -fvisibility=hidden, and the
+// shared library exports their type information, so that a host's handler
+// matches them by type whatever its C++ run-time compares type information by.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define MIRDAL_ERROR_CLASS __attribute__((visibility("default")))
+#else
+#define MIRDAL_ERROR_CLASS
+#endif
+
 namespace mirdal {
 
-class EMirdalError : public std::exception {
+class MIRDAL_ERROR_CLASS EMirdalError : public std::exception {
  public:
   const char* what() const noexcept override {
     return FMessage ? FMessage->c_str() : FStaticMessage;
@@ -43,7 +52,7 @@ class EMirdalError : public std::exception {
   const char* FStaticMessage = "";
 };
 
-class EConvertError : public EMirdalError {
+class MIRDAL_ERROR_CLASS EConvertError : public EMirdalError {
  public:
   // digits: the text that failed to convert (empty when no digit was read).
   explicit EConvertError(std::string_view digits)
@@ -51,14 +60,14 @@ class EConvertError : public EMirdalError {
   const char* ClassName() const noexcept override { return "EConvertError"; }
 };
 
-class EStringListError : public EMirdalError {
+class MIRDAL_ERROR_CLASS EStringListError : public EMirdalError {
  public:
   explicit EStringListError(int index)
       : EMirdalError("List index out of bounds (" + std::to_string(index) + ")") {}
   const char* ClassName() const noexcept override { return "EStringListError"; }
 };
 
-class EOutOfMemory : public EMirdalError {
+class MIRDAL_ERROR_CLASS EOutOfMemory : public EMirdalError {
  public:
   EOutOfMemory() noexcept : EMirdalError("Out of memory") {}
   const char* ClassName() const noexcept override { return "EOutOfMemory"; }

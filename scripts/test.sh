@@ -8,13 +8,18 @@
 #   5. the 64-bit and the 32-bit Windows DLL, each proven by a Win32 host under
 #      wine: the 64-bit one always, the 32-bit one where this machine can run
 #      32-bit programs (its export and import tables are checked everywhere).
+# After the plain build, the library as users take it: installed and used by
+# C and C++ consumers (g++/libstdc++, clang++/libc++), the installed tool with
+# a clean environment, the static library, and the Python package.
 # Usage: scripts/test.sh   (as root on Debian it installs the packages itself)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
           clang-14 libclang-rt-14-dev llvm-14
-          g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386)
+          g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
+          libc++-14-dev libc++abi-14-dev man-db
+          python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   # wine runs 32-bit Windows programs with the i386 packages (where the
   # kernel runs 32-bit programs at all; they install everywhere).
@@ -28,6 +33,33 @@ echo "== plain build: every test"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+
+# ---- The library as users take it: install, consumers, static, Python ----
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/test/CMakeCache.txt)
+echo "== installed: the tool with a clean environment; C and C++ consumers via find_package and pkg-config"
+bash tests/install_test.sh build/test . "$version"
+
+echo "== static library (BUILD_SHARED_LIBS=OFF): installed and used"
+cmake -S . -B build/static -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF >/dev/null
+cmake --build build/static -j"$jobs"
+bash tests/static_install_test.sh build/static .
+
+echo "== Python package: pip install . in a virtual environment, pytest"
+# Debian's interpreter, for which apt installed pybind11, pytest and hypothesis.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3)
+rm -rf build/venv
+"$python" -m venv --system-site-packages build/venv
+build/venv/bin/pip install --quiet --no-build-isolation --no-index .
+got=$(cd build && venv/bin/python -c 'import mirdal; print(mirdal.union("5-7|1-3"))')
+[ "$got" = "5-7,1-3" ] || { echo "python: mirdal.union(\"5-7|1-3\") gave '$got'"; exit 1; }
+# pytest's status 5 means that no test was collected: a failure here too.
+status=0
+build/venv/bin/python -m pytest -q -p no:cacheprovider python/tests || status=$?
+if [ $status != 0 ]; then
+  [ $status = 5 ] && echo "pytest collected no tests"
+  exit 1
+fi
 
 # The 100 MB test (label "huge") runs in the plain build only: instrumented it
 # takes minutes and shows nothing new.

@@ -1,28 +1,94 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and builds a program against it,
-# once through the CMake package and once through pkg-config.
+# Installs a build into a scratch prefix and uses it as a user would: the
+# installed tool with a clean environment, and consumer programs built in
+# another folder, in C and in C++, through the CMake package and through
+# pkg-config, the C++ ones with g++/libstdc++ and with clang++/libc++.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -eu
-build=$1 source=$2
+build=$1 source=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+clangxx=${MIRDAL_CLANGXX:-clang++-14}
+
+ok() { echo "ok   $1"; }
+fail() { echo "FAIL $1"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in include/mirdal.h include/mirdal_errors.hpp bin/mirdal; do
-  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+for f in include/mirdal.h include/mirdal_errors.hpp include/mirdal_version.h bin/mirdal \
+         share/man/man1/mirdal.1; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-libdir=$(dirname "$(find "$prefix" -name 'libmirdal.so.1' | head -n 1)")
+lib=$(find "$prefix" -name 'libmirdal.so.1' | head -n 1)
+[ -n "$lib" ] || fail "not installed: libmirdal.so.1"
+libdir=$(dirname "$lib")
+grep -q "^#define MIRDAL_VERSION_STRING \"$version\"$" "$prefix/include/mirdal_version.h" ||
+  fail "mirdal_version.h does not say $version"
+ok "installed files"
 
-cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/consumer" >/dev/null
-LD_LIBRARY_PATH=$libdir "$work/consumer/consumer" | grep -qx '1-3,7-10'
-echo "ok   find_package(mirdal)"
+# The tool finds its library through its run path, with nothing set.
+runpath=$(readelf -d "$prefix/bin/mirdal" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+case "$runpath" in
+  '$ORIGIN/'*) ;;
+  *) fail "run path of the installed tool: '$runpath'" ;;
+esac
+[ "$(env -i "$prefix/bin/mirdal" --version)" = "mirdal $version" ] || fail "env -i mirdal --version"
+[ "$(env -i "$prefix/bin/mirdal" union 1-5 3-8)" = "1-8" ] || fail "env -i mirdal union 1-5 3-8"
+[ "$(env -i "$prefix/bin/mirdal" exclude '1-10|4-6')" = "1-3,7-10" ] || fail "env -i mirdal exclude"
+# Moved elsewhere, the prefix still works: the run path is relative.
+mv "$prefix" "$work/moved"
+[ "$(env -i "$work/moved/bin/mirdal" union 1-5 3-8)" = "1-8" ] || fail "moved prefix"
+mv "$work/moved" "$prefix"
+ok "installed tool, clean environment, run path $runpath"
+man -l "$prefix/share/man/man1/mirdal.1" 2>&1 | grep -q 'mirdal OPERATION LIST1 LIST2' || fail "man page"
+ok "manual page"
 
+# Consumers with a C++ compiler: name, then CMake and command-line flags.
+have_clang=0
+if command -v "$clangxx" >/dev/null; then have_clang=1; fi
+if [ $have_clang = 0 ] && [ "${CI:-}" = true ]; then fail "$clangxx not found (CI=true: it must be)"; fi
+
+# The CMake package: the C program in a C-only project, then the C++ one
+# with each toolchain; they run with nothing set (the build's run path).
+cmake -S "$source/tests/consumer" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/c" >/dev/null
+env -i "$work/c/consumer" | head -n 1 | grep -qx '1-3,7-10' || fail "find_package: C program"
+ok "find_package(mirdal): C, a project without C++"
+
+cmake -S "$source/tests/consumer" -B "$work/gxx" -DCMAKE_PREFIX_PATH="$prefix" -DMIRDAL_CONSUMER_CXX=ON \
+  -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build "$work/gxx" >/dev/null
+env -i "$work/gxx/catch_by_type" || fail "find_package: g++/libstdc++"
+ok "find_package(mirdal): C++, g++ and libstdc++"
+
+if [ $have_clang = 1 ]; then
+  # No standard is asked for here: clang++ 14 defaults to C++14, and the
+  # package's target must raise it to the C++17 that the header needs.
+  cmake -S "$source/tests/consumer" -B "$work/clang" -DCMAKE_PREFIX_PATH="$prefix" -DMIRDAL_CONSUMER_CXX=ON \
+    -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_CXX_FLAGS=-stdlib=libc++ >/dev/null
+  cmake --build "$work/clang" >/dev/null
+  ldd "$work/clang/catch_by_type" | grep -q 'libc++\.so' || fail "the clang++ consumer does not use libc++"
+  env -i "$work/clang/catch_by_type" || fail "find_package: clang++/libc++"
+  ok "find_package(mirdal): C++, clang++ and libc++"
+else
+  echo "SKIPPED: clang++/libc++ consumers ($clangxx not found)"
+fi
+
+# pkg-config: what a user sets for a prefix outside the system's.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
+[ "$(pkg-config --modversion mirdal)" = "$version" ] || fail "pkg-config --modversion"
 # shellcheck disable=SC2046
-cc -o "$work/pc" "$source/examples/example.c" $(pkg-config --cflags --libs mirdal)
-LD_LIBRARY_PATH=$libdir "$work/pc" | grep -qx '1-3,7-10'
-echo "ok   pkg-config mirdal"
-
-LD_LIBRARY_PATH=$libdir "$prefix/bin/mirdal" union '1|2' | grep -qx '1,2'
-echo "ok   installed tool"
+cc -o "$work/pc_c" "$source/examples/example.c" $(pkg-config --cflags --libs mirdal)
+LD_LIBRARY_PATH=$libdir "$work/pc_c" | head -n 1 | grep -qx '1-3,7-10' || fail "pkg-config: C program"
+ok "pkg-config mirdal: C"
+# shellcheck disable=SC2046
+g++ -std=c++17 -o "$work/pc_gxx" "$source/tests/consumer/catch_by_type.cpp" $(pkg-config --cflags --libs mirdal)
+LD_LIBRARY_PATH=$libdir "$work/pc_gxx" || fail "pkg-config: g++/libstdc++"
+ok "pkg-config mirdal: C++, g++ and libstdc++"
+if [ $have_clang = 1 ]; then
+  # shellcheck disable=SC2046
+  "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_clang" "$source/tests/consumer/catch_by_type.cpp" \
+    $(pkg-config --cflags --libs mirdal)
+  LD_LIBRARY_PATH=$libdir "$work/pc_clang" || fail "pkg-config: clang++/libc++"
+  ok "pkg-config mirdal: C++, clang++ and libc++"
+fi

@@ -1,0 +1,58 @@
+# SPDX-License-Identifier: MIT
+# cmake -DDLL=mirdal.dll -DVERSION=x.y.z -P check_version_resource.cmake
+# The DLL carries a VERSIONINFO resource with VERSION: its fixed part (the
+# signature 0xFEEF04BD, then the file version as four 16-bit numbers) and the
+# FileVersion and ProductVersion strings (UTF-16).
+if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "VERSION '${VERSION}' is not x.y.z")
+endif()
+set(parts ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+
+function(le16 number out)
+  math(EXPR low "${number} % 256")
+  math(EXPR high "${number} / 256")
+  foreach(byte low high)
+    math(EXPR ${byte} "${${byte}}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" ${byte} "${${byte}}")
+    string(LENGTH "${${byte}}" n)
+    if(n EQUAL 1)
+      set(${byte} "0${${byte}}")
+    endif()
+  endforeach()
+  set(${out} "${low}${high}" PARENT_SCOPE)
+endfunction()
+
+function(utf16 text out)
+  string(HEX "${text}" hex)
+  string(REGEX REPLACE "(..)" "\\100" hex "${hex}")
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+list(GET parts 0 major)
+list(GET parts 1 minor)
+list(GET parts 2 patch)
+le16(${major} major_hex)
+le16(${minor} minor_hex)
+le16(${patch} patch_hex)
+# dwSignature, dwStrucVersion, dwFileVersionMS (minor, major), dwFileVersionLS (0, patch)
+set(fixed "bd04effe00000100${minor_hex}${major_hex}0000${patch_hex}")
+
+file(READ "${DLL}" content HEX)
+string(TOLOWER "${content}" content)
+set(missing "")
+string(FIND "${content}" "${fixed}" at)
+if(at EQUAL -1)
+  list(APPEND missing "VS_FIXEDFILEINFO with file version ${VERSION}.0")
+endif()
+foreach(key FileVersion ProductVersion)
+  utf16("${key}" key_hex)
+  utf16("${VERSION}" version_hex)
+  # The key, its NUL and padding to four bytes, then the value.
+  if(NOT content MATCHES "${key_hex}0000(0000)?${version_hex}0000")
+    list(APPEND missing "${key} ${VERSION}")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "${DLL}: no version resource with ${missing}")
+endif()
+message(STATUS "${DLL}: version resource ${VERSION}")

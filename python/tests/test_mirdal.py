@@ -1,0 +1,195 @@
+# SPDX-License-Identifier: MIT
+"""The Python package against its documented results and against a small
+model of the library."""
+import subprocess
+import sys
+import threading
+
+import pytest
+from hypothesis import assume, given, settings
+from hypothesis import strategies as st
+
+import mirdal
+import model
+
+OPERATIONS = {
+    "union": mirdal.union,
+    "intersect": mirdal.intersect,
+    "exclude": mirdal.exclude,
+    "missing": mirdal.missing,
+}
+
+
+@pytest.mark.parametrize("function, args, result", [
+    (mirdal.union, ("5-7|1-3",), "5-7,1-3"),
+    (mirdal.exclude, ("1-10|4-6",), "1-3,7-10"),
+    (mirdal.intersect, ("3,1,2|2,3",), "3,2"),
+    (mirdal.missing, ("1-10|4-6,12",), "12"),
+    (mirdal.union, ("1-10\n4-6",), "1-10"),
+    (mirdal.union, ("1-5", "3-8"), "1-8"),
+    (mirdal.exclude, ("1-10", "4-6"), "1-3,7-10"),
+    (mirdal.missing, ("1-10", "4-6,12"), "12"),
+    (mirdal.intersect, ("1,2", "3"), ""),
+    (mirdal.union, ("", "1-3"), "1-3"),
+    (mirdal.union, ("0", "2147483647"), "0,2147483647"),
+    (mirdal.union, ("2147483646,2147483647|0-2",), "2147483646,2147483647,0-2"),
+    (mirdal.union, ("5,1-10|",  "1"), "5,1-4,6-10"),
+    # A "|", a line break or a quote inside a list given apart stays in it.
+    (mirdal.union, ("1|2", "3"), "12,3"),
+    (mirdal.union, ("'1|\"2", '3"'), "12,3"),
+    (mirdal.union, ("1", "\r2\n3"), "1,23"),
+    (mirdal.union, ("1 2é3", "007"), "123,7"),
+])
+def test_results(function, args, result):
+    assert function(*args) == result
+
+
+@pytest.mark.parametrize("function, args, error, message", [
+    (mirdal.union, ("1-3",), mirdal.StringListError, "List index out of bounds (1)"),
+    (mirdal.union, ("",), mirdal.StringListError, "List index out of bounds (0)"),
+    (mirdal.union, ("|\n|",), mirdal.StringListError, "List index out of bounds (0)"),
+    (mirdal.union, ("1|2147483648",), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
+    (mirdal.missing, ("-1|2147483648",), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
+    (mirdal.missing, ("-1", "2147483648"), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
+    (mirdal.union, ("-5", "1"), mirdal.ConvertError, "'' is not a valid integer value"),
+    (mirdal.exclude, ("1", "5-"), mirdal.ConvertError, "'' is not a valid integer value"),
+])
+def test_failures(function, args, error, message):
+    with pytest.raises(error) as caught:
+        function(*args)
+    assert str(caught.value) == message
+    assert isinstance(caught.value, ValueError)
+
+
+def test_error_classes():
+    assert issubclass(mirdal.ConvertError, ValueError)
+    assert issubclass(mirdal.StringListError, ValueError)
+    assert not issubclass(mirdal.ConvertError, mirdal.StringListError)
+
+
+@pytest.mark.parametrize("args, error", [
+    ((b"1|2",), TypeError),
+    ((1,), TypeError),
+    (("1", 2), TypeError),
+    (("1|2\0|3",), ValueError),
+    (("1", "2\0"), ValueError),
+])
+def test_wrong_arguments(args, error):
+    with pytest.raises(error):
+        mirdal.union(*args)
+
+
+def test_version():
+    parts = mirdal.__version__.split(".")
+    assert len(parts) == 3 and all(p.isdigit() for p in parts)
+
+
+def test_typed():
+    import importlib.resources
+    assert importlib.resources.files("mirdal").joinpath("py.typed").is_file()
+
+
+@pytest.mark.parametrize("headroom_mb", [8, 40])
+def test_out_of_memory(headroom_mb):
+    # In a child process whose address space is capped a little above what it
+    # holds once the operands are made: the call's own buffers do not fit.
+    # The operands are handed over as bytes already, so that the interpreter's
+    # encoding is not what runs out.
+    child = r"""
+import resource, sys, mirdal
+text = ",".join(str(2 * i) for i in range(2000000)).encode()
+mirdal._encode = lambda name, value: value
+usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (usage + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
+try:
+    mirdal.union(text, text)
+except MemoryError as e:
+    print("MemoryError:", e)
+"""
+    done = subprocess.run([sys.executable, "-c", child, str(headroom_mb)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.stdout == "MemoryError: Out of memory\n", done.stderr
+
+
+def test_lock_released_during_a_call():
+    # With a switch interval far longer than the test, the interpreter hands
+    # the lock to this thread while the other one is inside the call only if
+    # the call releases it; otherwise this thread runs again only once the
+    # call has returned.
+    text = ",".join(str(3 * i) for i in range(300000))
+    state = []
+
+    def worker():
+        state.append("in call")
+        mirdal.intersect(text, text)
+        state.append("returned")
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        thread = threading.Thread(target=worker)
+        thread.start()
+        seen = list(state)
+    finally:
+        sys.setswitchinterval(interval)
+    thread.join()
+    assert seen == ["in call"]
+    assert state == ["in call", "returned"]
+
+
+def test_threads_agree():
+    texts = ["%d-%d|%d,%d-%d" % (i, i + 50, i + 7, i + 30, i + 90) for i in range(200)]
+    expected = [model.run("exclude", t) for t in texts]
+    results = [None] * len(texts)
+
+    def work(k):
+        for i in range(k, len(texts), 4):
+            results[i] = mirdal.exclude(texts[i])
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert results == expected
+
+
+# Texts made of the pieces that matter to the reader and to the division:
+# small numbers (with leading zeros), numbers too large, separators, dashes,
+# divisions, quotes and ignored characters.
+TOKENS = ["0", "1", "2", "3", "5", "7", "12", "40", "007", "2147483648", "99999999999",
+          ",", ",", "/", "-", "-", "|", "|", "\n", "\r", "'", '"', " ", "a", "é"]
+texts = st.lists(st.sampled_from(TOKENS), max_size=14).map("".join)
+
+
+def outcome(call):
+    try:
+        return ("ok", call())
+    except model.Failure as f:
+        return (f.kind, f.message)
+    except mirdal.ConvertError as e:
+        return ("convert", str(e))
+    except mirdal.StringListError as e:
+        return ("list index", str(e))
+
+
+@settings(max_examples=400, deadline=None)
+@given(st.sampled_from(sorted(OPERATIONS)), texts)
+def test_one_text_as_the_model(operation, text):
+    want = None
+    try:
+        want = outcome(lambda: model.run(operation, text))
+    except model.TooWide:
+        assume(False)
+    assert outcome(lambda: OPERATIONS[operation](text)) == want
+
+
+@settings(max_examples=400, deadline=None)
+@given(st.sampled_from(sorted(OPERATIONS)), texts, texts)
+def test_two_lists_as_the_model(operation, first, second):
+    want = None
+    try:
+        want = outcome(lambda: model.combine(operation, first, second))
+    except model.TooWide:
+        assume(False)
+    assert outcome(lambda: OPERATIONS[operation](first, second)) == want

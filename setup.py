@@ -1,0 +1,73 @@
+# SPDX-License-Identifier: MIT
+"""The native part of the Python package, compiled from the library's sources.
+
+Every .cpp of ranges/ and exports/ except the tests goes in, so that files
+renamed or added there need nothing here; platform/ gives the one file of the
+platform. The version is the project's, read from CMakeLists.txt.
+"""
+import glob
+import os
+import re
+import sys
+
+from pybind11.setup_helpers import Pybind11Extension, build_ext
+from setuptools import setup
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def project_version():
+    with open(os.path.join(HERE, "CMakeLists.txt"), encoding="utf-8") as f:
+        match = re.search(r"project\(\s*mirdal\s+VERSION\s+(\d+)\.(\d+)\.(\d+)", f.read())
+    if not match:
+        raise RuntimeError("CMakeLists.txt: no project(mirdal VERSION x.y.z)")
+    return match.groups()
+
+
+def library_sources():
+    sources = []
+    for folder in ("ranges", "exports"):
+        sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
+                          if not path.endswith("_test.cpp"))
+    platform = "platform_win32.cpp" if sys.platform == "win32" else "platform_posix.cpp"
+    sources.append(os.path.join("platform", platform))
+    return sources
+
+
+VERSION = project_version()
+
+
+class BuildWithVersionHeader(build_ext):
+    """Writes mirdal_version.h from its template, as the CMake build does."""
+
+    def run(self):
+        include = os.path.join(self.build_temp, "generated")
+        os.makedirs(include, exist_ok=True)
+        with open(os.path.join(HERE, "include", "mirdal_version.h.in"), encoding="utf-8") as f:
+            text = f.read()
+        for name, value in zip(("MAJOR", "MINOR", "PATCH"), VERSION):
+            text = text.replace("@PROJECT_VERSION_%s@" % name, value)
+        text = text.replace("@PROJECT_VERSION@", ".".join(VERSION))
+        with open(os.path.join(include, "mirdal_version.h"), "w", encoding="utf-8") as f:
+            f.write(text)
+        for extension in self.extensions:
+            extension.include_dirs.insert(0, include)
+        super().run()
+
+
+native = Pybind11Extension(
+    "mirdal._native",
+    ["python/mirdal/_native.cpp"] + library_sources(),
+    include_dirs=[".", "include"],
+    # The library's functions are linked into the module as into a program
+    # that uses the static library: nothing of them is exported from it.
+    define_macros=[("MIRDAL_STATIC", "1")],
+    cxx_std=17,
+)
+
+setup(
+    version=".".join(VERSION),
+    ext_modules=[native],
+    cmdclass={"build_ext": BuildWithVersionHeader},
+    zip_safe=False,
+)
