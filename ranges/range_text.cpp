@@ -344,18 +344,13 @@ void TIntList::ParseRanges(std::string_view text) {
   // kept in later and settled at once when the text ends or fails. The items
   // before a failure stay added.
   TIntervals later;
+  // No text of n bytes names more than n / 2 + 1 items, so the runs never
+  // need more room than that: growth doubles up to it and never past it.
+  const size_t mostRuns = FRuns.size() + text.size() / 2 + 1;
   auto take = [&](const TRun* r, const TRun* rEnd) {
     if (later.empty() && FAscending) {
-      const auto count = static_cast<size_t>(rEnd - r);
-      if (FRuns.capacity() - FRuns.size() <= count) {
-        // Out of room: enough for the rest of the text at the rate so far,
-        // with an eighth to spare, in one move rather than a series of
-        // doublings.
-        const double read = static_cast<double>(p - text.data()) + 1;
-        const double rate = static_cast<double>(FRuns.size() + count) / read;
-        const auto expected = static_cast<size_t>(rate * static_cast<double>(end - p) * 1.125);
-        FRuns.reserve(std::max(FRuns.size() + count + expected, FRuns.capacity() + FRuns.capacity() / 2) + 16);
-      }
+      const size_t needed = FRuns.size() + static_cast<size_t>(rEnd - r) + 1;
+      if (FRuns.capacity() < needed) FRuns.reserve(std::max(needed, std::min(2 * FRuns.capacity(), mostRuns + 1)));
       r = AppendAscending(r, rEnd);
     }
     for (; r != rEnd; ++r) {
@@ -367,10 +362,7 @@ void TIntList::ParseRanges(std::string_view text) {
   };
   // Room for the runs of a typical text (items of eight bytes or more) at
   // once: growing step by step would copy them, and touch twice the memory.
-  // A generous reservation would cost address space only, but makes blocks
-  // large enough that the allocator hands them back to the system after
-  // every call, and every call then faults its pages in anew.
-  if (FAscending) FRuns.reserve(FRuns.size() + text.size() / 8 + 16);
+  if (FAscending) FRuns.reserve(std::min(FRuns.size() + text.size() / 8 + 16, mostRuns + 1));
   try {
     // A batch small enough to stay in the processor's nearest cache.
     constexpr size_t kBatch = 1024;

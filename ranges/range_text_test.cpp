@@ -126,6 +126,37 @@ TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
   }
 }
 
+// A text of short items once made the list reserve room for millions of runs:
+// its forecast of the runs still to come divided by the bytes read before the
+// first batch, which was none. No text of n bytes names more than n / 2 + 1
+// items, and the room reserved must stay within that.
+TEST(ParseRanges, ReservesNoMoreRoomThanTheTextCanFill) {
+  struct Shape {
+    const char* name;
+    int step;    // between the first values of two items
+    int width;   // values per item
+  };
+  const Shape kShapes[] = {{"single values", 2, 1}, {"pairs", 3, 2}, {"ranges", 12, 10}};
+  for (const Shape& shape : kShapes) {
+    for (const size_t bytes : {size_t{100}, size_t{1000}, size_t{8000}, size_t{16000}, size_t{200000}}) {
+      std::string text;
+      int64_t values = 0;
+      for (int v = 0; text.size() < bytes; v += shape.step) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(v);
+        if (shape.width == 2) text += "," + std::to_string(v + 1);
+        if (shape.width > 2) text += "-" + std::to_string(v + shape.width - 1);
+        values += shape.width;
+      }
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(text.size()) + " bytes");
+      TIntList list;
+      list.ParseRanges(text);
+      EXPECT_EQ(list.Count(), values);
+      EXPECT_LE(list.Runs().capacity(), text.size() / 2 + 2);
+    }
+  }
+}
+
 struct WriteCase {
   Values values;
   const char* text;
