@@ -12,6 +12,7 @@
 #include "mirdal_errors.hpp"
 #include "platform/platform.h"
 #include "ranges/int_list.h"
+#include "ranges/range_writer.h"
 #include "split_operands.h"
 
 namespace mirdal {
@@ -29,24 +30,25 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   TIntList second;
   second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
 
-  // The result is only written out: it goes to the text as it is formed, in
-  // list order, and is never made a list or held whole. Nothing can fail any
-  // more once both operands are read.
-  const TRunProducer produce = [&](TRunSink& sink) {
-    switch (operation) {
-      case TOperation::Union:
-        first.Union(second, sink);
-        break;
-      case TOperation::Intersect:
-        first.Intersection(second, sink);
-        break;
-      case TOperation::Exclude:
-      case TOperation::Missing:
-        first.Difference(second, sink);
-        break;
-    }
-  };
-  return FormatToBuffer(produce, output, outputSize);
+  // The result goes to the text as it is formed, in list order, and is never
+  // made a list or held whole. The caller's buffer is written only after
+  // everything that can fail: both operands are read, and each operation
+  // makes all its room before it gives the first run.
+  TCopyToBuffer buffer(output, outputSize);
+  TRunTextWriter result(buffer);
+  switch (operation) {
+    case TOperation::Union:
+      first.Union(second, result);
+      break;
+    case TOperation::Intersect:
+      first.Intersection(second, result);
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      first.Difference(second, result);
+      break;
+  }
+  return result.Finish();
 }
 
 namespace {

@@ -175,43 +175,43 @@ TEST(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
   std::printf("%lld calls ran out of memory, each cleanly\n", static_cast<long long>(failedCalls));
 }
 
-bool InRuns(const mirdal::TIntervals& runs, int64_t value) {
+bool InRuns(const mirdal::TRuns& runs, int64_t value) {
   for (const mirdal::TRun& r : runs)
     if (r.First <= value && value <= r.Last) return true;
   return false;
 }
 
-// A list that runs out of memory while growing keeps exactly the members it
-// had, and stays usable.
-TEST(AllocationFailure, ListKeepsItsMembersWhenAdditionFails) {
+// A list that runs out of memory while a value is added keeps exactly the
+// members it had, and stays usable.
+TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
   struct Case {
     const char* start;
-    int32_t first, last;
+    int32_t value;
   };
   const Case kCases[] = {
-      {"", 5, 9},                           // the first run
-      {"1-3,10", 20, 30},                   // appended at the end, ascending
-      {"1-3,10", 4, 9},                     // joins two runs
-      {"40-50,10-20,30", 15, 45},           // out of order: gaps between runs
-      {"9,7,5,3,1", 0, 10},                 // every gap of many
-      {"100-200,1-10,50", 0, 2147483647},   // the widest range
+      {"", 5},                                              // the first run
+      {"1-3,10", 20},                                       // appended at the end, ascending
+      {"1-3,10", 4},                                        // among the highest intervals
+      {"40-50,10-20,30", 25},                               // out of order, in a gap
+      {"9,7,5,3,1", 0},                                     // below them all
+      {"1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39,41", 2},  // further in: all at once
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.first) + "-" + std::to_string(c.last));
+    SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.value));
     mirdal::TIntList base;
     base.ParseRanges(c.start);
     mirdal::TIntList expected(base);
-    expected.AddRange(c.first, c.last);
+    expected.Add(c.value);
     for (int64_t k = 1;; ++k) {
       SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
       // A copy has no spare room, so the addition has to allocate.
       mirdal::TIntList list(base);
-      const mirdal::TIntervals runs = list.Runs();
+      const mirdal::TRuns runs = list.Runs();
       const int64_t count = list.Count();
       fa::Arm(k);
       bool threw = false;
       try {
-        list.AddRange(c.first, c.last);
+        list.Add(c.value);
       } catch (const std::bad_alloc&) {
         threw = true;
       }
@@ -229,13 +229,12 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAdditionFails) {
         EXPECT_EQ(list.Runs()[i].Last, runs[i].Last);
       }
       // The index of members is unchanged too: membership still matches the runs.
-      for (int64_t probe : {int64_t{c.first} - 1, int64_t{c.first}, (int64_t{c.first} + c.last) / 2,
-                            int64_t{c.last}, int64_t{c.last} + 1}) {
+      for (int64_t probe : {int64_t{c.value} - 1, int64_t{c.value}, int64_t{c.value} + 1}) {
         if (probe < 0 || probe > INT32_MAX) continue;
         EXPECT_EQ(list.Contains(static_cast<int32_t>(probe)), InRuns(runs, probe)) << "value " << probe;
       }
       // Still usable: the addition, repeated, gives the normal list.
-      list.AddRange(c.first, c.last);
+      list.Add(c.value);
       EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
       if (::testing::Test::HasFailure()) return;
     }

@@ -1,0 +1,342 @@
+#include "out_of_order.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "run_merge.h"
+
+namespace mirdal {
+
+namespace {
+
+struct TRangesByFirst {
+  TBlock<TRangeByFirst> Ranges;
+  int64_t Base = 0;  // the smallest first value
+  int32_t First(const TRangeByFirst& p) const { return static_cast<int32_t>(Base + p.Offset); }
+};
+
+int BitWidth(uint32_t x) {
+  int width = 0;
+  for (; x; x >>= 1) ++width;
+  return width;
+}
+
+// Room for the counts of RadixSort: at most three passes of 2^11 digits.
+constexpr size_t kMostCounts = 3 << 11;
+
+// Sorts items by key(item), a value below 2^bits, keeping the order of
+// equal keys: a radix sort over only those bits, in passes of up to 13 bits,
+// through spare and counts, which allocate only when they are short of room.
+template <class T, class Key>
+void RadixSort(TBlock<T>& items, TBlock<T>& spare, std::vector<uint32_t>& counts, int bits, Key key) {
+  const size_t n = items.size();
+  if (bits == 0) return;
+  if (n < 256) {
+    // Insertion: few items, no room needed.
+    for (size_t i = 1; i < n; ++i) {
+      const T item = items[i];
+      size_t j = i;
+      for (; j > 0 && key(items[j - 1]) > key(item); --j) items[j] = items[j - 1];
+      items[j] = item;
+    }
+    return;
+  }
+  const int passes = (bits + 12) / 13;
+  const int width = (bits + passes - 1) / passes;
+  const size_t buckets = size_t{1} << width;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  counts.assign(buckets * static_cast<size_t>(passes), 0);
+  for (const T& item : items)
+    for (int pass = 0; pass < passes; ++pass) ++counts[static_cast<size_t>(pass) * buckets + ((key(item) >> (pass * width)) & mask)];
+  spare.resize(n);
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* count = counts.data() + static_cast<size_t>(pass) * buckets;
+    if (count[(key(items[0]) >> (pass * width)) & mask] == n) continue;  // one digit for all: nothing moves
+    uint32_t offset = 0;
+    for (size_t d = 0; d < buckets; ++d) {
+      const uint32_t c = count[d];
+      count[d] = offset;
+      offset += c;
+    }
+    const int shift = pass * width;
+    for (const T& item : items) spare[count[(key(item) >> shift) & mask]++] = item;
+    items.swap(spare);
+  }
+}
+
+template <class T, class Key>
+void RadixSort(TBlock<T>& items, int bits, Key key) {
+  TBlock<T> spare;
+  std::vector<uint32_t> counts;
+  RadixSort(items, spare, counts, bits, key);
+}
+
+// The nonempty ranges of a then b, ordered by first value, ties in the order
+// given (positions count the ranges of a, then those of b, empty ones too).
+TRangesByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
+  const size_t total = static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b);
+  if (total > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
+  TRangesByFirst order;
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  size_t n = 0;
+  auto scan = [&](const TInterval* r, const TInterval* end) {
+    for (; r != end; ++r) {
+      if (r->Last < r->First) continue;
+      lowest = std::min<int64_t>(lowest, r->First);
+      highest = std::max<int64_t>(highest, r->First);
+      ++n;
+    }
+  };
+  scan(a, aEnd);
+  scan(b, bEnd);
+  order.Base = lowest;
+  TBlock<TRangeByFirst>& placed = order.Ranges;
+  placed.reserve(n);
+  uint32_t position = 0;
+  auto place = [&](const TInterval* r, const TInterval* end) {
+    for (; r != end; ++r, ++position)
+      if (r->First <= r->Last) placed.push_back({static_cast<uint32_t>(r->First - lowest), position, r->Last});
+  };
+  place(a, aEnd);
+  place(b, bEnd);
+  RadixSort(placed, n ? BitWidth(static_cast<uint32_t>(highest - lowest)) : 0,
+            [](const TRangeByFirst& p) { return p.Offset; });
+  return order;
+}
+
+// The nonempty ranges of a then b, sorted by first value (ties in any order).
+TIntervals SortByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
+  TIntervals sorted;
+  sorted.reserve(static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b));
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  for (const auto& [r, end] : {std::pair{a, aEnd}, std::pair{b, bEnd}}) {
+    for (const TInterval* i = r; i != end; ++i) {
+      if (i->Last < i->First) continue;
+      lowest = std::min<int64_t>(lowest, i->First);
+      highest = std::max<int64_t>(highest, i->First);
+      sorted.push_back(*i);
+    }
+  }
+  const auto base = static_cast<uint32_t>(lowest);
+  RadixSort(sorted, sorted.empty() ? 0 : BitWidth(static_cast<uint32_t>(highest - lowest)),
+            [base](const TInterval& i) { return static_cast<uint32_t>(i.First) - base; });
+  return sorted;
+}
+
+// A stretch of values and the range (or run) it belongs to.
+struct TPiece {
+  uint32_t Range;
+  int32_t First;
+  int32_t Last;
+};
+
+void AppendPiece(TBlock<TPiece>& pieces, uint32_t range, int32_t first, int32_t last) {
+  TPiece& added = pieces.emplace_back();
+  added.Range = range;
+  added.First = first;
+  added.Last = last;
+}
+
+// The pieces by range, in the order of the ranges; the pieces of one range
+// keep their order. A counting sort.
+TIntervals GroupByRange(const TBlock<TPiece>& pieces, size_t ranges) {
+  // Up to this many ranges the counts and the result stay in the cache, and
+  // every piece goes straight to its place.
+  constexpr size_t kDirect = size_t{1} << 16;
+  // Beyond, pieces arrive in an order unrelated to their ranges', and going
+  // straight to their places would take a cache miss and a page walk
+  // apiece. They go first into blocks of 2^kLocalBits ranges, few enough to
+  // be written as streams, then each block to its places, within a stretch
+  // of the result that stays cached.
+  constexpr int kLocalBits = 12;
+  TIntervals grouped(pieces.size());
+  auto place = [&](const TPiece* begin, const TPiece* end, uint32_t* start, size_t count, uint32_t mask,
+                   uint32_t offset) {
+    std::fill(start, start + count + 1, 0u);
+    for (const TPiece* p = begin; p != end; ++p) ++start[(p->Range & mask) + 1];
+    start[0] = offset;
+    for (size_t o = 0; o < count; ++o) start[o + 1] += start[o];
+    for (const TPiece* p = begin; p != end; ++p) {
+      TInterval& g = grouped[start[p->Range & mask]++];
+      g.First = p->First;
+      g.Last = p->Last;
+    }
+  };
+  if (ranges <= kDirect) {
+    std::vector<uint32_t> start(ranges + 1);
+    place(pieces.data(), pieces.data() + pieces.size(), start.data(), ranges, ~0u, 0);
+    return grouped;
+  }
+  const size_t blocks = ((ranges - 1) >> kLocalBits) + 1;
+  std::vector<uint32_t> blockStart(blocks + 1, 0);
+  for (const TPiece& p : pieces) ++blockStart[(p.Range >> kLocalBits) + 1];
+  for (size_t b = 0; b < blocks; ++b) blockStart[b + 1] += blockStart[b];
+  TBlock<TPiece> byBlock(pieces.size());
+  {
+    std::vector<uint32_t> next(blockStart.begin(), blockStart.end() - 1);
+    for (const TPiece& p : pieces) byBlock[next[p.Range >> kLocalBits]++] = p;
+  }
+  std::vector<uint32_t> start((size_t{1} << kLocalBits) + 1);
+  for (size_t b = 0; b < blocks; ++b)
+    place(byBlock.data() + blockStart[b], byBlock.data() + blockStart[b + 1], start.data(), size_t{1} << kLocalBits,
+          (1u << kLocalBits) - 1, blockStart[b]);
+  return grouped;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs sorted at a time: few enough that sorting them stays in the cache.
+constexpr size_t kClipBlock = size_t{1} << 14;
+// Stretches handed to the sink at a time.
+constexpr size_t kClipBatch = 4096;
+
+}  // namespace
+
+TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedSpan index)
+    : FRuns(runs), FRunsEnd(runsEnd), FIndex(index) {
+  const size_t block = std::min(kClipBlock, static_cast<size_t>(runsEnd - runs));
+  FOrder.reserve(block);
+  FSpare.reserve(block);
+  FCounts.reserve(kMostCounts);
+  FStarts.resize(block);
+  FBatch.reserve(kClipBatch);
+}
+
+void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) const {
+  if (kept == TKeep::Covered)
+    PutEach<true>(sink);
+  else
+    PutEach<false>(sink);
+}
+
+template <bool kCovered>
+void TClipOutOfOrder::PutEach(TRunSink& sink) const {
+  FBatch.clear();
+  auto emit = [&](int32_t first, int32_t last) {
+    if (!FBatch.empty() && Continues(FBatch.back(), first)) {
+      FBatch.back().Last = last;
+      return;
+    }
+    if (FBatch.size() == kClipBatch) {
+      sink.Put(FBatch.data(), FBatch.data() + FBatch.size());
+      FBatch.clear();
+    }
+    Append(FBatch, first, last);
+  };
+  for (const TRun* from = FRuns; from != FRunsEnd;) {
+    const TRun* const to = from + std::min(kClipBlock, static_cast<size_t>(FRunsEnd - from));
+    int32_t lowest = from->First, highest = from->First;
+    for (const TRun* r = from; r != to; ++r) {
+      lowest = std::min(lowest, r->First);
+      highest = std::max(highest, r->First);
+    }
+    FOrder.clear();
+    for (const TRun* r = from; r != to; ++r)
+      FOrder.push_back({static_cast<uint32_t>(int64_t{r->First} - lowest), static_cast<uint32_t>(r - from), r->Last});
+    RadixSort(FOrder, FSpare, FCounts, BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest)),
+              [](const TRangeByFirst& p) { return p.Offset; });
+    const TInterval* cursor = FIndex.Begin;
+    for (const TRangeByFirst& p : FOrder) {
+      cursor = SkipBelow(cursor, FIndex.End, int64_t{lowest} + p.Offset);
+      FStarts[p.Position] = cursor;
+    }
+    for (const TRun* r = from; r != to; ++r) ClipRun<kCovered>(FStarts[static_cast<size_t>(r - from)], FIndex.End, *r, emit);
+    from = to;
+  }
+  if (!FBatch.empty()) sink.Put(FBatch.data(), FBatch.data() + FBatch.size());
+}
+
+TRunsWithIndex AddOutOfOrder(const TRun* held, const TRun* heldEnd, const TRun* ranges, const TRun* rangesEnd) {
+  TRunsWithIndex settled;
+  // Ranges that do not overlap are each added whole: their own order gives
+  // the runs, the sorted one the index (formed in place, joining ranges that
+  // touch, in the same pass that looks for an overlap and drops the sorted
+  // copy at the first one).
+  {
+    TIntervals sorted = SortByFirst(held, heldEnd, ranges, rangesEnd);
+    TInterval* out = sorted.data();
+    int64_t count = 0, lastEnd = std::numeric_limits<int64_t>::min();
+    bool apart = true;
+    for (const TInterval& r : sorted) {
+      if (r.First <= lastEnd) {
+        apart = false;
+        break;
+      }
+      count += int64_t{r.Last} - r.First + 1;
+      if (lastEnd + 1 == r.First)
+        out[-1].Last = r.Last;
+      else
+        *out++ = r;
+      lastEnd = r.Last;
+    }
+    if (apart) {
+      settled.Count = count;
+      sorted.resize(static_cast<size_t>(out - sorted.data()));
+      settled.Index = std::move(sorted);
+      settled.Runs.resize(static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+      out = settled.Runs.data();
+      for (const auto& [r, end] : {std::pair{held, heldEnd}, std::pair{ranges, rangesEnd}}) {
+        for (const TInterval* i = r; i != end; ++i) {
+          if (i->Last < i->First) continue;
+          if (out != settled.Runs.data() && Continues(out[-1], i->First))
+            out[-1].Last = i->Last;
+          else
+            *out++ = *i;
+        }
+      }
+      settled.Runs.resize(static_cast<size_t>(out - settled.Runs.data()));
+      return settled;
+    }
+  }
+
+  const TRangesByFirst order = OrderByFirst(held, heldEnd, ranges, rangesEnd);
+  const auto& sorted = order.Ranges;
+  const size_t n = sorted.size();
+
+  // A sweep over the values in ascending order. Every value belongs to the
+  // earliest range that holds it: among the ranges open at the sweep
+  // position, the one given first (a heap of positions). The sweep cuts the
+  // values into pieces, each owned by one range.
+  struct TOpen {
+    uint32_t Position;
+    int32_t Last;
+  };
+  auto later = [](const TOpen& x, const TOpen& y) { return x.Position > y.Position; };
+  std::vector<TOpen> open;
+  TBlock<TPiece> pieces;
+  pieces.reserve(n);
+  size_t next = 0;
+  int64_t at = 0;
+  for (;;) {
+    if (open.empty()) {
+      if (next == n) break;
+      at = order.First(sorted[next]);
+    }
+    for (; next < n && order.First(sorted[next]) <= at; ++next) {
+      open.push_back({sorted[next].Position, sorted[next].Last});
+      std::push_heap(open.begin(), open.end(), later);
+    }
+    while (!open.empty() && open.front().Last < at) {
+      std::pop_heap(open.begin(), open.end(), later);
+      open.pop_back();
+    }
+    if (open.empty()) continue;
+    int64_t end = open.front().Last;
+    if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
+    const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
+    AppendPiece(pieces, open.front().Position, first, last);
+    AppendJoined(settled.Index, first, last);
+    settled.Count += end - at + 1;
+    at = end + 1;
+  }
+  const TIntervals grouped =
+      GroupByRange(pieces, static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+  settled.Runs.reserve(grouped.size());
+  for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
+  return settled;
+}
+
+}  // namespace mirdal
