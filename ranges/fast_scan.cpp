@@ -77,8 +77,10 @@ TPlainScan ScanPlainItems(const char* const text, const char* const end, TRun* r
     const bool atEnd = decltype(mayEnd)::value && stop == end;
     const char c = atEnd ? ',' : *stop;  // the end ends the last item
     const bool dash = c == '-';
-    const bool plainNumber = digits >= 1 && digits <= 10;  // DigitsValue makes it 0 above 2147483647
-    if (!(c == ',' || c == '/' || dash) || !plainNumber || (dash && inRange)) return false;
+    // Tested all at once (|, not ||): which one fails comes at random.
+    const bool separator = (c == ',') | (c == '/') | dash;
+    const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
+    if (!separator | !plainNumber | (dash & inRange)) return false;
     raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
     raw[count].Last = static_cast<int32_t>(value);
     count += dash ? 0 : 1;

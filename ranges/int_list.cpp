@@ -36,8 +36,8 @@ bool TIntList::Contains(int32_t value) const {
 }
 
 void TIntList::Add(int32_t value) {
-  const TRun one{value, value};
-  AddRanges(&one, &one + 1);
+  if (AddAmongHighest(value, value)) return;
+  AddAllAtOnce(TRuns{TRun{value, value}});
 }
 
 bool TIntList::AddAmongHighest(int32_t first, int32_t last) {
@@ -83,27 +83,41 @@ bool TIntList::AddAmongHighest(int32_t first, int32_t last) {
 
 const TRun* TIntList::AppendAscending(const TRun* r, const TRun* end) {
   if (!FAscending) return r;
+  while (r != end && r->Last < r->First) ++r;
+  if (r == end || (!FRuns.empty() && r->First <= FRuns.back().Last)) return r;
+  // The run being formed stays open in locals and is stored in its slot on
+  // every step; the end moves on only when a range starts a new run. Pairs
+  // ("v,v+1") continue their run at random, and a branch on it would be a
+  // coin toss. The caller has made room for every range.
+  const size_t size = FRuns.size();
+  FRuns.resize(size + static_cast<size_t>(end - r));
+  TRun* const base = FRuns.data();
+  TRun* out = base + size;
+  TRun open = *r;
+  if (size > 0 && Continues(out[-1], r->First)) open = {(--out)->First, r->Last};
+  int64_t count = FCount + (int64_t{r->Last} - r->First + 1);
+  ++r;
   for (; r != end; ++r) {
     if (r->Last < r->First) continue;
-    if (!FRuns.empty() && r->First <= FRuns.back().Last) break;
-    AppendJoined(FRuns, r->First, r->Last);  // room made by the caller: cannot throw
-    FCount += int64_t{r->Last} - r->First + 1;
+    if (r->First <= open.Last) break;
+    const bool startsRun = !Continues(open, r->First);
+    *out = open;
+    out += startsRun ? 1 : 0;
+    open.First = startsRun ? r->First : open.First;
+    open.Last = r->Last;
+    count += int64_t{r->Last} - r->First + 1;
   }
+  *out = open;
+  FRuns.resize(static_cast<size_t>(out + 1 - base));
+  FCount = count;
   return r;
 }
 
-void TIntList::AddRanges(const TRun* r, const TRun* end) {
-  for (; r != end; ++r) {
-    if (r->Last < r->First || AddAmongHighest(r->First, r->Last)) continue;
-    AddAllAtOnce(r, end);
-    return;
-  }
-}
-
-void TIntList::AddAllAtOnce(const TRun* ranges, const TRun* rangesEnd) {
+void TIntList::AddAllAtOnce(TRuns&& ranges) {
   // The runs held so far keep their values and their place; the ranges come
-  // after them.
-  TRunsWithIndex added = AddOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), ranges, rangesEnd);
+  // after them. The list changes only once all of it is done.
+  ranges.insert(ranges.begin(), FRuns.begin(), FRuns.end());
+  TRunsWithIndex added = AddOutOfOrder(std::move(ranges));
   const bool ascending = RunsAscend(added.Runs);
   FRuns.swap(added.Runs);
   FCount = added.Count;
@@ -123,7 +137,7 @@ TIntList TIntList::FromRuns(TRunSequence&& members) {
   }
   // Runs that never overlap keep their values and order: only the index is
   // new.
-  TRunsWithIndex added = AddOutOfOrder(nullptr, nullptr, members.Runs.data(), members.Runs.data() + members.Runs.size());
+  TRunsWithIndex added = AddOutOfOrder(std::move(members.Runs));
   list.FRuns = std::move(added.Runs);
   list.FIndex = std::move(added.Index);
   list.FAscending = false;

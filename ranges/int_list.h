@@ -69,8 +69,6 @@ class TIntList {
   std::vector<int32_t> Values() const;
 
  private:
-  // Adds ranges in the order given, as ParseRanges would read them.
-  void AddRanges(const TRun* ranges, const TRun* rangesEnd);
   // Appends [first, last] and returns true when it lies wholly above every
   // member of a list whose runs ascend; otherwise changes nothing.
   bool AppendAbove(int32_t first, int32_t last) {
@@ -90,9 +88,9 @@ class TIntList {
   bool AddAmongHighest(int32_t first, int32_t last);
   static constexpr size_t kHighest = 16;
   // Adds ranges, in order, that do not simply go on above the list: all of
-  // them at once, sorting instead of searching. On failure (out of memory) the
-  // list is unchanged.
-  void AddAllAtOnce(const TRun* ranges, const TRun* rangesEnd);
+  // them at once, sorting instead of searching; takes their storage. On
+  // failure (out of memory) the list is unchanged.
+  void AddAllAtOnce(TRuns&& ranges);
   // Gives the list an index of its own, once its runs stop ascending.
   void StopAscending();
   // A list of these members, indexed unless its runs ascend.

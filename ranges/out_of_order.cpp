@@ -72,55 +72,48 @@ void RadixSort(TBlock<T>& items, int bits, Key key) {
   RadixSort(items, spare, counts, bits, key);
 }
 
-// The nonempty ranges of a then b, ordered by first value, ties in the order
-// given (positions count the ranges of a, then those of b, empty ones too).
-TRangesByFirst OrderByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
-  const size_t total = static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b);
-  if (total > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
+// The ranges (none empty), ordered by first value, ties in the order given.
+TRangesByFirst OrderByFirst(const TRun* ranges, const TRun* rangesEnd) {
+  const auto n = static_cast<size_t>(rangesEnd - ranges);
+  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
   TRangesByFirst order;
-  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
-  size_t n = 0;
-  auto scan = [&](const TInterval* r, const TInterval* end) {
-    for (; r != end; ++r) {
-      if (r->Last < r->First) continue;
-      lowest = std::min<int64_t>(lowest, r->First);
-      highest = std::max<int64_t>(highest, r->First);
-      ++n;
-    }
-  };
-  scan(a, aEnd);
-  scan(b, bEnd);
+  int32_t lowest = ranges->First, highest = ranges->First;
+  for (const TRun* r = ranges; r != rangesEnd; ++r) {
+    lowest = std::min(lowest, r->First);
+    highest = std::max(highest, r->First);
+  }
   order.Base = lowest;
-  TBlock<TRangeByFirst>& placed = order.Ranges;
-  placed.reserve(n);
-  uint32_t position = 0;
-  auto place = [&](const TInterval* r, const TInterval* end) {
-    for (; r != end; ++r, ++position)
-      if (r->First <= r->Last) placed.push_back({static_cast<uint32_t>(r->First - lowest), position, r->Last});
-  };
-  place(a, aEnd);
-  place(b, bEnd);
-  RadixSort(placed, n ? BitWidth(static_cast<uint32_t>(highest - lowest)) : 0,
+  order.Ranges.reserve(n);
+  for (const TRun* r = ranges; r != rangesEnd; ++r)
+    order.Ranges.push_back({static_cast<uint32_t>(int64_t{r->First} - lowest), static_cast<uint32_t>(r - ranges), r->Last});
+  RadixSort(order.Ranges, BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest)),
             [](const TRangeByFirst& p) { return p.Offset; });
   return order;
 }
 
-// The nonempty ranges of a then b, sorted by first value (ties in any order).
-TIntervals SortByFirst(const TInterval* a, const TInterval* aEnd, const TInterval* b, const TInterval* bEnd) {
-  TIntervals sorted;
-  sorted.reserve(static_cast<size_t>(aEnd - a) + static_cast<size_t>(bEnd - b));
-  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
-  for (const auto& [r, end] : {std::pair{a, aEnd}, std::pair{b, bEnd}}) {
-    for (const TInterval* i = r; i != end; ++i) {
-      if (i->Last < i->First) continue;
-      lowest = std::min<int64_t>(lowest, i->First);
-      highest = std::max<int64_t>(highest, i->First);
-      sorted.push_back(*i);
-    }
+// A copy of the runs (none empty) sorted by first value. The copy itself
+// sorts them roughly: each goes to the bucket of the highest bits of its
+// first value, about sixteen runs a bucket; each bucket is then sorted in
+// place. No second copy is needed, as a radix sort would need.
+TIntervals SortedCopy(const TRuns& runs) {
+  TIntervals sorted(runs.size());
+  if (runs.empty()) return sorted;
+  int32_t lowest = runs[0].First, highest = runs[0].First;
+  for (const TRun& r : runs) {
+    lowest = std::min(lowest, r.First);
+    highest = std::max(highest, r.First);
   }
-  const auto base = static_cast<uint32_t>(lowest);
-  RadixSort(sorted, sorted.empty() ? 0 : BitWidth(static_cast<uint32_t>(highest - lowest)),
-            [base](const TInterval& i) { return static_cast<uint32_t>(i.First) - base; });
+  const int width = BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest));
+  const int bucketBits = std::min(width, std::max(1, BitWidth(static_cast<uint32_t>(runs.size() >> 4))));
+  const int shift = width - bucketBits;
+  auto bucket = [&](const TRun& r) { return static_cast<size_t>(static_cast<uint32_t>(int64_t{r.First} - lowest) >> shift); };
+  std::vector<uint32_t> start((size_t{1} << bucketBits) + 1, 0);
+  for (const TRun& r : runs) ++start[bucket(r) + 1];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  for (const TRun& r : runs) sorted[next[bucket(r)]++] = r;
+  auto byFirst = [](const TRun& x, const TRun& y) { return x.First < y.First; };
+  for (size_t b = 0; b + 1 < start.size(); ++b) std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], byFirst);
   return sorted;
 }
 
@@ -188,8 +181,12 @@ TIntervals GroupByRange(const TBlock<TPiece>& pieces, size_t ranges) {
 
 namespace {
 
-// Runs sorted at a time: few enough that sorting them stays in the cache.
+// Runs sorted at a time: at least this many, so that sorting them stays in
+// the cache, and at least an eighth of them all, so that the index is walked
+// at most eight times. The scratch is then about 4 bytes a run.
 constexpr size_t kClipBlock = size_t{1} << 14;
+size_t ClipBlock(size_t runs) { return std::min(runs, std::max(kClipBlock, runs / 8 + 1)); }
+
 // Stretches handed to the sink at a time.
 constexpr size_t kClipBatch = 4096;
 
@@ -197,7 +194,7 @@ constexpr size_t kClipBatch = 4096;
 
 TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedSpan index)
     : FRuns(runs), FRunsEnd(runsEnd), FIndex(index) {
-  const size_t block = std::min(kClipBlock, static_cast<size_t>(runsEnd - runs));
+  const size_t block = ClipBlock(static_cast<size_t>(runsEnd - runs));
   FOrder.reserve(block);
   FSpare.reserve(block);
   FCounts.reserve(kMostCounts);
@@ -227,7 +224,7 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) const {
     Append(FBatch, first, last);
   };
   for (const TRun* from = FRuns; from != FRunsEnd;) {
-    const TRun* const to = from + std::min(kClipBlock, static_cast<size_t>(FRunsEnd - from));
+    const TRun* const to = from + std::min(FStarts.size(), static_cast<size_t>(FRunsEnd - from));
     int32_t lowest = from->First, highest = from->First;
     for (const TRun* r = from; r != to; ++r) {
       lowest = std::min(lowest, r->First);
@@ -249,14 +246,28 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) const {
   if (!FBatch.empty()) sink.Put(FBatch.data(), FBatch.data() + FBatch.size());
 }
 
-TRunsWithIndex AddOutOfOrder(const TRun* held, const TRun* heldEnd, const TRun* ranges, const TRun* rangesEnd) {
+TRunsWithIndex AddOutOfOrder(TRuns&& ranges) {
   TRunsWithIndex settled;
-  // Ranges that do not overlap are each added whole: their own order gives
-  // the runs, the sorted one the index (formed in place, joining ranges that
-  // touch, in the same pass that looks for an overlap and drops the sorted
-  // copy at the first one).
+  // Empty ranges go, and a range that continues the one before it joins it:
+  // each value still belongs to the first range that names it, and the runs
+  // are then the ranges themselves unless some overlap.
+  TRuns& runs = ranges;
   {
-    TIntervals sorted = SortByFirst(held, heldEnd, ranges, rangesEnd);
+    TRun* out = runs.data();
+    for (const TRun& r : runs) {
+      if (r.Last < r.First) continue;
+      if (out != runs.data() && Continues(out[-1], r.First))
+        out[-1].Last = r.Last;
+      else
+        *out++ = r;
+    }
+    runs.resize(static_cast<size_t>(out - runs.data()));
+  }
+  if (runs.empty()) return settled;
+  // The sorted copy becomes the index (joined in place where intervals
+  // touch) in the same pass that looks for an overlap.
+  {
+    TIntervals sorted = SortedCopy(runs);
     TInterval* out = sorted.data();
     int64_t count = 0, lastEnd = std::numeric_limits<int64_t>::min();
     bool apart = true;
@@ -273,26 +284,15 @@ TRunsWithIndex AddOutOfOrder(const TRun* held, const TRun* heldEnd, const TRun* 
       lastEnd = r.Last;
     }
     if (apart) {
-      settled.Count = count;
       sorted.resize(static_cast<size_t>(out - sorted.data()));
       settled.Index = std::move(sorted);
-      settled.Runs.resize(static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
-      out = settled.Runs.data();
-      for (const auto& [r, end] : {std::pair{held, heldEnd}, std::pair{ranges, rangesEnd}}) {
-        for (const TInterval* i = r; i != end; ++i) {
-          if (i->Last < i->First) continue;
-          if (out != settled.Runs.data() && Continues(out[-1], i->First))
-            out[-1].Last = i->Last;
-          else
-            *out++ = *i;
-        }
-      }
-      settled.Runs.resize(static_cast<size_t>(out - settled.Runs.data()));
+      settled.Runs = std::move(runs);
+      settled.Count = count;
       return settled;
     }
   }
 
-  const TRangesByFirst order = OrderByFirst(held, heldEnd, ranges, rangesEnd);
+  const TRangesByFirst order = OrderByFirst(runs.data(), runs.data() + runs.size());
   const auto& sorted = order.Ranges;
   const size_t n = sorted.size();
 
@@ -332,8 +332,7 @@ TRunsWithIndex AddOutOfOrder(const TRun* held, const TRun* heldEnd, const TRun* 
     settled.Count += end - at + 1;
     at = end + 1;
   }
-  const TIntervals grouped =
-      GroupByRange(pieces, static_cast<size_t>(heldEnd - held) + static_cast<size_t>(rangesEnd - ranges));
+  const TIntervals grouped = GroupByRange(pieces, runs.size());
   settled.Runs.reserve(grouped.size());
   for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
   return settled;

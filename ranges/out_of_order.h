@@ -19,11 +19,12 @@ struct TRunsWithIndex {
   int64_t Count = 0;
 };
 
-// Adds ranges, in the order given, after the runs held: each adds only the
-// values that neither the held runs nor an earlier range hold, as one range
-// at a time would; ranges may overlap in any way, and an empty range (last
-// below first) adds nothing.
-TRunsWithIndex AddOutOfOrder(const TRun* held, const TRun* heldEnd, const TRun* ranges, const TRun* rangesEnd);
+// The list that ranges make when added one at a time in the order given,
+// each adding only the values that no earlier one added; ranges may overlap
+// in any way, and an empty range (last below first) adds nothing. The runs a
+// list already holds come first among them. Takes the ranges' storage for the
+// runs, so that the call needs room for a sorted copy and little more.
+TRunsWithIndex AddOutOfOrder(TRuns&& ranges);
 
 enum class TKeep { Covered, Uncovered };
 

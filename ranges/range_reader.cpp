@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fast_scan.h"
 #include "range_reader.h"
@@ -143,10 +144,10 @@ void TIntList::ParseRanges(std::string_view text) {
       add(&one, &one + 1);
     }
   } catch (const EConvertError&) {
-    if (!later.empty()) AddAllAtOnce(later.data(), later.data() + later.size());
+    if (!later.empty()) AddAllAtOnce(std::move(later));
     throw;
   }
-  if (!later.empty()) AddAllAtOnce(later.data(), later.data() + later.size());
+  if (!later.empty()) AddAllAtOnce(std::move(later));
 }
 
 }  // namespace mirdal
