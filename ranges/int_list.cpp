@@ -23,62 +23,23 @@ int64_t CountOf(const TRun* r, const TRun* end) {
 
 }  // namespace
 
-void TIntList::StopAscending() {
-  if (!FAscending) return;
-  FIndex = FRuns;
-  FAscending = false;
+TSortedSpan TIntList::Sorted(TIntervals& scratch) const {
+  if (FAscending) return SpanOf(FRuns);
+  scratch = SortedIntervals(FRuns);
+  return SpanOf(scratch);
 }
 
 bool TIntList::Contains(int32_t value) const {
-  const TSortedSpan sorted = Sorted();
-  const TInterval* at = SkipBelow(sorted.Begin, sorted.End, value);
-  return at != sorted.End && at->First <= value;
+  if (!FAscending)
+    return std::any_of(FRuns.begin(), FRuns.end(), [&](const TRun& r) { return r.First <= value && value <= r.Last; });
+  const TRun* end = FRuns.data() + FRuns.size();
+  const TRun* at = SkipBelow(FRuns.data(), end, value);
+  return at != end && at->First <= value;
 }
 
 void TIntList::Add(int32_t value) {
-  if (AddAmongHighest(value, value)) return;
+  if (AppendAbove(value, value)) return;
   AddAllAtOnce(TRuns{TRun{value, value}});
-}
-
-bool TIntList::AddAmongHighest(int32_t first, int32_t last) {
-  if (AppendAbove(first, last)) return true;
-  StopAscending();
-  // Last values ascend too: the intervals that reach (overlap or touch)
-  // [first, last] from below form a suffix, if any do.
-  const int64_t lo = int64_t{first} - 1, hi = int64_t{last} + 1;
-  size_t from = FIndex.size();
-  while (from > 0 && FIndex[from - 1].Last >= lo) {
-    if (FIndex.size() - from == kHighest) return false;
-    --from;
-  }
-  size_t to = from;
-  while (to < FIndex.size() && FIndex[to].First <= hi) ++to;
-
-  // Values already held keep their place, so only the gaps are appended.
-  // Room first for them and for one more interval: nothing below can fail.
-  FRuns.reserve(std::max(FRuns.size() + (to - from) + 1, FRuns.capacity()));
-  if (from == to && FIndex.size() == FIndex.capacity()) FIndex.reserve(2 * FIndex.size() + 16);
-  int64_t gap = first;
-  for (size_t i = from; i < to && FIndex[i].First <= last; ++i) {
-    if (FIndex[i].First > gap) {
-      AppendJoined(FRuns, static_cast<int32_t>(gap), FIndex[i].First - 1);
-      FCount += FIndex[i].First - gap;
-    }
-    gap = std::max(gap, int64_t{FIndex[i].Last} + 1);
-  }
-  if (gap <= last) {
-    AppendJoined(FRuns, static_cast<int32_t>(gap), last);
-    FCount += last - gap + 1;
-  }
-  const auto at = FIndex.begin() + static_cast<ptrdiff_t>(from);
-  if (from == to) {
-    FIndex.insert(at, TInterval{first, last});
-  } else {
-    at->First = std::min(first, at->First);
-    at->Last = std::max(last, FIndex[to - 1].Last);
-    FIndex.erase(at + 1, FIndex.begin() + static_cast<ptrdiff_t>(to));
-  }
-  return true;
 }
 
 const TRun* TIntList::AppendAscending(const TRun* r, const TRun* end) {
@@ -117,30 +78,17 @@ void TIntList::AddAllAtOnce(TRuns&& ranges) {
   // The runs held so far keep their values and their place; the ranges come
   // after them. The list changes only once all of it is done.
   ranges.insert(ranges.begin(), FRuns.begin(), FRuns.end());
-  TRunsWithIndex added = AddOutOfOrder(std::move(ranges));
-  const bool ascending = RunsAscend(added.Runs);
+  TAddedRuns added = AddOutOfOrder(std::move(ranges));
+  FAscending = RunsAscend(added.Runs);
   FRuns.swap(added.Runs);
   FCount = added.Count;
-  FAscending = ascending;
-  if (ascending)
-    TIntervals().swap(FIndex);
-  else
-    FIndex.swap(added.Index);
 }
 
 TIntList TIntList::FromRuns(TRunSequence&& members) {
   TIntList list;
   list.FCount = members.Count;
-  if (RunsAscend(members.Runs)) {
-    list.FRuns = std::move(members.Runs);
-    return list;
-  }
-  // Runs that never overlap keep their values and order: only the index is
-  // new.
-  TRunsWithIndex added = AddOutOfOrder(std::move(members.Runs));
-  list.FRuns = std::move(added.Runs);
-  list.FIndex = std::move(added.Index);
-  list.FAscending = false;
+  list.FAscending = RunsAscend(members.Runs);
+  list.FRuns = std::move(members.Runs);
   return list;
 }
 
@@ -189,7 +137,8 @@ void PutPartByPart(TSortedSpan a, TSortedSpan b, TIntervals& room, TCombine comb
 void TIntList::Union(const TIntList& other, TRunSink& sink) const {
   // This list's runs, then other's values that this list lacks: the gaps of
   // other's runs in this list's index, in other's order.
-  const TSortedSpan mine = Sorted();
+  TIntervals scratch;
+  const TSortedSpan mine = Sorted(scratch);
   if (other.FAscending) {
     TIntervals room = RoomForParts(SpanOf(other.FRuns), mine);
     sink.Put(FRuns.data(), FRuns.data() + FRuns.size());
@@ -202,21 +151,25 @@ void TIntList::Union(const TIntList& other, TRunSink& sink) const {
 }
 
 void TIntList::Intersection(const TIntList& other, TRunSink& sink) const {
+  TIntervals scratch;
+  const TSortedSpan theirs = other.Sorted(scratch);
   // Runs that ascend are their own sorted sequence: a merge keeps their order.
   if (FAscending) {
-    TIntervals room = RoomForParts(SpanOf(FRuns), other.Sorted());
-    PutPartByPart(SpanOf(FRuns), other.Sorted(), room, WriteIntersection, sink);
+    TIntervals room = RoomForParts(SpanOf(FRuns), theirs);
+    PutPartByPart(SpanOf(FRuns), theirs, room, WriteIntersection, sink);
   } else {
-    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), other.Sorted()).Put(TKeep::Covered, sink);
+    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs).Put(TKeep::Covered, sink);
   }
 }
 
 void TIntList::Difference(const TIntList& other, TRunSink& sink) const {
+  TIntervals scratch;
+  const TSortedSpan theirs = other.Sorted(scratch);
   if (FAscending) {
-    TIntervals room = RoomForParts(SpanOf(FRuns), other.Sorted());
-    PutPartByPart(SpanOf(FRuns), other.Sorted(), room, WriteDifference, sink);
+    TIntervals room = RoomForParts(SpanOf(FRuns), theirs);
+    PutPartByPart(SpanOf(FRuns), theirs, room, WriteDifference, sink);
   } else {
-    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), other.Sorted()).Put(TKeep::Uncovered, sink);
+    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs).Put(TKeep::Uncovered, sink);
   }
 }
 

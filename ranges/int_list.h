@@ -5,8 +5,9 @@
 // Members are stored as runs of consecutive ascending values, in list order,
 // so every operation costs in proportion to the number of runs it touches,
 // never to the number of values: the range 0-2147483647 is one run. While the
-// runs ascend, as they do for most texts, they are their own index; once they
-// stop, the list keeps a sorted index of the intervals they cover beside them.
+// runs ascend, as they do for most texts, they are their own sorted index.
+// Once they stop, the list still holds only its runs (8 bytes each): an
+// operation that needs them sorted sorts a copy for the time of the call.
 #ifndef MIRDAL_RANGES_INT_LIST_H
 #define MIRDAL_RANGES_INT_LIST_H
 
@@ -35,6 +36,7 @@ class TIntList {
   // Appends value unless the list already holds it. On failure (out of
   // memory) the list is unchanged.
   void Add(int32_t value);
+  // Whether value is a member: a search while the runs ascend, else a scan.
   bool Contains(int32_t value) const;
 
   // Gives sink the members of this list, then the members of other that this
@@ -69,6 +71,8 @@ class TIntList {
   std::vector<int32_t> Values() const;
 
  private:
+  friend class TRangeAdder;
+
   // Appends [first, last] and returns true when it lies wholly above every
   // member of a list whose runs ascend; otherwise changes nothing.
   bool AppendAbove(int32_t first, int32_t last) {
@@ -79,27 +83,19 @@ class TIntList {
   }
   // Appends ranges from r on as long as each lies above every member of a
   // list whose runs ascend (an empty range is skipped); returns the first
-  // that does not, or end. There must be room for end - r + 1 more runs.
+  // that does not, or end. There must be room for end - r more runs.
   const TRun* AppendAscending(const TRun* r, const TRun* end);
-  // Adds [first, last] when it goes on above the list or reaches only its
-  // highest few intervals (as in "5,1-10"), and returns true; otherwise
-  // changes nothing and returns false. On failure (out of memory) the list is
-  // unchanged.
-  bool AddAmongHighest(int32_t first, int32_t last);
-  static constexpr size_t kHighest = 16;
   // Adds ranges, in order, that do not simply go on above the list: all of
   // them at once, sorting instead of searching; takes their storage. On
   // failure (out of memory) the list is unchanged.
   void AddAllAtOnce(TRuns&& ranges);
-  // Gives the list an index of its own, once its runs stop ascending.
-  void StopAscending();
-  // A list of these members, indexed unless its runs ascend.
+  // A list of these members.
   static TIntList FromRuns(TRunSequence&& members);
-  // The covered intervals in ascending order.
-  TSortedSpan Sorted() const { return SpanOf(FAscending ? FRuns : FIndex); }
+  // The covered intervals in ascending order: the runs themselves while they
+  // ascend, else a sorted copy made in scratch.
+  TSortedSpan Sorted(TIntervals& scratch) const;
 
   TRuns FRuns;
-  TIntervals FIndex;  // sorted, disjoint, never touching; empty while FAscending
   int64_t FCount = 0;
   // Every run starts after the end of the one before: FRuns is then sorted
   // and serves as the index.

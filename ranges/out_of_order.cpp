@@ -246,8 +246,8 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) const {
   if (!FBatch.empty()) sink.Put(FBatch.data(), FBatch.data() + FBatch.size());
 }
 
-TRunsWithIndex AddOutOfOrder(TRuns&& ranges) {
-  TRunsWithIndex settled;
+TAddedRuns AddOutOfOrder(TRuns&& ranges) {
+  TAddedRuns settled;
   // Empty ranges go, and a range that continues the one before it joins it:
   // each value still belongs to the first range that names it, and the runs
   // are then the ranges themselves unless some overlap.
@@ -264,11 +264,9 @@ TRunsWithIndex AddOutOfOrder(TRuns&& ranges) {
     runs.resize(static_cast<size_t>(out - runs.data()));
   }
   if (runs.empty()) return settled;
-  // The sorted copy becomes the index (joined in place where intervals
-  // touch) in the same pass that looks for an overlap.
+  // Unless some overlap, the ranges are the runs: a sorted copy tells.
   {
-    TIntervals sorted = SortedCopy(runs);
-    TInterval* out = sorted.data();
+    const TIntervals sorted = SortedCopy(runs);
     int64_t count = 0, lastEnd = std::numeric_limits<int64_t>::min();
     bool apart = true;
     for (const TInterval& r : sorted) {
@@ -277,15 +275,9 @@ TRunsWithIndex AddOutOfOrder(TRuns&& ranges) {
         break;
       }
       count += int64_t{r.Last} - r.First + 1;
-      if (lastEnd + 1 == r.First)
-        out[-1].Last = r.Last;
-      else
-        *out++ = r;
       lastEnd = r.Last;
     }
     if (apart) {
-      sorted.resize(static_cast<size_t>(out - sorted.data()));
-      settled.Index = std::move(sorted);
       settled.Runs = std::move(runs);
       settled.Count = count;
       return settled;
@@ -328,7 +320,6 @@ TRunsWithIndex AddOutOfOrder(TRuns&& ranges) {
     if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
     const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
     AppendPiece(pieces, open.front().Position, first, last);
-    AppendJoined(settled.Index, first, last);
     settled.Count += end - at + 1;
     at = end + 1;
   }
@@ -336,6 +327,19 @@ TRunsWithIndex AddOutOfOrder(TRuns&& ranges) {
   settled.Runs.reserve(grouped.size());
   for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
   return settled;
+}
+
+TIntervals SortedIntervals(const TRuns& runs) {
+  TIntervals sorted = SortedCopy(runs);
+  TInterval* out = sorted.data();
+  for (const TInterval& r : sorted) {
+    if (out != sorted.data() && Continues(out[-1], r.First))
+      out[-1].Last = r.Last;
+    else
+      *out++ = r;
+  }
+  sorted.resize(static_cast<size_t>(out - sorted.data()));
+  return sorted;
 }
 
 }  // namespace mirdal

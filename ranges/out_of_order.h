@@ -11,11 +11,10 @@
 
 namespace mirdal {
 
-// The runs of a list once ranges are added after the runs it holds, the
-// ascending index of what they cover, and the number of values.
-struct TRunsWithIndex {
+// The runs of a list once ranges are added after the runs it holds, and the
+// number of values.
+struct TAddedRuns {
   TRuns Runs;
-  TIntervals Index;
   int64_t Count = 0;
 };
 
@@ -24,7 +23,11 @@ struct TRunsWithIndex {
 // in any way, and an empty range (last below first) adds nothing. The runs a
 // list already holds come first among them. Takes the ranges' storage for the
 // runs, so that the call needs room for a sorted copy and little more.
-TRunsWithIndex AddOutOfOrder(TRuns&& ranges);
+TAddedRuns AddOutOfOrder(TRuns&& ranges);
+
+// The intervals that runs (disjoint, in any order) cover, sorted, those that
+// touch joined.
+TIntervals SortedIntervals(const TRuns& runs);
 
 enum class TKeep { Covered, Uncovered };
 

@@ -8,6 +8,7 @@
 #include "fast_scan.h"
 #include "range_reader.h"
 #include "int_list.h"
+#include "out_of_order.h"
 #include "mirdal_errors.hpp"
 
 namespace mirdal {
@@ -98,34 +99,114 @@ TItem ReadItem(const char* p, const char* const end) {
   return FlushItem(p);
 }
 
+// Adds the ranges that a text names to a list, in the order read. While they
+// ascend they go onto the end of the list. Then one at a time while each
+// reaches only the list's highest intervals (values followed by a range
+// around them, as in "5,1-10"), for which the adder keeps the intervals
+// sorted. From the first that reaches further in, all the rest wait and are
+// added at once when the text ends or fails: the items before a failure stay
+// added.
+class TRangeAdder {
+ public:
+  TRangeAdder(TIntList& list, size_t textSize)
+      // No text of n bytes names more than n / 2 + 1 items, so the runs never
+      // need more room than that.
+      : FList(list), FMostRuns(list.FRuns.size() + textSize / 2 + 1) {
+    // Room for the runs of a typical text (items of eight bytes or more) at
+    // once: growing step by step would copy them, and touch twice the memory.
+    if (FList.FAscending)
+      FList.FRuns.reserve(std::min(FList.FRuns.size() + textSize / 8 + 16, FMostRuns + 1));
+    else
+      FIndex = SortedIntervals(FList.FRuns);
+  }
+
+  // Adds ranges read with bytesLeft bytes of the text still to come.
+  void Add(const TRun* r, const TRun* end, size_t bytesLeft) {
+    TRuns& runs = FList.FRuns;
+    if (FLater.empty() && FList.FAscending) {
+      // Growth doubles up to what the text can hold, never past it.
+      const size_t needed = runs.size() + static_cast<size_t>(end - r) + 1;
+      if (runs.capacity() < needed) runs.reserve(std::max(needed, std::min(2 * runs.capacity(), FMostRuns + 1)));
+      r = FList.AppendAscending(r, end);
+    }
+    for (; r != end; ++r) {
+      if (r->Last < r->First) continue;
+      if (FLater.empty() && AddAmongHighest(r->First, r->Last)) continue;
+      if (FLater.empty()) {
+        TIntervals().swap(FIndex);  // adding them all at once needs no index
+        FLater.reserve(bytesLeft / 8 + static_cast<size_t>(end - r));
+      }
+      Append(FLater, r->First, r->Last);
+    }
+  }
+
+  void Finish() {
+    if (!FLater.empty()) FList.AddAllAtOnce(std::move(FLater));
+  }
+
+ private:
+  // Adds [first, last] when it goes on above the list or reaches (overlaps or
+  // touches) only its highest few intervals, and returns true; otherwise
+  // changes nothing and returns false.
+  bool AddAmongHighest(int32_t first, int32_t last) {
+    if (FList.AppendAbove(first, last)) return true;
+    if (FList.FAscending) {
+      FIndex = FList.FRuns;  // ascending runs are the sorted intervals
+      FList.FAscending = false;
+    }
+    // Last values ascend too: the intervals that reach [first, last] from
+    // below form a suffix, if any do.
+    const int64_t lo = int64_t{first} - 1, hi = int64_t{last} + 1;
+    size_t from = FIndex.size();
+    while (from > 0 && FIndex[from - 1].Last >= lo) {
+      if (FIndex.size() - from == kHighest) return false;
+      --from;
+    }
+    size_t to = from;
+    while (to < FIndex.size() && FIndex[to].First <= hi) ++to;
+
+    // Values already held keep their place, so only the gaps are appended.
+    // Room first for them and for one more interval: nothing below can fail.
+    TRuns& runs = FList.FRuns;
+    runs.reserve(std::max(runs.size() + (to - from) + 1, runs.capacity()));
+    if (from == to && FIndex.size() == FIndex.capacity()) FIndex.reserve(2 * FIndex.size() + 16);
+    int64_t gap = first;
+    for (size_t i = from; i < to && FIndex[i].First <= last; ++i) {
+      if (FIndex[i].First > gap) {
+        AppendJoined(runs, static_cast<int32_t>(gap), FIndex[i].First - 1);
+        FList.FCount += FIndex[i].First - gap;
+      }
+      gap = std::max(gap, int64_t{FIndex[i].Last} + 1);
+    }
+    if (gap <= last) {
+      AppendJoined(runs, static_cast<int32_t>(gap), last);
+      FList.FCount += last - gap + 1;
+    }
+    const auto at = FIndex.begin() + static_cast<ptrdiff_t>(from);
+    if (from == to) {
+      FIndex.insert(at, TInterval{first, last});
+    } else {
+      at->First = std::min(first, at->First);
+      at->Last = std::max(last, FIndex[to - 1].Last);
+      FIndex.erase(at + 1, FIndex.begin() + static_cast<ptrdiff_t>(to));
+    }
+    return true;
+  }
+
+  // How many of the highest intervals a range may reach and still be added
+  // on its own: enough for values followed by a range around them.
+  static constexpr size_t kHighest = 16;
+
+  TIntList& FList;
+  const size_t FMostRuns;
+  TIntervals FIndex;  // the list's intervals, sorted, once its runs stop ascending
+  TRuns FLater;       // ranges that wait to be added at once
+};
+
 void TIntList::ParseRanges(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  // Items go onto the end of the list while they ascend; then one at a time
-  // while they reach only its highest intervals (values followed by a range
-  // around them); from the first that reaches further in, all the rest wait
-  // in later and are added at once when the text ends or fails. The items
-  // before a failure stay added.
-  TRuns later;
-  // No text of n bytes names more than n / 2 + 1 items, so the runs never
-  // need more room than that: growth doubles up to it and never past it.
-  const size_t mostRuns = FRuns.size() + text.size() / 2 + 1;
-  auto add = [&](const TRun* r, const TRun* rEnd) {
-    if (later.empty() && FAscending) {
-      const size_t needed = FRuns.size() + static_cast<size_t>(rEnd - r) + 1;
-      if (FRuns.capacity() < needed) FRuns.reserve(std::max(needed, std::min(2 * FRuns.capacity(), mostRuns + 1)));
-      r = AppendAscending(r, rEnd);
-    }
-    for (; r != rEnd; ++r) {
-      if (r->Last < r->First) continue;
-      if (later.empty() && AddAmongHighest(r->First, r->Last)) continue;
-      if (later.empty()) later.reserve(static_cast<size_t>(end - p) / 8 + static_cast<size_t>(rEnd - r));
-      Append(later, r->First, r->Last);
-    }
-  };
-  // Room for the runs of a typical text (items of eight bytes or more) at
-  // once: growing step by step would copy them, and touch twice the memory.
-  if (FAscending) FRuns.reserve(std::min(FRuns.size() + text.size() / 8 + 16, mostRuns + 1));
+  TRangeAdder adder(*this, text.size());
   try {
     // Most items are plain and go through the fast scanner a batch at a time
     // (small enough to stay in the nearest cache); the item it stops at is
@@ -134,20 +215,20 @@ void TIntList::ParseRanges(std::string_view text) {
     TRun batch[kBatch];
     while (p != end) {
       const TPlainScan scan = ScanPlainItems(p, end, batch, kBatch);
-      add(batch, batch + scan.Count);
       p = scan.Stop;
+      adder.Add(batch, batch + scan.Count, static_cast<size_t>(end - p));
       if (!scan.AtOtherItem) continue;
       const TItem item = ReadItem(p, end);
       p = item.Next;
       if (!item.Names) continue;
       const TRun one{item.First, item.Last};
-      add(&one, &one + 1);
+      adder.Add(&one, &one + 1, static_cast<size_t>(end - p));
     }
   } catch (const EConvertError&) {
-    if (!later.empty()) AddAllAtOnce(std::move(later));
+    adder.Finish();
     throw;
   }
-  if (!later.empty()) AddAllAtOnce(std::move(later));
+  adder.Finish();
 }
 
 }  // namespace mirdal
