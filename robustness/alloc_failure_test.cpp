@@ -18,6 +18,7 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "tests/operations.h"
 
 namespace {
 
@@ -110,16 +111,16 @@ Outcome Reporting(ptrdiff_t (*op)(const char*, char*, size_t, char*, size_t), co
 }
 
 std::vector<NamedCall> AllCalls() {
-  return {
-      {"union", [](const char* in, int64_t k) { return Raising(mirdal_op_union, in, k); }},
-      {"intersect", [](const char* in, int64_t k) { return Raising(mirdal_op_intersect, in, k); }},
-      {"exclude", [](const char* in, int64_t k) { return Raising(mirdal_op_exclude, in, k); }},
-      {"missing", [](const char* in, int64_t k) { return Raising(mirdal_op_missing, in, k); }},
-      {"mirdal_union", [](const char* in, int64_t k) { return Reporting(mirdal_union, in, k); }},
-      {"mirdal_intersect", [](const char* in, int64_t k) { return Reporting(mirdal_intersect, in, k); }},
-      {"mirdal_exclude", [](const char* in, int64_t k) { return Reporting(mirdal_exclude, in, k); }},
-      {"mirdal_missing", [](const char* in, int64_t k) { return Reporting(mirdal_missing, in, k); }},
-  };
+  std::vector<NamedCall> calls;
+  for (const Operation& op : kOperations) {
+    const auto raising = op.raising;
+    calls.push_back({op.name, [raising](const char* in, int64_t k) { return Raising(raising, in, k); }});
+  }
+  for (const Operation& op : kOperations) {
+    const auto reporting = op.reporting;
+    calls.push_back({std::string("mirdal_") + op.name, [reporting](const char* in, int64_t k) { return Reporting(reporting, in, k); }});
+  }
+  return calls;
 }
 
 // Runs call with the k-th allocation failing, for k = 1, 2, ... until the call
