@@ -150,26 +150,15 @@ void TIntList::Union(const TIntList& other, TRunSink& sink) const {
   }
 }
 
-void TIntList::Intersection(const TIntList& other, TRunSink& sink) const {
+void TIntList::Select(const TIntList& other, TKeep kept, TRunSink& sink) const {
   TIntervals scratch;
   const TSortedSpan theirs = other.Sorted(scratch);
   // Runs that ascend are their own sorted sequence: a merge keeps their order.
   if (FAscending) {
     TIntervals room = RoomForParts(SpanOf(FRuns), theirs);
-    PutPartByPart(SpanOf(FRuns), theirs, room, WriteIntersection, sink);
+    PutPartByPart(SpanOf(FRuns), theirs, room, kept == TKeep::Covered ? WriteIntersection : WriteDifference, sink);
   } else {
-    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs).Put(TKeep::Covered, sink);
-  }
-}
-
-void TIntList::Difference(const TIntList& other, TRunSink& sink) const {
-  TIntervals scratch;
-  const TSortedSpan theirs = other.Sorted(scratch);
-  if (FAscending) {
-    TIntervals room = RoomForParts(SpanOf(FRuns), theirs);
-    PutPartByPart(SpanOf(FRuns), theirs, room, WriteDifference, sink);
-  } else {
-    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs).Put(TKeep::Uncovered, sink);
+    TClipOutOfOrder(FRuns.data(), FRuns.data() + FRuns.size(), theirs).Put(kept, sink);
   }
 }
 

@@ -45,10 +45,10 @@ class TIntList {
   void Union(const TIntList& other, TRunSink& sink) const;
   // Gives sink the members of this list that other contains, in this list's
   // order; allocates only before the first run, as Union does.
-  void Intersection(const TIntList& other, TRunSink& sink) const;
+  void Intersection(const TIntList& other, TRunSink& sink) const { Select(other, TKeep::Covered, sink); }
   // Gives sink the members of this list that other lacks, in this list's
   // order; allocates only before the first run, as Union does.
-  void Difference(const TIntList& other, TRunSink& sink) const;
+  void Difference(const TIntList& other, TRunSink& sink) const { Select(other, TKeep::Uncovered, sink); }
 
   // The same as new lists, which the caller owns.
   TIntList Union(const TIntList& other) const;
@@ -72,6 +72,10 @@ class TIntList {
 
  private:
   friend class TRangeAdder;
+
+  // Gives sink the members of this list that other covers (kept = Covered) or
+  // lacks, in this list's order.
+  void Select(const TIntList& other, TKeep kept, TRunSink& sink) const;
 
   // Appends [first, last] and returns true when it lies wholly above every
   // member of a list whose runs ascend; otherwise changes nothing.

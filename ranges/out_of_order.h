@@ -29,8 +29,6 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges);
 // touch joined.
 TIntervals SortedIntervals(const TRuns& runs);
 
-enum class TKeep { Covered, Uncovered };
-
 // A nonempty range for sorting by first value: its first value above a base
 // (the lowest of those sorted), its position among them and its last value.
 struct TRangeByFirst {

@@ -126,6 +126,10 @@ inline const TInterval* SkipUpTo(const TInterval* from, const TInterval* end, in
   return std::partition_point(upTo + 1, limit, [&](const TInterval& i) { return i.First <= value; });
 }
 
+// Which values of a list an operation keeps: those another list covers, or
+// those it lacks.
+enum class TKeep { Covered, Uncovered };
+
 // Receives the runs of a result in list order, a batch at a time. Within a
 // batch runs are maximal; the first may continue the last run of the batch
 // before, and is then part of it.
