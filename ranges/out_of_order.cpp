@@ -134,46 +134,15 @@ void AppendPiece(TBlock<TPiece>& pieces, uint32_t range, int32_t first, int32_t 
 // The pieces by range, in the order of the ranges; the pieces of one range
 // keep their order. A counting sort.
 TIntervals GroupByRange(const TBlock<TPiece>& pieces, size_t ranges) {
-  // Up to this many ranges the counts and the result stay in the cache, and
-  // every piece goes straight to its place.
-  constexpr size_t kDirect = size_t{1} << 16;
-  // Beyond, pieces arrive in an order unrelated to their ranges', and going
-  // straight to their places would take a cache miss and a page walk
-  // apiece. They go first into blocks of 2^kLocalBits ranges, few enough to
-  // be written as streams, then each block to its places, within a stretch
-  // of the result that stays cached.
-  constexpr int kLocalBits = 12;
+  std::vector<uint32_t> start(ranges + 1, 0);
+  for (const TPiece& p : pieces) ++start[p.Range + 1];
+  for (size_t r = 0; r < ranges; ++r) start[r + 1] += start[r];
   TIntervals grouped(pieces.size());
-  auto place = [&](const TPiece* begin, const TPiece* end, uint32_t* start, size_t count, uint32_t mask,
-                   uint32_t offset) {
-    std::fill(start, start + count + 1, 0u);
-    for (const TPiece* p = begin; p != end; ++p) ++start[(p->Range & mask) + 1];
-    start[0] = offset;
-    for (size_t o = 0; o < count; ++o) start[o + 1] += start[o];
-    for (const TPiece* p = begin; p != end; ++p) {
-      TInterval& g = grouped[start[p->Range & mask]++];
-      g.First = p->First;
-      g.Last = p->Last;
-    }
-  };
-  if (ranges <= kDirect) {
-    std::vector<uint32_t> start(ranges + 1);
-    place(pieces.data(), pieces.data() + pieces.size(), start.data(), ranges, ~0u, 0);
-    return grouped;
+  for (const TPiece& p : pieces) {
+    TInterval& g = grouped[start[p.Range]++];
+    g.First = p.First;
+    g.Last = p.Last;
   }
-  const size_t blocks = ((ranges - 1) >> kLocalBits) + 1;
-  std::vector<uint32_t> blockStart(blocks + 1, 0);
-  for (const TPiece& p : pieces) ++blockStart[(p.Range >> kLocalBits) + 1];
-  for (size_t b = 0; b < blocks; ++b) blockStart[b + 1] += blockStart[b];
-  TBlock<TPiece> byBlock(pieces.size());
-  {
-    std::vector<uint32_t> next(blockStart.begin(), blockStart.end() - 1);
-    for (const TPiece& p : pieces) byBlock[next[p.Range >> kLocalBits]++] = p;
-  }
-  std::vector<uint32_t> start((size_t{1} << kLocalBits) + 1);
-  for (size_t b = 0; b < blocks; ++b)
-    place(byBlock.data() + blockStart[b], byBlock.data() + blockStart[b + 1], start.data(), size_t{1} << kLocalBits,
-          (1u << kLocalBits) - 1, blockStart[b]);
   return grouped;
 }
 
