@@ -12,7 +12,7 @@ namespace mirdal::platform {
 
 // Blocks of at least this many bytes are large; smaller ones come from
 // operator new as usual.
-constexpr size_t kLargeBlock = size_t{1} << 20;
+constexpr size_t kLargeBlock = size_t{4} << 20;
 
 // A block of bytes (at least kLargeBlock), or null when the system has none.
 void* AllocateLarge(size_t bytes) noexcept;

@@ -93,8 +93,9 @@ TRangesByFirst OrderByFirst(const TRun* ranges, const TRun* rangesEnd) {
 
 // A copy of the runs (none empty) sorted by first value. The copy itself
 // sorts them roughly: each goes to the bucket of the highest bits of its
-// first value, about sixteen runs a bucket; each bucket is then sorted in
-// place. No second copy is needed, as a radix sort would need.
+// first value, about four runs a bucket; each bucket is then sorted in place.
+// No second copy is needed, as a radix sort would need, and the counts take
+// a byte a run.
 TIntervals SortedCopy(const TRuns& runs) {
   TIntervals sorted(runs.size());
   if (runs.empty()) return sorted;
@@ -104,16 +105,30 @@ TIntervals SortedCopy(const TRuns& runs) {
     highest = std::max(highest, r.First);
   }
   const int width = BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest));
-  const int bucketBits = std::min(width, std::max(1, BitWidth(static_cast<uint32_t>(runs.size() >> 4))));
+  const int bucketBits = std::min(width, std::max(1, BitWidth(static_cast<uint32_t>(runs.size() >> 2))));
   const int shift = width - bucketBits;
   auto bucket = [&](const TRun& r) { return static_cast<size_t>(static_cast<uint32_t>(int64_t{r.First} - lowest) >> shift); };
-  std::vector<uint32_t> start((size_t{1} << bucketBits) + 1, 0);
-  for (const TRun& r : runs) ++start[bucket(r) + 1];
-  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
-  for (const TRun& r : runs) sorted[next[bucket(r)]++] = r;
+  // end[b] counts, then marks where bucket b ends; the scatter moves it to
+  // where the bucket begins, which is where bucket b - 1 ends.
+  std::vector<uint32_t> end((size_t{1} << bucketBits), 0);
+  for (const TRun& r : runs) ++end[bucket(r)];
+  for (size_t b = 1; b < end.size(); ++b) end[b] += end[b - 1];
+  for (auto r = runs.rbegin(); r != runs.rend(); ++r) sorted[--end[bucket(*r)]] = *r;
   auto byFirst = [](const TRun& x, const TRun& y) { return x.First < y.First; };
-  for (size_t b = 0; b + 1 < start.size(); ++b) std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], byFirst);
+  for (size_t b = 0; b < end.size(); ++b) {
+    TRun* const from = sorted.data() + end[b];
+    TRun* const to = sorted.data() + (b + 1 < end.size() ? end[b + 1] : sorted.size());
+    if (to - from > 32) {
+      std::sort(from, to, byFirst);
+      continue;
+    }
+    for (TRun* i = from + 1; i < to; ++i) {
+      const TRun item = *i;
+      TRun* j = i;
+      for (; j != from && j[-1].First > item.First; --j) *j = j[-1];
+      *j = item;
+    }
+  }
   return sorted;
 }
 
