@@ -25,10 +25,16 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   // missing is the second operand minus the first: it reads the second one
   // first, so that is the failure reported when both are malformed.
   const bool swapped = operation == TOperation::Missing;
+  // A list out of order is read with a sorted index, which only Union looks
+  // at in the first list and the others in the second: the one not looked
+  // at goes at once, so that it never shares the memory with the second.
+  const bool isUnion = operation == TOperation::Union;
   TIntList first;
   first.ParseRanges(operands.Pieces[swapped ? 1 : 0]);
+  if (!isUnion) first.ReleaseIndex();
   TIntList second;
   second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
+  if (isUnion) second.ReleaseIndex();
 
   // The result goes to the text as it is formed, in list order, and is never
   // made a list or held whole. The caller's buffer is written only after

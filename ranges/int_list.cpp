@@ -25,16 +25,17 @@ int64_t CountOf(const TRun* r, const TRun* end) {
 
 TSortedSpan TIntList::Sorted(TIntervals& scratch) const {
   if (FAscending) return SpanOf(FRuns);
+  if (!FIndex.empty()) return SpanOf(FIndex);
   scratch = SortedIntervals(FRuns);
   return SpanOf(scratch);
 }
 
 bool TIntList::Contains(int32_t value) const {
-  if (!FAscending)
+  if (!FAscending && FIndex.empty())
     return std::any_of(FRuns.begin(), FRuns.end(), [&](const TRun& r) { return r.First <= value && value <= r.Last; });
-  const TRun* end = FRuns.data() + FRuns.size();
-  const TRun* at = SkipBelow(FRuns.data(), end, value);
-  return at != end && at->First <= value;
+  const TSortedSpan sorted = SpanOf(FAscending ? FRuns : FIndex);
+  const TInterval* at = SkipBelow(sorted.Begin, sorted.End, value);
+  return at != sorted.End && at->First <= value;
 }
 
 void TIntList::Add(int32_t value) {
@@ -81,6 +82,8 @@ void TIntList::AddAllAtOnce(TRuns&& ranges) {
   TAddedRuns added = AddOutOfOrder(std::move(ranges));
   FAscending = RunsAscend(added.Runs);
   FRuns.swap(added.Runs);
+  FIndex.swap(added.Index);
+  if (FAscending) ReleaseIndex();
   FCount = added.Count;
 }
 

@@ -6,8 +6,9 @@
 // so every operation costs in proportion to the number of runs it touches,
 // never to the number of values: the range 0-2147483647 is one run. While the
 // runs ascend, as they do for most texts, they are their own sorted index.
-// Once they stop, the list still holds only its runs (8 bytes each): an
-// operation that needs them sorted sorts a copy for the time of the call.
+// Once they stop, reading gives the list a sorted index beside them, which
+// it may release to hold only its runs (8 bytes each); an operation that
+// needs them sorted then sorts a copy for the time of the call.
 #ifndef MIRDAL_RANGES_INT_LIST_H
 #define MIRDAL_RANGES_INT_LIST_H
 
@@ -36,8 +37,13 @@ class TIntList {
   // Appends value unless the list already holds it. On failure (out of
   // memory) the list is unchanged.
   void Add(int32_t value);
-  // Whether value is a member: a search while the runs ascend, else a scan.
+  // Whether value is a member: a search, or a scan of runs out of order whose
+  // index was released.
   bool Contains(int32_t value) const;
+  // Frees the sorted index of runs out of order, which only some operations
+  // use: Union looks at the index of this list, Intersection and Difference
+  // at that of the other. Changes no member.
+  void ReleaseIndex() noexcept { TIntervals().swap(FIndex); }
 
   // Gives sink the members of this list, then the members of other that this
   // list lacks, in other's order. Neither operand changes. Everything that
@@ -96,10 +102,13 @@ class TIntList {
   // A list of these members.
   static TIntList FromRuns(TRunSequence&& members);
   // The covered intervals in ascending order: the runs themselves while they
-  // ascend, else a sorted copy made in scratch.
+  // ascend, else the index, else a sorted copy made in scratch.
   TSortedSpan Sorted(TIntervals& scratch) const;
 
   TRuns FRuns;
+  // Sorted, disjoint, never touching, when the runs do not ascend and it was
+  // kept; else empty.
+  TIntervals FIndex;
   int64_t FCount = 0;
   // Every run starts after the end of the one before: FRuns is then sorted
   // and serves as the index.

@@ -228,6 +228,34 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
   }
 }
 
+// A list out of order that releases its index holds the same members and
+// gives the same results, as either operand: the operations sort a copy.
+TEST(TIntList, ReleasingTheIndexChangesNoResult) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    const TIntList a = Read(RandomRanges(rng, 2 + static_cast<int>(rng() % 2)));
+    const TIntList b = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    TIntList bareA = a, bareB = b;
+    bareA.ReleaseIndex();
+    bareB.ReleaseIndex();
+    EXPECT_EQ(bareA.Values(), a.Values());
+    for (const TIntList* x : {&a, static_cast<const TIntList*>(&bareA)}) {
+      for (const TIntList* y : {&b, static_cast<const TIntList*>(&bareB)}) {
+        ASSERT_EQ(x->Union(*y).Values(), a.Union(b).Values());
+        ASSERT_EQ(x->Intersection(*y).Values(), a.Intersection(b).Values());
+        ASSERT_EQ(x->Difference(*y).Values(), a.Difference(b).Values());
+      }
+    }
+    for (int32_t v = -1; v < 2100; v += 3) ASSERT_EQ(bareA.Contains(v), a.Contains(v)) << v;
+    // Reading more into a list without its index.
+    TIntList more = bareA, expected = a;
+    more.ParseRanges("5,1500-1510,3");
+    expected.ParseRanges("5,1500-1510,3");
+    EXPECT_EQ(more.Values(), expected.Values());
+  }
+}
+
 // Operands of more than 65536 runs in no order, some of their ranges
 // overlapping: the results have to be put back into the order of the runs
 // they come from, which the clipping does a block of runs at a time.

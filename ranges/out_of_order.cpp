@@ -248,9 +248,12 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
     runs.resize(static_cast<size_t>(out - runs.data()));
   }
   if (runs.empty()) return settled;
-  // Unless some overlap, the ranges are the runs: a sorted copy tells.
+  // Unless some overlap, the ranges are the runs: a sorted copy tells, and
+  // becomes the index (joined in place where intervals touch) in the same
+  // pass.
   {
-    const TIntervals sorted = SortedCopy(runs);
+    TIntervals sorted = SortedCopy(runs);
+    TInterval* out = sorted.data();
     int64_t count = 0, lastEnd = std::numeric_limits<int64_t>::min();
     bool apart = true;
     for (const TInterval& r : sorted) {
@@ -259,9 +262,15 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
         break;
       }
       count += int64_t{r.Last} - r.First + 1;
+      if (lastEnd + 1 == r.First)
+        out[-1].Last = r.Last;
+      else
+        *out++ = r;
       lastEnd = r.Last;
     }
     if (apart) {
+      sorted.resize(static_cast<size_t>(out - sorted.data()));
+      settled.Index = std::move(sorted);
       settled.Runs = std::move(runs);
       settled.Count = count;
       return settled;
@@ -304,6 +313,7 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
     if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
     const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
     AppendPiece(pieces, open.front().Position, first, last);
+    AppendJoined(settled.Index, first, last);
     settled.Count += end - at + 1;
     at = end + 1;
   }

@@ -11,10 +11,12 @@
 
 namespace mirdal {
 
-// The runs of a list once ranges are added after the runs it holds, and the
-// number of values.
+// The runs of a list once ranges are added after the runs it holds, the
+// intervals they cover (sorted, those that touch joined) and the number of
+// values.
 struct TAddedRuns {
   TRuns Runs;
+  TIntervals Index;
   int64_t Count = 0;
 };
 

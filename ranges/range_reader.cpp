@@ -116,6 +116,8 @@ class TRangeAdder {
     // once: growing step by step would copy them, and touch twice the memory.
     if (FList.FAscending)
       FList.FRuns.reserve(std::min(FList.FRuns.size() + textSize / 8 + 16, FMostRuns + 1));
+    else if (!FList.FIndex.empty())
+      FIndex.swap(FList.FIndex);
     else
       FIndex = SortedIntervals(FList.FRuns);
   }
@@ -140,8 +142,13 @@ class TRangeAdder {
     }
   }
 
+  // Adds the ranges that wait, or gives the list the index kept while
+  // adding one at a time.
   void Finish() {
-    if (!FLater.empty()) FList.AddAllAtOnce(std::move(FLater));
+    if (!FLater.empty())
+      FList.AddAllAtOnce(std::move(FLater));
+    else if (!FList.FAscending)
+      FList.FIndex.swap(FIndex);
   }
 
  private:
