@@ -147,7 +147,7 @@ void TIntList::Union(const TIntList& other, TRunSink& sink) const {
     sink.Put(FRuns.data(), FRuns.data() + FRuns.size());
     PutPartByPart(SpanOf(other.FRuns), mine, room, WriteDifference, sink);
   } else {
-    const TClipOutOfOrder gaps(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine);
+    TClipOutOfOrder gaps(other.FRuns.data(), other.FRuns.data() + other.FRuns.size(), mine);
     sink.Put(FRuns.data(), FRuns.data() + FRuns.size());
     gaps.Put(TKeep::Uncovered, sink);
   }

@@ -22,8 +22,9 @@ int BitWidth(uint32_t x) {
   return width;
 }
 
-// Room for the counts of RadixSort: at most three passes of 2^11 digits.
-constexpr size_t kMostCounts = 3 << 11;
+// Room for the counts of RadixSort whatever the bits: the most is two passes
+// of 2^13 digits (25 or 26 bits).
+constexpr size_t kMostCounts = size_t{2} << 13;
 
 // Sorts items by key(item), a value below 2^bits, keeping the order of
 // equal keys: a radix sort over only those bits, in passes of up to 13 bits,
@@ -186,7 +187,7 @@ TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedS
   FBatch.reserve(kClipBatch);
 }
 
-void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) const {
+void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) {
   if (kept == TKeep::Covered)
     PutEach<true>(sink);
   else
@@ -194,7 +195,7 @@ void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) const {
 }
 
 template <bool kCovered>
-void TClipOutOfOrder::PutEach(TRunSink& sink) const {
+void TClipOutOfOrder::PutEach(TRunSink& sink) {
   FBatch.clear();
   auto emit = [&](int32_t first, int32_t last) {
     if (!FBatch.empty() && Continues(FBatch.back(), first)) {
@@ -231,7 +232,7 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) const {
 }
 
 TAddedRuns AddOutOfOrder(TRuns&& ranges) {
-  TAddedRuns settled;
+  TAddedRuns added;
   // Empty ranges go, and a range that continues the one before it joins it:
   // each value still belongs to the first range that names it, and the runs
   // are then the ranges themselves unless some overlap.
@@ -247,7 +248,7 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
     }
     runs.resize(static_cast<size_t>(out - runs.data()));
   }
-  if (runs.empty()) return settled;
+  if (runs.empty()) return added;
   // Unless some overlap, the ranges are the runs: a sorted copy tells, and
   // becomes the index (joined in place where intervals touch) in the same
   // pass.
@@ -270,10 +271,10 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
     }
     if (apart) {
       sorted.resize(static_cast<size_t>(out - sorted.data()));
-      settled.Index = std::move(sorted);
-      settled.Runs = std::move(runs);
-      settled.Count = count;
-      return settled;
+      added.Index = std::move(sorted);
+      added.Runs = std::move(runs);
+      added.Count = count;
+      return added;
     }
   }
 
@@ -313,14 +314,14 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
     if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
     const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
     AppendPiece(pieces, open.front().Position, first, last);
-    AppendJoined(settled.Index, first, last);
-    settled.Count += end - at + 1;
+    AppendJoined(added.Index, first, last);
+    added.Count += end - at + 1;
     at = end + 1;
   }
   const TIntervals grouped = GroupByRange(pieces, runs.size());
-  settled.Runs.reserve(grouped.size());
-  for (const TInterval& g : grouped) AppendJoined(settled.Runs, g.First, g.Last);
-  return settled;
+  added.Runs.reserve(grouped.size());
+  for (const TInterval& g : grouped) AppendJoined(added.Runs, g.First, g.Last);
+  return added;
 }
 
 TIntervals SortedIntervals(const TRuns& runs) {

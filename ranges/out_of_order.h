@@ -51,19 +51,19 @@ class TClipOutOfOrder {
   // Gives sink, run by run in the order given, the stretches of each run that
   // the index covers (kept = Covered) or lacks, ascending within a run.
   // Allocates nothing: the caller's memory may be written from the first run.
-  void Put(TKeep kept, TRunSink& sink) const;
+  void Put(TKeep kept, TRunSink& sink);
 
  private:
   template <bool kCovered>
-  void PutEach(TRunSink& sink) const;
+  void PutEach(TRunSink& sink);
 
   const TRun* FRuns;
   const TRun* FRunsEnd;
   TSortedSpan FIndex;
-  mutable TBlock<TRangeByFirst> FOrder, FSpare;
-  mutable std::vector<uint32_t> FCounts;
-  mutable TBlock<const TInterval*> FStarts;
-  mutable TRuns FBatch;
+  TBlock<TRangeByFirst> FOrder, FSpare;
+  std::vector<uint32_t> FCounts;
+  TBlock<const TInterval*> FStarts;
+  TRuns FBatch;
 };
 
 }  // namespace mirdal
