@@ -169,7 +169,7 @@ namespace {
 // Runs sorted at a time: at least this many, so that sorting them stays in
 // the cache, and at least an eighth of them all, so that the index is walked
 // at most eight times. The scratch is then about 4 bytes a run.
-constexpr size_t kClipBlock = size_t{1} << 14;
+constexpr size_t kClipBlock = size_t{1} << 12;
 size_t ClipBlock(size_t runs) { return std::min(runs, std::max(kClipBlock, runs / 8 + 1)); }
 
 // Stretches handed to the sink at a time.
