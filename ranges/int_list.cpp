@@ -79,7 +79,10 @@ void TIntList::AddAllAtOnce(TRuns&& ranges) {
   // The runs held so far keep their values and their place; the ranges come
   // after them. The list changes only once all of it is done.
   ranges.insert(ranges.begin(), FRuns.begin(), FRuns.end());
-  TAddedRuns added = AddOutOfOrder(std::move(ranges));
+  TakeRuns(AddOutOfOrder(std::move(ranges)));
+}
+
+void TIntList::TakeRuns(TAddedRuns&& added) noexcept {
   FAscending = RunsAscend(added.Runs);
   FRuns.swap(added.Runs);
   FIndex.swap(added.Index);

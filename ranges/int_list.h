@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "out_of_order.h"
 #include "runs.h"
 
 namespace mirdal {
@@ -99,6 +100,8 @@ class TIntList {
   // them at once, sorting instead of searching; takes their storage. On
   // failure (out of memory) the list is unchanged.
   void AddAllAtOnce(TRuns&& ranges);
+  // Makes these the list's runs, with their index and count.
+  void TakeRuns(TAddedRuns&& added) noexcept;
   // A list of these members.
   static TIntList FromRuns(TRunSequence&& members);
   // The covered intervals in ascending order: the runs themselves while they

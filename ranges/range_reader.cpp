@@ -103,9 +103,11 @@ TItem ReadItem(const char* p, const char* const end) {
 // ascend they go onto the end of the list. Then one at a time while each
 // reaches only the list's highest intervals (values followed by a range
 // around them, as in "5,1-10"), for which the adder keeps the intervals
-// sorted. From the first that reaches further in, all the rest wait and are
-// added at once when the text ends or fails: the items before a failure stay
-// added.
+// sorted. From the first that reaches further in, the rest wait and are added
+// at once when the text ends or fails (the items before a failure stay
+// added), or earlier when they come to four times the runs held: a text that
+// names the same values again and again then costs memory for what it names,
+// not for how often.
 class TRangeAdder {
  public:
   TRangeAdder(TIntList& list, size_t textSize)
@@ -136,9 +138,14 @@ class TRangeAdder {
       if (FLater.empty() && AddAmongHighest(r->First, r->Last)) continue;
       if (FLater.empty()) {
         TIntervals().swap(FIndex);  // adding them all at once needs no index
-        FLater.reserve(bytesLeft / 8 + static_cast<size_t>(end - r));
+        // Room for the runs held too, which go in front of the ranges.
+        FLater.reserve(FList.FRuns.size() + bytesLeft / 8 + static_cast<size_t>(end - r));
       }
       Append(FLater, r->First, r->Last);
+      if (FLater.size() >= std::max(kWaitingAtLeast, 4 * FList.FRuns.size())) {
+        AddWaiting();
+        FIndex.swap(FList.FIndex);  // one at a time again, with the new index
+      }
     }
   }
 
@@ -146,12 +153,26 @@ class TRangeAdder {
   // adding one at a time.
   void Finish() {
     if (!FLater.empty())
-      FList.AddAllAtOnce(std::move(FLater));
+      AddWaiting();
     else if (!FList.FAscending)
       FList.FIndex.swap(FIndex);
   }
 
  private:
+  // Adds the ranges that wait, all at once. The list's runs move in front of
+  // them first, so that they are never held twice; should memory run out,
+  // the list is left empty.
+  void AddWaiting() {
+    TRuns& runs = FList.FRuns;
+    FLater.insert(FLater.begin(), runs.begin(), runs.end());
+    FList.TakeRuns({});
+    FList.TakeRuns(AddOutOfOrder(std::move(FLater)));
+    FLater = TRuns();
+  }
+
+  // Ranges that may wait before they are added at once, however few the runs.
+  static constexpr size_t kWaitingAtLeast = size_t{1} << 18;
+
   // Adds [first, last] when it goes on above the list or reaches (overlaps or
   // touches) only its highest few intervals, and returns true; otherwise
   // changes nothing and returns false.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,30 @@ TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
       EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
     }
   }
+}
+
+// The same values out of order, again and again: the ranges that wait to be
+// added at once are added whenever they come to four times the runs held (and
+// 2^18 at least), and what the list holds is the same as when they are added
+// all at the end.
+TEST(ParseRanges, ValuesNamedAgainAndAgainOutOfOrder) {
+  std::vector<int32_t> values;
+  for (int32_t v = 0; v < 100; v += 2) values.push_back(v);
+  std::mt19937 rng(5);
+  std::string text;
+  Values expected;
+  for (int round = 0; round < 7000; ++round) {
+    std::shuffle(values.begin(), values.end(), rng);
+    for (int32_t v : values) text += std::to_string(v) + ",";
+    if (round == 0) expected.assign(values.begin(), values.end());
+  }
+  text += "1000-1002,99,1";
+  for (int32_t v : {1000, 1001, 1002, 99, 1}) expected.push_back(v);
+  TIntList list;
+  list.ParseRanges(text);
+  EXPECT_EQ(list.Values(), expected);
+  EXPECT_TRUE(list.Contains(1001));
+  EXPECT_FALSE(list.Contains(3));
 }
 
 // A text of short items once made the list reserve room for millions of runs:
