@@ -25,16 +25,17 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   // missing is the second operand minus the first: it reads the second one
   // first, so that is the failure reported when both are malformed.
   const bool swapped = operation == TOperation::Missing;
-  // A list out of order is read with a sorted index, which only Union looks
-  // at in the first list and the others in the second: the one not looked
-  // at goes at once, so that it never shares the memory with the second.
-  const bool isUnion = operation == TOperation::Union;
+  // A list out of order is read with a sorted index. The first list's goes
+  // at once, so that it never shares the memory with the reading of the
+  // second (Union, the only operation that looks at it, sorts a copy again);
+  // the second's is kept for the others, and goes too for Union, which never
+  // looks at it.
   TIntList first;
   first.ParseRanges(operands.Pieces[swapped ? 1 : 0]);
-  if (!isUnion) first.ReleaseIndex();
+  first.ReleaseIndex();
   TIntList second;
   second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
-  if (isUnion) second.ReleaseIndex();
+  if (operation == TOperation::Union) second.ReleaseIndex();
 
   // The result goes to the text as it is formed, in list order, and is never
   // made a list or held whole. The caller's buffer is written only after
