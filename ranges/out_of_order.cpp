@@ -1,8 +1,10 @@
 #include "out_of_order.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "run_merge.h"
 
@@ -93,10 +95,11 @@ TRangesByFirst OrderByFirst(const TRun* ranges, const TRun* rangesEnd) {
 }
 
 // A copy of the runs (none empty) sorted by first value. The copy itself
-// sorts them roughly: each goes to the bucket of the highest bits of its
-// first value, about four runs a bucket; each bucket is then sorted in place.
-// No second copy is needed, as a radix sort would need, and the counts take
-// a byte a run.
+// sorts them by the highest 11 bits of their first values, into 2048
+// buckets; each bucket, now small, is then sorted by the remaining bits, 8 at
+// a time, through a spare the size of a bucket (a large one, from values
+// bunched together, is sorted in place). No spare of the whole size is
+// needed, as a radix sort of all of them would need.
 TIntervals SortedCopy(const TRuns& runs) {
   TIntervals sorted(runs.size());
   if (runs.empty()) return sorted;
@@ -105,30 +108,53 @@ TIntervals SortedCopy(const TRuns& runs) {
     lowest = std::min(lowest, r.First);
     highest = std::max(highest, r.First);
   }
-  const int width = BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest));
-  const int bucketBits = std::min(width, std::max(1, BitWidth(static_cast<uint32_t>(runs.size() >> 2))));
-  const int shift = width - bucketBits;
-  auto bucket = [&](const TRun& r) { return static_cast<size_t>(static_cast<uint32_t>(int64_t{r.First} - lowest) >> shift); };
+  auto offset = [&](const TRun& r) { return static_cast<uint32_t>(int64_t{r.First} - lowest); };
+  const int width = BitWidth(offset(TRun{highest, highest}));
+  const int topBits = std::min(width, 11);
+  const int shift = width - topBits;
   // end[b] counts, then marks where bucket b ends; the scatter moves it to
   // where the bucket begins, which is where bucket b - 1 ends.
-  std::vector<uint32_t> end((size_t{1} << bucketBits), 0);
-  for (const TRun& r : runs) ++end[bucket(r)];
-  for (size_t b = 1; b < end.size(); ++b) end[b] += end[b - 1];
-  for (auto r = runs.rbegin(); r != runs.rend(); ++r) sorted[--end[bucket(*r)]] = *r;
-  auto byFirst = [](const TRun& x, const TRun& y) { return x.First < y.First; };
+  std::vector<uint32_t> end(size_t{1} << topBits, 0);
+  for (const TRun& r : runs) ++end[offset(r) >> shift];
+  size_t largest = 0;
+  for (size_t b = 0; b < end.size(); ++b) {
+    largest = std::max<size_t>(largest, end[b]);
+    if (b > 0) end[b] += end[b - 1];
+  }
+  for (auto r = runs.rbegin(); r != runs.rend(); ++r) sorted[--end[offset(*r) >> shift]] = *r;
+  if (shift == 0) return sorted;  // each bucket holds one first value
+
+  constexpr size_t kSpareAtMost = size_t{1} << 16;
+  TIntervals spare(std::min(largest, kSpareAtMost));
+  uint32_t counts[256];
+  const uint32_t low = (uint32_t{1} << shift) - 1;
   for (size_t b = 0; b < end.size(); ++b) {
     TRun* const from = sorted.data() + end[b];
-    TRun* const to = sorted.data() + (b + 1 < end.size() ? end[b + 1] : sorted.size());
-    if (to - from > 32) {
-      std::sort(from, to, byFirst);
+    const size_t n = (b + 1 < end.size() ? end[b + 1] : sorted.size()) - end[b];
+    if (n < 32 || n > spare.size()) {
+      if (n >= 32) {
+        std::sort(from, from + n, [](const TRun& x, const TRun& y) { return x.First < y.First; });
+        continue;
+      }
+      for (TRun* i = from + 1; i < from + n; ++i) {
+        const TRun item = *i;
+        TRun* j = i;
+        for (; j != from && j[-1].First > item.First; --j) *j = j[-1];
+        *j = item;
+      }
       continue;
     }
-    for (TRun* i = from + 1; i < to; ++i) {
-      const TRun item = *i;
-      TRun* j = i;
-      for (; j != from && j[-1].First > item.First; --j) *j = j[-1];
-      *j = item;
+    TRun* source = from;
+    TRun* target = spare.data();
+    for (int digit = 0; digit < shift; digit += 8) {
+      std::fill(std::begin(counts), std::end(counts), 0u);
+      for (size_t i = 0; i < n; ++i) ++counts[((offset(source[i]) & low) >> digit) & 0xff];
+      uint32_t at = 0;
+      for (uint32_t& c : counts) at += std::exchange(c, at);
+      for (size_t i = 0; i < n; ++i) target[counts[((offset(source[i]) & low) >> digit) & 0xff]++] = source[i];
+      std::swap(source, target);
     }
+    if (source != from) std::copy(source, source + n, from);
   }
   return sorted;
 }
