@@ -2,7 +2,7 @@
 """The native part of the Python package, compiled from the library's sources.
 
 Every .cpp of ranges/ and exports/ except the tests goes in, so that files
-renamed or added there need nothing here; platform/ gives the one file of the
+renamed or added there need nothing here; platform/ gives the files of the
 platform. The version is the project's, read from CMakeLists.txt.
 """
 import glob
@@ -29,8 +29,9 @@ def library_sources():
     for folder in ("ranges", "exports"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not path.endswith("_test.cpp"))
-    platform = "platform_win32.cpp" if sys.platform == "win32" else "platform_posix.cpp"
-    sources.append(os.path.join("platform", platform))
+    system = "win32" if sys.platform == "win32" else "posix"
+    for name in ("platform", "large_blocks"):
+        sources.append(os.path.join("platform", f"{name}_{system}.cpp"))
     return sources
 
 
