@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
           clang-14 libclang-rt-14-dev llvm-14
-          g++-mingw-w64-i686-win32 wine wine32:i386)
+          g++-mingw-w64-i686-win32 wine wine32:i386
+          gcovr)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   # wine runs 32-bit Windows programs with the i386 packages.
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
@@ -25,6 +26,29 @@ echo "== plain build: every test"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+
+# ---- coverage: a measure, not a gate ---------------------------------------
+# Lines and branches of ranges/, exports/, platform/ and tool/ reached by the
+# tests, from a build of its own (-O0, so that lines map to code), printed
+# after the plain run. Left out: the 100 MB test (minutes at -O0, and no line
+# that the smaller tests miss) and the threads test, whose threads race on the
+# counters (negative counts that gcovr refuses) unless every count is an
+# atomic update, which makes the other tests five times slower.
+echo "== coverage: every test but the 100 MB one and the threads test"
+cov_flags=--coverage
+cmake -S . -B build/cov -DCMAKE_BUILD_TYPE=Debug -DMIRDAL_BUILD_BENCHMARKS=OFF \
+  "-DCMAKE_C_FLAGS=$cov_flags" "-DCMAKE_CXX_FLAGS=$cov_flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$cov_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$cov_flags" >/dev/null
+cmake --build build/cov -j"$jobs"
+find build/cov -name '*.gcda' -delete
+ctest --test-dir build/cov --output-on-failure -j"$jobs" -LE 'huge|threads'
+cov_report=(gcovr --root . --object-directory build/cov
+            --filter 'ranges/' --filter 'exports/' --filter 'platform/' --filter 'tool/'
+            --exclude '.*_test\.cpp$' --exclude-directories 'build/cov/CMakeFiles/[0-9]'
+            --exclude-throw-branches --exclude-unreachable-branches)
+"${cov_report[@]}"
+"${cov_report[@]}" --branches --print-summary
+# ---- end of coverage --------------------------------------------------------
 
 # The 100 MB test (label "huge") runs in the plain build only: instrumented it
 # takes minutes and shows nothing new.
