@@ -23,6 +23,9 @@
 //                                   text (from a call of its own, started
 //                                   with the allocator's free memory given
 //                                   back, as a host's first call would be)
+//   first_faults_per_MB             the minor faults of that call per MB:
+//                                   the timed calls may reuse what the
+//                                   allocator kept from the call before
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -98,21 +101,30 @@ int64_t StatusBytes(const char* key) {
   return bytes;
 }
 
-// The resident memory that `call` adds at its highest, or -1 where the
-// system cannot tell (Linux resets the high-water mark through clear_refs).
+// One call that starts with the allocator's free memory given back, as a
+// host's first call would: the resident memory it adds at its highest (Linux
+// resets the high-water mark through clear_refs) and its minor faults.
+struct FirstCall {
+  int64_t peak = -1;  // bytes, or -1 where the system cannot tell
+  int64_t faults = 0;
+};
+
 template <class Call>
-int64_t PeakGrowth(Call call) {
+FirstCall MeasureFirstCall(Call call) {
 #if defined(__GLIBC__)
   malloc_trim(0);  // free memory kept from earlier calls would hide the call's own
 #endif
+  FirstCall first;
   std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f) return -1;
-  const bool reset = std::fputs("5", f) >= 0;
-  if (std::fclose(f) != 0 || !reset) return -1;
+  const bool reset = f && std::fputs("5", f) >= 0;
+  if (f && std::fclose(f) != 0) return first;  // not reset: no peak
   const int64_t before = StatusBytes("VmRSS");
+  const int64_t faults = MinorFaults();
   call();
+  first.faults = MinorFaults() - faults;
   const int64_t peak = StatusBytes("VmHWM");
-  return before < 0 || peak < 0 ? -1 : peak - before;
+  if (reset && before >= 0 && peak >= 0) first.peak = peak - before;
+  return first;
 }
 
 void Report(benchmark::State& state, const Workload& w, int64_t faults) {
@@ -156,7 +168,7 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
   const auto call = [&] {
     return op->reporting(w.text.c_str(), size ? output.data() : nullptr, size, error, sizeof error);
   };
-  const int64_t peak = PeakGrowth(call);
+  const FirstCall first = MeasureFirstCall(call);
   const int64_t faults = MinorFaults();
   for (auto _ : state) {
     const ptrdiff_t got = call();
@@ -165,9 +177,11 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
   }
   Report(state, w, MinorFaults() - faults);
   state.counters["result_bytes"] = static_cast<double>(length);
-  if (peak >= 0) {
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(w.text.size());
+  state.counters["first_faults_per_MB"] =
+      static_cast<double>(first.faults) / (static_cast<double>(w.text.size()) / 1e6);
+  if (first.peak >= 0) {
+    state.counters["peak_MB"] = static_cast<double>(first.peak) / 1e6;
+    state.counters["peak_per_text"] = static_cast<double>(first.peak) / static_cast<double>(w.text.size());
   }
 }
 

@@ -58,10 +58,12 @@ def fmt(seconds):
 
 
 def memory(entry):
-    """Page faults per MB of text and the peak beyond the text, as cells."""
+    """Page faults per MB of text (in the timed calls, and in a first call)
+    and the peak beyond the text, as cells."""
     faults = entry.get("faults_per_MB")
+    first = entry.get("first_faults_per_MB")
     peak = entry.get("peak_per_text")
-    return (f"{faults:.0f}" if faults is not None else "",
+    return (f"{faults:.0f}" + (f" ({first:.0f})" if first is not None else "") if faults is not None else "",
             f"{peak:.2f}× ({entry['peak_MB']:.3g} MB)" if peak is not None else "")
 
 
@@ -149,7 +151,7 @@ def print_targets(data, peers):
     for n, op, size, m, fastest, p, ratio in peer_ratios(peers):
         row(f"{op}, {n} items per list ({size / 1000:.1f} KB): ≥ 20× faster than the faster peer",
             f"mirdal {fmt(m)}, {fastest} {fmt(p)}: {ratio:.1f}×", ratio >= 20)
-    print("| Target | Measured (medians) | | faults / MB | peak beyond the text |")
+    print("| Target | Measured (medians) | | faults / MB (first call) | peak beyond the text |")
     print("|---|---|---|---:|---:|")
     for r in rows:
         print("| " + " | ".join(r) + " |")
@@ -160,7 +162,7 @@ def print_targets(data, peers):
 
 
 def print_small(data, cells):
-    print("| Small texts | text | call | floor | × floor | faults / MB | peak beyond the text |")
+    print("| Small texts | text | call | floor | × floor | faults / MB (first call) | peak beyond the text |")
     print("|---|---:|---:|---:|---:|---:|---:|")
     for s, n in cells:
         e = data[s][n]
@@ -173,7 +175,7 @@ def print_small(data, cells):
 
 
 def print_all(data):
-    print("| Series | N = 10^5 | N = 10^6 | ×floor at 10^6 | 10^6 / 10^5 | MB/s at 10^6 | faults / MB | peak beyond the text |")
+    print("| Series | N = 10^5 | N = 10^6 | ×floor at 10^6 | 10^6 / 10^5 | MB/s at 10^6 | faults / MB (first call) | peak beyond the text |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for kind in ["sorted", "shuffled", "fragmenting", "short", "short_shuffled"]:
         floor = f"floor/{kind}"
