@@ -102,12 +102,36 @@ def baseline(tool):
     return hi
 
 
+def least_limit(tool, op, path, expected, lo, hi):
+    """The least limit, to 64 KiB, between lo (failing) and hi under which
+    the call succeeds; None if not even hi suffices."""
+    def succeeds(limit):
+        r = run(tool, op, path, limit)
+        return r.returncode == 0 and r.stdout == expected
+
+    if not succeeds(hi):
+        return None
+    step = 64 * LIMIT_UNIT
+    while hi - lo > step:
+        mid = (lo + hi) // 2
+        if succeeds(mid):
+            hi = mid
+        else:
+            lo = mid
+    return hi
+
+
+def tool_buffers(size):
+    """What the tool itself takes for a text read from a file: the text, room
+    for twice the text as output, the text again for a message."""
+    return size + (2 * size + 64) + (size + 64)
+
+
 def limit_for(size, shuffled, start):
     if size < 1 * MB:
         return SMALL_LIMIT
-    tool_buffers = size + (2 * size + 64) + (size + 64)
     library = (1.5 if shuffled else 0.75) * size
-    return int(start + tool_buffers + library + 1 * MB)
+    return int(start + tool_buffers(size) + library + 1 * MB)
 
 
 def main():
@@ -139,8 +163,16 @@ def main():
                         got = run(tool, op, path, limit)
                         ok = got.returncode == 0 and got.stdout == expected.stdout
                         failures += not ok
-                        what = "ok" if ok else ("FAILED: " + (got.stderr.decode(errors="replace").strip()
-                                                              or "a different result"))
+                        what = "ok"
+                        if not ok:
+                            # How far off the call is: the least limit that
+                            # does suffice, and what it leaves for the library.
+                            need = least_limit(tool, op, path, expected.stdout, limit, 8 * limit)
+                            beyond = (f"needs {need // LIMIT_UNIT} KiB, the library "
+                                      f"{(need - start - tool_buffers(len(text))) / len(text):.2f}× the text"
+                                      if need else "fails even under 8 times the limit")
+                            what = "FAILED: " + (got.stderr.decode(errors="replace").strip()
+                                                 or "a different result") + f" ({beyond})"
                         print(f"{shape:5} {order:9} {len(text):9} bytes  {op:9} under {limit // LIMIT_UNIT:7} KiB: {what}")
     if failures:
         sys.exit(f"{failures} calls failed under their limit")
