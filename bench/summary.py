@@ -157,11 +157,13 @@ def print_targets(data, peers):
         print("| " + " | ".join(r) + " |")
     small = [(s, n) for s in ["small/exclude", "small_shuffled/exclude"] for n in sorted(data.get(s, {}))]
     if small:
-        print()
         print_small(data, small)
 
 
 def print_small(data, cells):
+    if not cells:
+        return
+    print()
     print("| Small texts | text | call | floor | × floor | faults / MB (first call) | peak beyond the text |")
     print("|---|---:|---:|---:|---:|---:|---:|")
     for s, n in cells:
@@ -171,7 +173,7 @@ def print_small(data, cells):
         if has(data, floor, n):
             f, ratio = fmt(t(data, floor, n)), f"{e['s'] / t(data, floor, n):.1f}"
         faults, peak = memory(e)
-        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KB | {fmt(e['s'])} | {f} | {ratio} | {faults} | {peak} |")
+        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KiB | {fmt(e['s'])} | {f} | {ratio} | {faults} | {peak} |")
 
 
 def print_all(data):
@@ -187,20 +189,17 @@ def print_all(data):
             ratio = f"{b / t(data, floor, 1000000):.2f}" if has(data, floor, 1000000) else ""
             faults, peak = memory(data[s][1000000])
             print(f"| {s} | {fmt(a)} | {fmt(b)} | {ratio} | {b / a:.1f} | {mbs:.0f} | {faults} | {peak} |")
-    print()
     print_small(data, [(f"{kind}/{op}", n) for kind in ["small", "small_shuffled"] for op in OPS
                        for n in sorted(data.get(f"{kind}/{op}", {}))])
-    print()
-    print("| 0-2147483647 against a list of N items | N = 1 | N = 10 | worst of the 8 at N ≤ 10 |")
-    print("|---|---:|---:|---:|")
-    worst = 0.0
-    for side in ["wide_first", "wide_second"]:
-        for op in OPS:
-            s = f"{side}/{op}"
-            if has(data, s, 1) and has(data, s, 10):
-                worst = max(worst, t(data, s, 1), t(data, s, 10))
-                print(f"| {s} | {fmt(t(data, s, 1))} | {fmt(t(data, s, 10))} | |")
-    print(f"| all | | | {fmt(worst)} |")
+    wide = [f"{side}/{op}" for side in ["wide_first", "wide_second"] for op in OPS
+            if has(data, f"{side}/{op}", 1) and has(data, f"{side}/{op}", 10)]
+    if wide:
+        print()
+        print("| 0-2147483647 against a list of N items | N = 1 | N = 10 | worst of the 8 at N ≤ 10 |")
+        print("|---|---:|---:|---:|")
+        for s in wide:
+            print(f"| {s} | {fmt(t(data, s, 1))} | {fmt(t(data, s, 10))} | |")
+        print(f"| all | | | {fmt(max(max(t(data, s, 1), t(data, s, 10)) for s in wide))} |")
     if "model/intersect" in data:
         print()
         print("| Per-value model against the library (sorted, intersect) | model | library | model / library |")
