@@ -4,23 +4,49 @@
 // text and items per second.
 //
 //   <kind>/<operation>/N     the exported C function (mirdal_<operation>)
+//   small/<operation>/BYTES  the same on short texts of about BYTES bytes
+//   small_shuffled/...       (1 KB to 64 KB), ascending and shuffled
 //   sorted/<op>_length_only  the same call with output_size 0 (the length only)
 //   sorted/<op>_buffer_64    the same call into a 64-byte buffer
 //   model/intersect/N        the per-value model of tests/model.cpp
 //   floor/<kind>/N           one pass that reads the numbers and nothing else
-//   peers/intersect/100000   the job of bench/peers (seven-digit values)
+//   peers/intersect/100000   the library's part of the job of bench/peers
 //
-// N is the number of generated items per operand (see workload.h).
+// N is the number of generated items per operand (see workload.h). Beside the
+// time, every library series reports what a call costs in memory, on Linux:
+//   faults_per_call, faults_per_MB  minor page faults of a call (getrusage),
+//                                   also per MB of operand text: pages that
+//                                   the kernel had to hand out afresh
+//   peak_MB, peak_per_text          the resident memory one call adds at its
+//                                   highest, beyond the operand text and the
+//                                   caller's buffer, also as a share of the
+//                                   text (from a call of its own, started
+//                                   with the allocator's free memory given
+//                                   back, as a host's first call would be)
+//   first_faults_per_MB             the minor faults of that call per MB:
+//                                   the timed calls may reuse what the
+//                                   allocator kept from the call before
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "mirdal.h"
 #include "tests/model.h"
+#include "tests/operations.h"
 #include "workload.h"
 
 namespace {
@@ -28,27 +54,19 @@ namespace {
 using bench::Kind;
 using bench::Workload;
 
-using ReportingOperation = ptrdiff_t (*)(const char*, char*, size_t, char*, size_t);
+// tests/operations.h lists the operations in the order of model::Op. The
+// series hold a pointer into that table (RegisterBenchmark copies arguments).
+model::Op ModelOp(const Operation* op) { return static_cast<model::Op>(op - kOperations); }
 
-struct Operation {
-  const char* name;
-  ReportingOperation run;
-  model::Op modelOp;
-};
-
-const Operation kOperations[] = {
-    {"union", mirdal_union, model::Op::Union},
-    {"intersect", mirdal_intersect, model::Op::Intersect},
-    {"exclude", mirdal_exclude, model::Op::Exclude},
-    {"missing", mirdal_missing, model::Op::Missing},
-};
+// How a series asks for its workload: N items per operand, or a text of N bytes.
+enum class Size { Items, Bytes };
 
 // Made on first use, so a filtered run only builds what it times.
-const Workload& Get(Kind kind, int64_t n) {
-  static std::map<std::pair<Kind, int64_t>, std::unique_ptr<Workload>> cache;
-  auto& slot = cache[{kind, n}];
+const Workload& Get(Kind kind, int64_t n, Size size = Size::Items) {
+  static std::map<std::tuple<Kind, int64_t, Size>, std::unique_ptr<Workload>> cache;
+  auto& slot = cache[{kind, n, size}];
   if (!slot) {
-    slot = std::make_unique<Workload>(bench::Make(kind, n));
+    slot = std::make_unique<Workload>(size == Size::Items ? bench::Make(kind, n) : bench::MakeOfSize(kind, n));
     // Only the combined text is timed.
     std::string().swap(slot->a);
     std::string().swap(slot->b);
@@ -56,53 +74,125 @@ const Workload& Get(Kind kind, int64_t n) {
   return *slot;
 }
 
-void Report(benchmark::State& state, const Workload& w) {
+// Minor page faults of the process so far; 0 where getrusage is missing.
+int64_t MinorFaults() {
+#if defined(__unix__)
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_minflt;
+#endif
+  return 0;
+}
+
+// A line "Key:   123 kB" of /proc/self/status, in bytes; -1 without one.
+int64_t StatusBytes(const char* key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  int64_t bytes = -1;
+  char line[256];
+  const size_t length = std::strlen(key);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
+      long long kb = 0;
+      if (std::sscanf(line + length + 1, "%lld", &kb) == 1) bytes = kb * 1024;
+      break;
+    }
+  }
+  std::fclose(f);
+  return bytes;
+}
+
+// One call that starts with the allocator's free memory given back, as a
+// host's first call would: the resident memory it adds at its highest (Linux
+// resets the high-water mark through clear_refs) and its minor faults.
+struct FirstCall {
+  int64_t peak = -1;  // bytes, or -1 where the system cannot tell
+  int64_t faults = 0;
+};
+
+template <class Call>
+FirstCall MeasureFirstCall(Call call) {
+#if defined(__GLIBC__)
+  malloc_trim(0);  // free memory kept from earlier calls would hide the call's own
+#endif
+  FirstCall first;
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  const bool reset = f && std::fputs("5", f) >= 0;
+  if (f && std::fclose(f) != 0) return first;  // not reset: no peak
+  const int64_t before = StatusBytes("VmRSS");
+  const int64_t faults = MinorFaults();
+  call();
+  first.faults = MinorFaults() - faults;
+  const int64_t peak = StatusBytes("VmHWM");
+  if (reset && before >= 0 && peak >= 0) first.peak = peak - before;
+  return first;
+}
+
+void Report(benchmark::State& state, const Workload& w, int64_t faults) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w.text.size()));
   state.SetItemsProcessed(state.iterations() * w.items);
   state.counters["operand_bytes"] = static_cast<double>(w.text.size());
   state.counters["values"] = static_cast<double>(w.values);
+  const double perCall = static_cast<double>(faults) / static_cast<double>(state.iterations());
+  state.counters["faults_per_call"] = perCall;
+  state.counters["faults_per_MB"] = perCall / (static_cast<double>(w.text.size()) / 1e6);
 }
 
 // The size of the caller's buffer: the whole result, a small buffer, or none.
 enum class Buffer { Whole, Small, None };
 
-void Library(benchmark::State& state, Kind kind, const Operation& op, Buffer buffer) {
-  const Workload& w = Get(kind, state.range(0));
+// Workloads with at most this many values are checked against the per-value
+// model before they are timed, so that a run of the suite (its smoke run in
+// the tests too) times correct results. The model's cost grows with the
+// square of the values: 2 * 10^4 take it a few tenths of a second.
+constexpr int64_t kModelValues = 20000;
+
+void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* op, Buffer buffer) {
+  const Workload& w = Get(kind, state.range(0), sizing);
   char error[256];
-  const ptrdiff_t length = op.run(w.text.c_str(), nullptr, 0, error, sizeof error);
+  const ptrdiff_t length = op->reporting(w.text.c_str(), nullptr, 0, error, sizeof error);
   if (length < 0) {
     state.SkipWithError(error);
     return;
   }
   const size_t size = buffer == Buffer::Whole ? static_cast<size_t>(length) + 1 : buffer == Buffer::Small ? 64 : 0;
   std::vector<char> output(size + 1);
-  // Small workloads are checked against the per-value model first, so that a
-  // run of the suite (its smoke run in the tests too) times correct results.
-  if (state.range(0) <= 1000 && kind != Kind::WideFirst && kind != Kind::WideSecond) {
+  if (w.values <= kModelValues) {
     std::vector<char> whole(static_cast<size_t>(length) + 1);
-    op.run(w.text.c_str(), whole.data(), whole.size(), error, sizeof error);
-    const model::Outcome expected = model::Run(op.modelOp, w.text);
+    op->reporting(w.text.c_str(), whole.data(), whole.size(), error, sizeof error);
+    const model::Outcome expected = model::Run(ModelOp(op), w.text);
     if (!expected.ok || expected.text != whole.data()) {
       state.SkipWithError("the result differs from the per-value model's");
       return;
     }
   }
+  const auto call = [&] {
+    return op->reporting(w.text.c_str(), size ? output.data() : nullptr, size, error, sizeof error);
+  };
+  const FirstCall first = MeasureFirstCall(call);
+  const int64_t faults = MinorFaults();
   for (auto _ : state) {
-    const ptrdiff_t got = op.run(w.text.c_str(), size ? output.data() : nullptr, size, error, sizeof error);
+    const ptrdiff_t got = call();
     benchmark::DoNotOptimize(got);
     benchmark::ClobberMemory();
   }
-  Report(state, w);
+  Report(state, w, MinorFaults() - faults);
   state.counters["result_bytes"] = static_cast<double>(length);
+  state.counters["first_faults_per_MB"] =
+      static_cast<double>(first.faults) / (static_cast<double>(w.text.size()) / 1e6);
+  if (first.peak >= 0) {
+    state.counters["peak_MB"] = static_cast<double>(first.peak) / 1e6;
+    state.counters["peak_per_text"] = static_cast<double>(first.peak) / static_cast<double>(w.text.size());
+  }
 }
 
-void Model(benchmark::State& state, Kind kind, const Operation& op) {
+void Model(benchmark::State& state, Kind kind, const Operation* op) {
   const Workload& w = Get(kind, state.range(0));
+  const int64_t faults = MinorFaults();
   for (auto _ : state) {
-    model::Outcome outcome = model::Run(op.modelOp, w.text);
+    model::Outcome outcome = model::Run(ModelOp(op), w.text);
     benchmark::DoNotOptimize(outcome);
   }
-  Report(state, w);
+  Report(state, w, MinorFaults() - faults);
 }
 
 // The least any reader of the text must do: turn every run of digits into its
@@ -121,10 +211,11 @@ void Model(benchmark::State& state, Kind kind, const Operation& op) {
   return sum + value;
 }
 
-void Floor(benchmark::State& state, Kind kind) {
-  const Workload& w = Get(kind, state.range(0));
+void Floor(benchmark::State& state, Kind kind, Size sizing) {
+  const Workload& w = Get(kind, state.range(0), sizing);
+  const int64_t faults = MinorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(ReadNumbers(w.text));
-  Report(state, w);
+  Report(state, w, MinorFaults() - faults);
 }
 
 std::vector<int64_t> Sizes(std::initializer_list<int64_t> sizes) { return sizes; }
@@ -136,22 +227,36 @@ void RegisterAll() {
   // is compared.
   const auto sorted = Sizes({1, 10, 100, 1000, 2000, 10000, 100000, 1000000, 10000000});
   const auto wide = Sizes({1, 10, 1000, 10000, 100000, 1000000});
+  // The short shape: 10^6 items make 25.5 MB of text in all.
+  const auto shortShape = Sizes({1, 10, 1000, 10000, 100000, 1000000});
+  // Texts of 1 KB to 64 KB, where what a call costs beside reading matters.
+  const auto small = Sizes({1024, 2048, 4096, 8192, 16384, 32768, 65536});
   // The model grows with the square of the values; 10^4 items already take
   // seconds.
   const auto model = Sizes({1, 10, 100, 1000, 2000, 10000});
+  const auto peers = Sizes({100000});
 
   struct Series {
+    const char* name;
     Kind kind;
+    Size sizing;
     const std::vector<int64_t>& sizes;
   };
   const Series series[] = {
-      {Kind::Sorted, sorted},    {Kind::Shuffled, large},  {Kind::WideFirst, wide},
-      {Kind::WideSecond, wide},  {Kind::Fragmenting, large},
+      {"sorted", Kind::Sorted, Size::Items, sorted},
+      {"shuffled", Kind::Shuffled, Size::Items, large},
+      {"wide_first", Kind::WideFirst, Size::Items, wide},
+      {"wide_second", Kind::WideSecond, Size::Items, wide},
+      {"fragmenting", Kind::Fragmenting, Size::Items, large},
+      {"short", Kind::Short, Size::Items, shortShape},
+      {"short_shuffled", Kind::ShortShuffled, Size::Items, shortShape},
+      {"small", Kind::Short, Size::Bytes, small},
+      {"small_shuffled", Kind::ShortShuffled, Size::Bytes, small},
   };
   for (const Series& s : series) {
     for (const Operation& op : kOperations) {
-      auto* b = benchmark::RegisterBenchmark((std::string(bench::Name(s.kind)) + "/" + op.name).c_str(), Library,
-                                             s.kind, op, Buffer::Whole);
+      auto* b = benchmark::RegisterBenchmark((std::string(s.name) + "/" + op.name).c_str(), Library, s.kind,
+                                             s.sizing, &op, Buffer::Whole);
       for (int64_t n : s.sizes) b->Arg(n);
       b->Unit(benchmark::kMicrosecond);
     }
@@ -159,26 +264,35 @@ void RegisterAll() {
   for (const Operation& op : kOperations) {
     for (const auto& [suffix, buffer] : {std::pair{"_length_only", Buffer::None}, std::pair{"_buffer_64", Buffer::Small}}) {
       auto* b = benchmark::RegisterBenchmark((std::string("sorted/") + op.name + suffix).c_str(), Library,
-                                             Kind::Sorted, op, buffer);
+                                             Kind::Sorted, Size::Items, &op, buffer);
       for (int64_t n : large) b->Arg(n);
       b->Unit(benchmark::kMicrosecond);
     }
   }
-  // The job the peers are timed on (bench/peers): the library call alone.
-  benchmark::RegisterBenchmark("peers/intersect", Library, Kind::Peers, kOperations[1], Buffer::Whole)
+  // The job the peers were once timed on (bench/peers): the library call alone.
+  benchmark::RegisterBenchmark("peers/intersect", Library, Kind::Peers, Size::Items, &kOperations[1], Buffer::Whole)
       ->Arg(100000)
       ->Unit(benchmark::kMicrosecond);
   {
-    auto* b = benchmark::RegisterBenchmark("model/intersect", Model, Kind::Sorted, kOperations[1]);
+    auto* b = benchmark::RegisterBenchmark("model/intersect", Model, Kind::Sorted, &kOperations[1]);
     for (int64_t n : model) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
   }
-  for (const Kind kind : {Kind::Sorted, Kind::Shuffled, Kind::Fragmenting}) {
-    auto* b = benchmark::RegisterBenchmark((std::string("floor/") + bench::Name(kind)).c_str(), Floor, kind);
-    for (int64_t n : kind == Kind::Sorted ? sorted : all) b->Arg(n);
+  const Series floors[] = {
+      {"sorted", Kind::Sorted, Size::Items, sorted},
+      {"shuffled", Kind::Shuffled, Size::Items, all},
+      {"fragmenting", Kind::Fragmenting, Size::Items, all},
+      {"short", Kind::Short, Size::Items, shortShape},
+      {"short_shuffled", Kind::ShortShuffled, Size::Items, shortShape},
+      {"small", Kind::Short, Size::Bytes, small},
+      {"small_shuffled", Kind::ShortShuffled, Size::Bytes, small},
+      {"peers", Kind::Peers, Size::Items, peers},
+  };
+  for (const Series& s : floors) {
+    auto* b = benchmark::RegisterBenchmark((std::string("floor/") + s.name).c_str(), Floor, s.kind, s.sizing);
+    for (int64_t n : s.sizes) b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("floor/peers", Floor, Kind::Peers)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Prints the figures of the README's Performance section from one run of the
-benchmark suite: the targets of the suite as ratios measured within that run.
+"""Prints the figures of docs/performance.md from one run of the benchmark
+suite, and of the peers beside it: every ratio compares two series of the same
+run.
 
-usage: python3 bench/summary.py build/bench/bench.json
+usage: python3 bench/summary.py BENCH_JSON                  all the tables
+       python3 bench/summary.py --targets BENCH_JSON [--peers PEERS_JSONL]
+                                                            the targets alone
+       python3 bench/summary.py --peers PEERS_JSONL         the peers alone
 
-Times are medians of the repetitions (real time); every ratio compares two
-series of the same run.
+BENCH_JSON is Google Benchmark's JSON output (bench/run.sh, bench/targets.sh);
+PEERS_JSONL is what bench/peers/bench_peers.sh writes. Times are medians of
+the repetitions (real time) where the run has them, and the median job of the
+peers; page faults and peak memory are the medians of the same repetitions.
+With --targets the exit status is 0 even when a target is missed: it is a
+measure, the table says which were met.
 """
+import argparse
 import json
-import sys
+import statistics
 from collections import defaultdict
 
 SCALE = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+OPS = ["intersect", "exclude", "missing", "union"]
 
 
 def load(path):
@@ -21,8 +31,8 @@ def load(path):
         if b.get("error_occurred"):
             continue
         series, _, n = b.get("run_name", b["name"]).rpartition("/")
-        seconds = b["real_time"] * SCALE[b.get("time_unit", "ns")]
-        entry = {"s": seconds, "bytes": b.get("operand_bytes"), "values": b.get("values")}
+        entry = dict(b)
+        entry["s"] = b["real_time"] * SCALE[b.get("time_unit", "ns")]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 medians[series][int(n)] = entry
@@ -35,6 +45,10 @@ def t(data, series, n):
     return data[series][n]["s"]
 
 
+def has(data, series, n):
+    return n in data.get(series, {})
+
+
 def fmt(seconds):
     if seconds < 1e-3:
         return f"{seconds * 1e6:.3g} µs"
@@ -43,47 +57,191 @@ def fmt(seconds):
     return f"{seconds:.3g} s"
 
 
-def main():
-    data = load(sys.argv[1])
-    ops = ["intersect", "exclude", "missing", "union"]
-    print("| Series | N = 10^5 | N = 10^6 | ×floor at 10^6 | 10^6 / 10^5 | MB/s at 10^6 |")
-    print("|---|---:|---:|---:|---:|---:|")
-    for kind, floor in [("sorted", "floor/sorted"), ("shuffled", "floor/shuffled"), ("fragmenting", "floor/fragmenting")]:
-        for op in ops:
-            s = f"{kind}/{op}"
+def memory(entry):
+    """Page faults per MB of text (in the timed calls, and in a first call)
+    and the peak beyond the text, as cells."""
+    faults = entry.get("faults_per_MB")
+    first = entry.get("first_faults_per_MB")
+    peak = entry.get("peak_per_text")
+    return (f"{faults:.0f}" + (f" ({first:.0f})" if first is not None else "") if faults is not None else "",
+            f"{peak:.2f}× ({entry['peak_MB']:.3g} MB)" if peak is not None else "")
+
+
+def load_peers(path):
+    """{(items, operation): {program: (median seconds, bytes, jobs)}}"""
+    jobs = defaultdict(list)
+    size = {}
+    for line in open(path):
+        if line.strip():
+            r = json.loads(line)
+            jobs[r["items"], r["operation"], r["program"]] += r["seconds"]
+            size[r["items"]] = r["bytes"]
+    out = defaultdict(dict)
+    for (n, op, program), seconds in jobs.items():
+        out[n, op][program] = (statistics.median(seconds), size[n], len(seconds))
+    return out
+
+
+def peer_ratios(peers):
+    """[(items, operation, bytes, mirdal s, faster peer, its s, ratio)]"""
+    rows = []
+    for (n, op), programs in sorted(peers.items()):
+        if "mirdal" not in programs:
+            continue
+        others = {p: v for p, v in programs.items() if p != "mirdal"}
+        if not others:
+            continue
+        fastest = min(others, key=lambda p: others[p][0])
+        m = programs["mirdal"][0]
+        rows.append((n, op, programs["mirdal"][1], m, fastest, others[fastest][0], others[fastest][0] / m))
+    return rows
+
+
+def print_peers(peers):
+    print("| Job, in process (median) | items per list | text | mirdal | multi-integer-range | Set::IntSpan |"
+          " faster peer / mirdal |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    for (n, op), programs in sorted(peers.items()):
+        cell = lambda p: f"{fmt(programs[p][0])} ({programs[p][2]} jobs)" if p in programs else ""
+        m = programs.get("mirdal")
+        others = [v[0] for p, v in programs.items() if p != "mirdal"]
+        ratio = f"{min(others) / m[0]:.1f}" if m and others else ""
+        print(f"| {op} | {n} | {next(iter(programs.values()))[1] / 1000:.1f} KB | {cell('mirdal')}"
+              f" | {cell('multi-integer-range')} | {cell('Set::IntSpan')} | {ratio} |")
+
+
+def print_targets(data, peers):
+    """The targets of the core's redesign, each a ratio within this run."""
+    rows = []
+
+    def row(target, measured, met, n_series=None):
+        cells = ("", "")
+        if n_series:
+            series, n = n_series
+            cells = memory(data[series][n])
+        rows.append((target, measured, "met" if met else "MISSED", *cells))
+
+    for shape, floor_series, limit in [("short", "floor/short", 2.5), ("short_shuffled", "floor/short_shuffled", 6.0)]:
+        if not has(data, floor_series, 1000000):
+            continue
+        floor = t(data, floor_series, 1000000)
+        for op in OPS:
+            s = f"{shape}/{op}"
+            if not has(data, s, 1000000):
+                continue
+            call = t(data, s, 1000000)
+            mbs = data[s][1000000]["operand_bytes"] / call / 1e6
+            if shape == "short":
+                row(f"{s} at 10^6 ≤ {limit}× floor and ≥ 400 MB/s",
+                    f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)}), {mbs:.0f} MB/s",
+                    call / floor <= limit and mbs >= 400, (s, 1000000))
+            else:
+                row(f"{s} at 10^6 ≤ {limit}× floor",
+                    f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)}), {mbs:.0f} MB/s",
+                    call / floor <= limit, (s, 1000000))
+    for shape in ["short", "short_shuffled"]:
+        for op in OPS:
+            s = f"{shape}/{op}"
+            if has(data, s, 1000000) and has(data, s, 100000):
+                growth = t(data, s, 1000000) / t(data, s, 100000)
+                f = f"floor/{shape}"
+                floor_growth = (f"; floor {t(data, f, 1000000) / t(data, f, 100000):.1f}"
+                                if has(data, f, 1000000) and has(data, f, 100000) else "")
+                row(f"{s}: time(10^6) / time(10^5) ≤ 11", f"{growth:.1f}{floor_growth}", growth <= 11)
+    for n, op, size, m, fastest, p, ratio in peer_ratios(peers):
+        row(f"{op}, {n} items per list ({size / 1000:.1f} KB): ≥ 20× faster than the faster peer",
+            f"mirdal {fmt(m)}, {fastest} {fmt(p)}: {ratio:.1f}×", ratio >= 20)
+    print("| Target | Measured (medians) | | faults / MB (first call) | peak beyond the text |")
+    print("|---|---|---|---:|---:|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+    small = [(s, n) for s in ["small/exclude", "small_shuffled/exclude"] for n in sorted(data.get(s, {}))]
+    if small:
+        print_small(data, small)
+
+
+def print_small(data, cells):
+    if not cells:
+        return
+    print()
+    print("| Small texts | text | call | floor | × floor | faults / MB (first call) | peak beyond the text |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    for s, n in cells:
+        e = data[s][n]
+        floor = "floor/" + s.split("/")[0]
+        f, ratio = "", ""
+        if has(data, floor, n):
+            f, ratio = fmt(t(data, floor, n)), f"{e['s'] / t(data, floor, n):.1f}"
+        faults, peak = memory(e)
+        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KiB | {fmt(e['s'])} | {f} | {ratio} | {faults} | {peak} |")
+
+
+def print_all(data):
+    print("| Series | N = 10^5 | N = 10^6 | ×floor at 10^6 | 10^6 / 10^5 | MB/s at 10^6 | faults / MB (first call) | peak beyond the text |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    for kind in ["sorted", "shuffled", "fragmenting", "short", "short_shuffled"]:
+        floor = f"floor/{kind}"
+        for s in [f"{kind}/{op}" for op in OPS] + [floor]:
+            if not (has(data, s, 100000) and has(data, s, 1000000)):
+                continue
             a, b = t(data, s, 100000), t(data, s, 1000000)
-            mbs = data[s][1000000]["bytes"] / b / 1e6
-            print(f"| {s} | {fmt(a)} | {fmt(b)} | {b / t(data, floor, 1000000):.2f} | {b / a:.1f} | {mbs:.0f} |")
-    for s in ["floor/sorted", "floor/shuffled", "floor/fragmenting"]:
-        a, b = t(data, s, 100000), t(data, s, 1000000)
-        print(f"| {s} | {fmt(a)} | {fmt(b)} | 1 | {b / a:.1f} | {data[s][1000000]['bytes'] / b / 1e6:.0f} |")
-    print()
-    print("| 0-2147483647 against a list of N items | N = 1 | N = 10 | worst of the 8 at N ≤ 10 |")
-    print("|---|---:|---:|---:|")
-    worst = 0.0
-    for side in ["wide_first", "wide_second"]:
-        for op in ops:
-            s = f"{side}/{op}"
-            worst = max(worst, t(data, s, 1), t(data, s, 10))
+            mbs = data[s][1000000]["operand_bytes"] / b / 1e6
+            ratio = f"{b / t(data, floor, 1000000):.2f}" if has(data, floor, 1000000) else ""
+            faults, peak = memory(data[s][1000000])
+            print(f"| {s} | {fmt(a)} | {fmt(b)} | {ratio} | {b / a:.1f} | {mbs:.0f} | {faults} | {peak} |")
+    print_small(data, [(f"{kind}/{op}", n) for kind in ["small", "small_shuffled"] for op in OPS
+                       for n in sorted(data.get(f"{kind}/{op}", {}))])
+    wide = [f"{side}/{op}" for side in ["wide_first", "wide_second"] for op in OPS
+            if has(data, f"{side}/{op}", 1) and has(data, f"{side}/{op}", 10)]
+    if wide:
+        print()
+        print("| 0-2147483647 against a list of N items | N = 1 | N = 10 | worst of the 8 at N ≤ 10 |")
+        print("|---|---:|---:|---:|")
+        for s in wide:
             print(f"| {s} | {fmt(t(data, s, 1))} | {fmt(t(data, s, 10))} | |")
-    print(f"| all | | | {fmt(worst)} |")
-    print()
-    print("| Per-value model against the library (sorted, intersect) | model | library | model / library |")
-    print("|---|---:|---:|---:|")
-    for n in sorted(data["model/intersect"]):
-        m, l = t(data, "model/intersect", n), t(data, "sorted/intersect", n)
-        values = data["model/intersect"][n]["values"]
-        print(f"| N = {n} ({values:.0f} values in both operands) | {fmt(m)} | {fmt(l)} | {m / l:.0f} |")
-    print()
-    print("| Caller's buffer (sorted, N = 10^6) | whole result | 64 bytes | output_size 0 |")
-    print("|---|---:|---:|---:|")
-    for op in ops:
-        print(f"| {op} | {fmt(t(data, f'sorted/{op}', 1000000))} | {fmt(t(data, f'sorted/{op}_buffer_64', 1000000))}"
-              f" | {fmt(t(data, f'sorted/{op}_length_only', 1000000))} |")
-    if "peers/intersect" in data:
+        print(f"| all | | | {fmt(max(max(t(data, s, 1), t(data, s, 10)) for s in wide))} |")
+    if "model/intersect" in data:
+        print()
+        print("| Per-value model against the library (sorted, intersect) | model | library | model / library |")
+        print("|---|---:|---:|---:|")
+        for n in sorted(data["model/intersect"]):
+            if has(data, "sorted/intersect", n):
+                m, l = t(data, "model/intersect", n), t(data, "sorted/intersect", n)
+                values = data["model/intersect"][n]["values"]
+                print(f"| N = {n} ({values:.0f} values in both operands) | {fmt(m)} | {fmt(l)} | {m / l:.0f} |")
+    if all(has(data, f"sorted/{op}{suffix}", 1000000) for op in OPS for suffix in ["", "_buffer_64", "_length_only"]):
+        print()
+        print("| Caller's buffer (sorted, N = 10^6) | whole result | 64 bytes | output_size 0 |")
+        print("|---|---:|---:|---:|")
+        for op in OPS:
+            print(f"| {op} | {fmt(t(data, f'sorted/{op}', 1000000))} | {fmt(t(data, f'sorted/{op}_buffer_64', 1000000))}"
+                  f" | {fmt(t(data, f'sorted/{op}_length_only', 1000000))} |")
+    if has(data, "peers/intersect", 100000) and has(data, "floor/peers", 100000):
         p, f = t(data, "peers/intersect", 100000), t(data, "floor/peers", 100000)
         print()
-        print(f"Peer job (7-digit values, N = 10^5): library call {fmt(p)}, floor {fmt(f)}, ratio {p / f:.2f}")
+        print(f"Former peer job (7-digit values, N = 10^5): library call {fmt(p)}, floor {fmt(f)}, ratio {p / f:.2f}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("bench_json", nargs="?")
+    parser.add_argument("--targets", action="store_true", help="print the table of targets alone")
+    parser.add_argument("--peers", help="the jobs of bench/peers/bench_peers.sh")
+    args = parser.parse_args()
+    if not args.bench_json and not args.peers:
+        parser.error("give BENCH_JSON, --peers PEERS_JSONL or both")
+    peers = load_peers(args.peers) if args.peers else {}
+    if not args.bench_json:
+        print_peers(peers)
+        return
+    data = load(args.bench_json)
+    if args.targets:
+        print_targets(data, peers)
+    else:
+        print_all(data)
+    if peers:
+        print()
+        print_peers(peers)
 
 
 if __name__ == "__main__":

@@ -42,6 +42,28 @@ int64_t Width(Random& random) {
   return random.Between(3, 40);
 }
 
+// The short shape: 40% single values, 20% pairs, 40% ranges of 3 to 20 values.
+int64_t ShortWidth(Random& random) {
+  const int p = random.Percent();
+  if (p < 40) return 1;
+  if (p < 60) return 2;
+  return random.Between(3, 20);
+}
+
+// Ascending items of the short shape from near 0, 2 to 9 apart: at 10^6 items
+// the values reach about 1.1 * 10^7, most of them seven digits long.
+std::vector<Item> ShortList(int64_t n, Random& random) {
+  std::vector<Item> items;
+  items.reserve(static_cast<size_t>(n));
+  int64_t lo = random.Between(0, 9);
+  for (int64_t i = 0; i < n; ++i) {
+    const int64_t hi = lo + ShortWidth(random) - 1;
+    items.push_back({static_cast<int32_t>(lo), static_cast<int32_t>(hi)});
+    lo = hi + random.Between(2, 9);
+  }
+  return items;
+}
+
 // Ascending items, 2 to 60 apart (at least one missing value between two).
 std::vector<Item> SortedA(int64_t n, Random& random, int64_t base = kBase) {
   std::vector<Item> items;
@@ -154,6 +176,17 @@ Workload Make(Kind kind, int64_t n, uint64_t seed) {
         random.Shuffle(b);
       }
       break;
+    case Kind::Short:
+    case Kind::ShortShuffled:
+      // Two lists drawn alike and independently: they overlap everywhere,
+      // each run of B cutting into runs of A at random.
+      a = ShortList(n, random);
+      b = ShortList(n, random);
+      if (kind == Kind::ShortShuffled) {
+        random.Shuffle(a);
+        random.Shuffle(b);
+      }
+      break;
     case Kind::Peers:
       a = SortedA(n, random, kPeerBase);
       b = SortedB(a, random);
@@ -179,11 +212,27 @@ Workload Make(Kind kind, int64_t n, uint64_t seed) {
   return w;
 }
 
+Workload MakeOfSize(Kind kind, int64_t bytes, uint64_t seed) {
+  // The text grows with n nearly in proportion, if not strictly (a larger n
+  // draws B from other random numbers), so the search settles on a size just
+  // past the target.
+  int64_t lo = 1, hi = 1;
+  while (static_cast<int64_t>(Make(kind, hi, seed).text.size()) < bytes) hi *= 2;
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (static_cast<int64_t>(Make(kind, mid, seed).text.size()) < bytes)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return Make(kind, lo, seed);
+}
+
 namespace {
 constexpr std::pair<Kind, const char*> kNames[] = {
     {Kind::Sorted, "sorted"},         {Kind::Shuffled, "shuffled"},   {Kind::Peers, "peers"},
     {Kind::WideFirst, "wide_first"},  {Kind::WideSecond, "wide_second"},
-    {Kind::Fragmenting, "fragmenting"},
+    {Kind::Fragmenting, "fragmenting"}, {Kind::Short, "short"},     {Kind::ShortShuffled, "short_shuffled"},
 };
 }  // namespace
 

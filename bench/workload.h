@@ -23,6 +23,9 @@ enum class Kind {
   WideSecond,   // the A list of Sorted | 0-2147483647
   Fragmenting,  // values first, then ranges around them ("5,1-10"): many runs
   Peers,        // Sorted with seven-digit values: the job the peers are timed on
+  Short,        // two ascending lists of short values, pairs and ranges 3 to 20
+                // long, 2 to 9 apart, from 0: up to eight digits at 10^6 items
+  ShortShuffled,  // the items of Short, each list in random order
 };
 
 struct Workload {
@@ -37,6 +40,10 @@ constexpr uint64_t kSeed = 20260105;
 // n is the number of generated items per list (a pair counts as one); the wide
 // kinds have n items in the list that is not 0-2147483647.
 Workload Make(Kind kind, int64_t n, uint64_t seed = kSeed);
+
+// The workload of the kind with the fewest items per list whose text "A|B"
+// has at least `bytes` bytes: texts of a given size rather than of a given N.
+Workload MakeOfSize(Kind kind, int64_t bytes, uint64_t seed = kSeed);
 
 const char* Name(Kind kind);
 bool KindFromName(const std::string& name, Kind* kind);

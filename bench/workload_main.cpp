@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   if (argc < 3 || argc > 4 || !bench::KindFromName(argv[1], &kind) || std::atoll(argv[2]) < 1) {
     std::fprintf(stderr,
                  "usage: mirdal_workload KIND N [DIR]\n"
-                 "KIND: sorted, shuffled, wide_first, wide_second, fragmenting; N: items per operand\n");
+                 "KIND: sorted, shuffled, short, short_shuffled, wide_first, wide_second,\n"
+                 "fragmenting, peers; N: items per operand\n");
     return 2;
   }
   const bench::Workload w = bench::Make(kind, std::atoll(argv[2]));

@@ -10,7 +10,8 @@
 #      32-bit programs (its export and import tables are checked everywhere).
 # After the plain build, the library as users take it: installed and used by
 # C and C++ consumers (g++/libstdc++, clang++/libc++), the installed tool with
-# a clean environment, the static library, and the Python package.
+# a clean environment, the static library, and the Python package; then a
+# coverage report of the library and the tool (a measure, not a gate).
 # Usage: scripts/test.sh   (as root on Debian it installs the packages itself)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
           clang-14 libclang-rt-14-dev llvm-14
           g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
-          libc++-14-dev libc++abi-14-dev man-db
+          libc++-14-dev libc++abi-14-dev man-db gcovr
           python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   # wine runs 32-bit Windows programs with the i386 packages (where the
@@ -60,6 +61,29 @@ if [ $status != 0 ]; then
   [ $status = 5 ] && echo "pytest collected no tests"
   exit 1
 fi
+
+# ---- coverage: a measure, not a gate ---------------------------------------
+# Lines and branches of ranges/, exports/, platform/ and tool/ reached by the
+# tests, from a build of its own (-O0, so that lines map to code), printed
+# after the plain run. Left out: the 100 MB test (minutes at -O0, and no line
+# that the smaller tests miss) and the threads test, whose threads race on the
+# counters (negative counts that gcovr refuses) unless every count is an
+# atomic update, which makes the other tests five times slower.
+echo "== coverage: every test but the 100 MB one and the threads test"
+cov_flags=--coverage
+cmake -S . -B build/cov -DCMAKE_BUILD_TYPE=Debug -DMIRDAL_BUILD_BENCHMARKS=OFF \
+  "-DCMAKE_C_FLAGS=$cov_flags" "-DCMAKE_CXX_FLAGS=$cov_flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$cov_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$cov_flags" >/dev/null
+cmake --build build/cov -j"$jobs"
+find build/cov -name '*.gcda' -delete
+ctest --test-dir build/cov --output-on-failure -j"$jobs" -LE 'huge|threads'
+cov_report=(gcovr --root . --object-directory build/cov
+            --filter 'ranges/' --filter 'exports/' --filter 'platform/' --filter 'tool/'
+            --exclude '.*_test\.cpp$' --exclude-directories 'build/cov/CMakeFiles/[0-9]'
+            --exclude-throw-branches --exclude-unreachable-branches)
+"${cov_report[@]}"
+"${cov_report[@]}" --branches --print-summary
+# ---- end of coverage --------------------------------------------------------
 
 # The 100 MB test (label "huge") runs in the plain build only: instrumented it
 # takes minutes and shows nothing new.

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Check that outputs (mirdal's and the peers') describe the same set, A ∩ B.
+"""Check that outputs (mirdal's and the peers') describe the same set: A ∩ B,
+or with --op exclude the values of A that B lacks.
 
-usage: check_peers.py A_FILE B_FILE OUT_FILE [OUT_FILE ...]
+usage: check_peers.py [--op intersect|exclude] A_FILE B_FILE OUT_FILE [OUT_FILE ...]
 
 Every file is read as a comma-separated list of items "x" or "x-y"
 (pairs may be written "x,x+1" or "x-x+1").  Each list is turned into
 maximal runs of consecutive values, so different spellings of the same
 set compare equal.  The reference intersection is computed here from the
-two input files, independently of mirdal and of the peers.
+two input files, independently of mirdal and of the peers. Both input lists
+must be ascending: then mirdal's result is ascending too, in the order the
+peers write.
 """
 import sys
 
@@ -48,20 +51,45 @@ def intersect(a, b):
     return res
 
 
+def exclude(a, b):
+    """The runs of A less the values of B, both as maximal ascending runs."""
+    res = []
+    j = 0
+    for lo, hi in a:
+        while j < len(b) and b[j][1] < lo:
+            j += 1
+        k = j
+        while lo <= hi:
+            if k < len(b) and b[k][0] <= hi:
+                if b[k][0] > lo:
+                    res.append((lo, b[k][0] - 1))
+                lo = max(lo, b[k][1] + 1)
+                k += 1
+            else:
+                res.append((lo, hi))
+                break
+    return res
+
+
 def main():
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    op = "intersect"
+    if args[:1] == ["--op"] and len(args) > 1:
+        op, args = args[1], args[2:]
+    if len(args) < 3 or op not in ("intersect", "exclude"):
         sys.exit(__doc__)
-    a, b = runs(sys.argv[1]), runs(sys.argv[2])
-    ref = intersect(a, b)
+    a, b = runs(args[0]), runs(args[1])
+    ref = intersect(a, b) if op == "intersect" else exclude(a, b)
+    name = "A∩B" if op == "intersect" else "A∖B"
     card = lambda rs: sum(h - l + 1 for l, h in rs)
     print(f"A: {len(a)} runs, {card(a)} values; B: {len(b)} runs, "
-          f"{card(b)} values; A∩B: {len(ref)} runs, {card(ref)} values")
+          f"{card(b)} values; {name}: {len(ref)} runs, {card(ref)} values")
     ok = True
-    for path in sys.argv[3:]:
+    for path in args[2:]:
         got = runs(path)
         same = got == ref
         ok &= same
-        print(f"{path}: {'same set as A∩B' if same else 'DIFFERS from A∩B'}")
+        print(f"{path}: {'same set as ' + name if same else 'DIFFERS from ' + name}")
     sys.exit(0 if ok else 1)
 
 
