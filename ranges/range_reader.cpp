@@ -113,12 +113,12 @@ class TRangeAdder {
   TRangeAdder(TIntList& list, size_t textSize)
       // No text of n bytes names more than n / 2 + 1 items, so the runs never
       // need more room than that.
-      : FList(list), FMostRuns(list.FRuns.size() + textSize / 2 + 1) {
-    // Room for the runs of a typical text (items of eight bytes or more) at
-    // once: growing step by step would copy them, and touch twice the memory.
-    if (FList.FAscending)
-      FList.FRuns.reserve(std::min(FList.FRuns.size() + textSize / 8 + 16, FMostRuns + 1));
-    else if (!FList.FIndex.empty())
+      : FList(list),
+        FTextSize(textSize),
+        FRunsBefore(list.FRuns.size()),
+        FMostRuns(list.FRuns.size() + textSize / 2 + 1) {
+    if (FList.FAscending) return;
+    if (!FList.FIndex.empty())
       FIndex.swap(FList.FIndex);
     else
       FIndex = SortedIntervals(FList.FRuns);
@@ -128,10 +128,10 @@ class TRangeAdder {
   void Add(const TRun* r, const TRun* end, size_t bytesLeft) {
     TRuns& runs = FList.FRuns;
     if (FLater.empty() && FList.FAscending) {
-      // Growth doubles up to what the text can hold, never past it.
       const size_t needed = runs.size() + static_cast<size_t>(end - r) + 1;
-      if (runs.capacity() < needed) runs.reserve(std::max(needed, std::min(2 * runs.capacity(), FMostRuns + 1)));
+      if (runs.capacity() < needed) runs.reserve(RoomForecast(needed));
       r = FList.AppendAscending(r, end);
+      FLeftAfterHeld = bytesLeft;
     }
     for (; r != end; ++r) {
       if (r->Last < r->First) continue;
@@ -168,6 +168,28 @@ class TRangeAdder {
     FList.TakeRuns({});
     FList.TakeRuns(AddOutOfOrder(std::move(FLater)));
     FLater = TRuns();
+  }
+
+  // Room for the runs of the whole text: those held, and those of the bytes
+  // after them at the density read so far, with a sixteenth to spare (items
+  // are no guide: a batch of pairs makes half as many runs), and never less
+  // than this batch may need. One forecast then usually suffices, so the runs
+  // are neither copied again nor given much more room than they fill. A text
+  // that grows denser further on still grows its room by a quarter at least;
+  // and no text needs room for more runs than it can name.
+  size_t RoomForecast(size_t needed) const {
+    const size_t held = FList.FRuns.size() - FRunsBefore;
+    const size_t read = FTextSize - FLeftAfterHeld;
+    const size_t capacity = FList.FRuns.capacity();
+    // The start of a text is a poor guide to the rest (values have fewer
+    // digits there): until an eighth of it is read, the room doubles.
+    if (held == 0 || read < FTextSize / 8) return std::max(needed, std::min(2 * capacity, FMostRuns + 1));
+    const double perByte = static_cast<double>(held) / static_cast<double>(std::max<size_t>(read, 1));
+    const double forecast =
+        (static_cast<double>(FList.FRuns.size()) + perByte * static_cast<double>(FLeftAfterHeld)) * (33.0 / 32) + 16;
+    size_t room = forecast >= static_cast<double>(FMostRuns) ? FMostRuns : static_cast<size_t>(forecast);
+    room = std::max(room, capacity + capacity / 8);
+    return std::max(needed, std::min(room, FMostRuns + 1));
   }
 
   // Ranges that may wait before they are added at once, however few the runs.
@@ -226,7 +248,10 @@ class TRangeAdder {
   static constexpr size_t kHighest = 16;
 
   TIntList& FList;
+  const size_t FTextSize;
+  const size_t FRunsBefore;
   const size_t FMostRuns;
+  size_t FLeftAfterHeld = 0;  // bytes of the text after the last run held
   TIntervals FIndex;  // the list's intervals, sorted, once its runs stop ascending
   TRuns FLater;       // ranges that wait to be added at once
 };

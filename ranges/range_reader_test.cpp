@@ -182,5 +182,27 @@ TEST(ParseRanges, ReservesNoMoreRoomThanTheTextCanFill) {
   }
 }
 
+// The room for the runs is forecast from the start of the text: an even text
+// (values of one width) gets little more than its runs, whatever the size of
+// its items, and not a fixed share of the text or what doubling lands on.
+TEST(ParseRanges, EvenTextGetsRoomForLittleMoreThanItsRuns) {
+  for (const int width : {1, 2, 10}) {
+    for (const size_t bytes : {size_t{200000}, size_t{2000000}}) {
+      std::string text;
+      for (int v = 10000000; text.size() < bytes; v += width + 2) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(v);
+        if (width == 2) text += "," + std::to_string(v + 1);
+        if (width > 2) text += "-" + std::to_string(v + width - 1);
+      }
+      SCOPED_TRACE(std::to_string(width) + " values per item, " + std::to_string(text.size()) + " bytes");
+      TIntList list;
+      list.ParseRanges(text);
+      const size_t runs = list.Runs().size();
+      EXPECT_LE(list.Runs().capacity(), runs + runs / 8 + 64);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mirdal

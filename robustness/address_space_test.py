@@ -13,10 +13,15 @@ which the tool answers "1|2"):
   - texts below 1 MB: 20000 KiB of address space in all (`ulimit -v 20000`);
   - texts of 1 MB or more: the tool's own buffers (the text, room for twice
     the text as output, the text again for a message) and, for the library,
-    0.75 times the text for ascending operands, 1.5 times for shuffled ones,
+    1.25 times the text for ascending operands, 1.5 times for shuffled ones,
     and 1 MB for the allocator's rounding and the tool's small blocks.
 A reservation made in advance counts against the limit like memory in use,
-which is the point: a host with a crowded address space is refused it.
+which is the point: a host with a crowded address space is refused it. So
+the ascending allowance is above the 0.75 times the text that such a call is
+meant to keep resident at its peak (the benchmark reports that): a list's
+room is forecast from the text read so far, which runs ahead of the values'
+digits where they grow, and while a list moves to a larger block both blocks
+are reserved.
 """
 import os
 import random
@@ -130,7 +135,7 @@ def tool_buffers(size):
 def limit_for(size, shuffled, start):
     if size < 1 * MB:
         return SMALL_LIMIT
-    library = (1.5 if shuffled else 0.75) * size
+    library = (1.5 if shuffled else 1.25) * size
     return int(start + tool_buffers(size) + library + 1 * MB)
 
 
