@@ -60,6 +60,7 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
 
 namespace {
 
+#if defined(_WIN32)
 // A request too large for the allocator (bad_alloc) or for a container
 // (length_error) is memory running out, whichever reports it.
 std::exception_ptr CurrentFailure() {
@@ -72,10 +73,27 @@ std::exception_ptr CurrentFailure() {
   }
   return std::make_exception_ptr(EOutOfMemory());
 }
+#endif
 
 }  // namespace
 
 int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
+#if !defined(_WIN32)
+  // The failure leaves by throw expressions alone, never through an
+  // exception_ptr: those calls bind to the host's C++ run-time, so that a host
+  // built with libc++ receives an exception of its own kind and catches it by
+  // type, where std::rethrow_exception, which only libstdc++ provides, would
+  // hand it one that it sees with catch (...) alone.
+  try {
+    RunOperation(operation, input, output, outputSize);
+    return 1;
+  } catch (const EMirdalError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  throw EOutOfMemory();
+#else
   std::exception_ptr failure;
   try {
     RunOperation(operation, input, output, outputSize);
@@ -87,6 +105,7 @@ int32_t RaisingCall(TOperation operation, const char* input, char* output, int32
   // the structured exception leaves. Moved, because this frame is never
   // unwound there: the platform layer holds the only reference and drops it.
   platform::RaiseFailure(std::move(failure));
+#endif
 }
 
 ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,

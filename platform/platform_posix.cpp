@@ -2,7 +2,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "mirdal_errors.hpp"
 #include "platform.h"
 
 namespace mirdal::platform {
@@ -39,22 +38,6 @@ const char* CharNext(const char* p, const char* end) {
   return p + 1;
 }
 
-void RaiseFailure(std::exception_ptr failure) {
-  // Thrown anew by a throw expression, not passed on by rethrow_exception:
-  // a throw expression makes an exception that a host built on another C++
-  // run-time (libc++) still catches by type, where libstdc++'s
-  // rethrow_exception hands such a host one that only catch (...) sees.
-  try {
-    std::rethrow_exception(std::move(failure));
-  } catch (const EConvertError& e) {
-    throw e;
-  } catch (const EStringListError& e) {
-    throw e;
-  } catch (const EOutOfMemory& e) {
-    throw e;
-  } catch (...) {
-    throw;  // no other failure is ever passed here; kept so nothing falls through
-  }
-}
+void RaiseFailure(std::exception_ptr failure) { std::rethrow_exception(failure); }
 
 }  // namespace mirdal::platform
