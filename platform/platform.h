@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few facilities of the operating system that the library boundary needs.
 // On Windows they are the system's own routines; elsewhere, equivalents with
 // the same results.
@@ -24,12 +25,14 @@ void StrCopyN(char* dest, const char* source, size_t size);
 // (UTF-8) an invalid sequence is one byte. Never returns a pointer past end.
 const char* CharNext(const char* p, const char* end);
 
-// Carries a failure out of an exported function to the host: as a C++
-// exception where the host can catch one, as a structured exception on
-// Windows. failure holds an EMirdalError; pass the only reference to it, since
-// on Windows no frame is unwound after the raise and RaiseFailure releases the
-// exception object itself before raising.
+#if defined(_WIN32)
+// Carries a failure out of an exported function to the host as a structured
+// exception. failure holds an EMirdalError; pass the only reference to it,
+// since no frame is unwound after the raise and RaiseFailure releases the
+// exception object itself before raising. (Elsewhere a failure leaves as the
+// C++ exception itself, thrown in the call: see RaisingCall.)
 [[noreturn]] void RaiseFailure(std::exception_ptr failure);
+#endif
 
 }  // namespace mirdal::platform
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -37,7 +38,5 @@ const char* CharNext(const char* p, const char* end) {
   }
   return p + 1;
 }
-
-void RaiseFailure(std::exception_ptr failure) { std::rethrow_exception(failure); }
 
 }  // namespace mirdal::platform
