@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of a call, from operand text to result text, over inputs from 1 to
 // 10^7 items; beside it the per-value model of the tests and a floor that only
 // reads the numbers of the same text. Every series reports bytes of operand

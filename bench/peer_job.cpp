@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirdal_peer_job OPERATION A_FILE B_FILE OUT_FILE [REPEATS]: the job the
 // peers of bench/peers are timed on, done by the library in the same way:
 // read both files, combine the lists with mirdal_<OPERATION>, write the result

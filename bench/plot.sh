@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Turns the benchmark suite's JSON output into a log-log plot of time against
 # N: the library (sorted and shuffled intersect, through the exported
 # function), the per-value model of the tests and the floor.

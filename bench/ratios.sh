@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The ratios of the sorted series at N = 10^6 to the floor, and their growth
 # from 10^5, in several separate runs of the benchmark: the floor itself
 # moves by up to half from one process to the next, so one run is a sample.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the library and the benchmark suite (Release, in build/bench), runs
 # the whole suite three times over and writes build/bench/bench.json (medians
 # and all repetitions) and, with gnuplot installed, build/bench/bench.png.

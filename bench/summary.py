@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the figures of docs/performance.md from one run of the benchmark
 suite, and of the peers beside it: every ratio compares two series of the same
 run.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The targets of the core, each a ratio within one run of this script: the
 # short shape at 10^5 and 10^6 items (ascending and shuffled) and its floors,
 # the small texts, and the peers at 10^3 items when node and perl can run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark's workloads: operand texts ("A|B") made from a fixed seed, so
 // that every run, on every machine, times the same bytes.
 #ifndef MIRDAL_BENCH_WORKLOAD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirdal_workload KIND N [DIR]: writes a benchmark workload as text, so that
 // other programs can be timed on exactly the bytes the suite times. Without
 // DIR the operand text "A|B" goes to standard output; with DIR the files

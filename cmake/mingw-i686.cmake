@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build of mirdal.dll for 32-bit Windows hosts with Debian's mingw-w64
 # (g++-mingw-w64-i686-win32):
 #   cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake

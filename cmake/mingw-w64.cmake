@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the two Windows toolchain files share; each sets first
 #   CMAKE_SYSTEM_PROCESSOR  x86 or AMD64
 #   MIRDAL_MINGW_TRIPLE     i686-w64-mingw32 or x86_64-w64-mingw32

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build of mirdal.dll for 64-bit Windows hosts with Debian's mingw-w64
 # (g++-mingw-w64-x86-64-win32):
 #   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Instrumented builds of everything, library and tests alike.
 #
 #   -DMIRDAL_SANITIZE="address;undefined"   AddressSanitizer (with LeakSanitizer)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # mirdal.dll for 32-bit and 64-bit Windows: the export table comes from
 # exports/mirdal.def alone, under the same names and ordinals in both, and the
 # C++ run-time is linked in. A 32-bit host loads the 32-bit DLL, a 64-bit

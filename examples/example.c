@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Calling mirdal from C through the functions that never throw. */
 #include <mirdal.h>
 #include <stdio.h>

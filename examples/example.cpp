@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calling mirdal's exports from C++ and catching their exceptions.
 #include <mirdal.h>
 #include <mirdal_errors.hpp>

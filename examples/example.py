@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Calling mirdal from Python through ctypes."""
 import ctypes
 import ctypes.util

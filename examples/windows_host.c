@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Calling mirdal.dll from a Windows program in C: load it, find the exports,
  * and read a failure from the structured exception it raises. */
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "copy_to_buffer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 #define MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 

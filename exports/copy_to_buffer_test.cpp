@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "exports/copy_to_buffer.h"
 
 #include <gtest/gtest.h>

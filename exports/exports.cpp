@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's exported functions: each names its operation and its kind of
 // delivery, nothing more.
 #include "mirdal.h"

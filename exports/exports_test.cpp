@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported functions, through the shared library as a host sees them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>

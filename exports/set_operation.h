@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MIRDAL_EXPORTS_SET_OPERATION_H
 #define MIRDAL_EXPORTS_SET_OPERATION_H
 

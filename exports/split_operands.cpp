@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "split_operands.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "exports/split_operands.h"
 
 #include <gtest/gtest.h>

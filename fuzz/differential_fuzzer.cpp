@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzz target: the library against the per-value model of the
 // tests. For each input both kinds of export are called (the raising one and
 // the reporting one) and must agree with the model on everything a caller can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target on the exported functions alone, with no bound on the width of
 // ranges (0-2147483647 included). Without an oracle it checks what holds for
 // every call: the answer is a well-formed range list or one of the three

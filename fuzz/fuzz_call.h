@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the fuzz targets read their input: the first three bytes choose the
 // operation and the buffer sizes, the rest is the operand text. Both targets
 // read the same layout, so one corpus serves both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the fuzz targets from the case table: one file
 // per case, in the targets' input layout (see fuzz_call.h).
 //   make_seed_corpus CASES_FILE OUTPUT_DIRECTORY

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a text is a result as the library writes it: items separated by
 // single commas, numbers in plain decimal from 0 to 2147483647, ranges only
 // for three or more values, runs maximal (no item continues the one before it,

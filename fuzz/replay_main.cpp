@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files and directories of saved inputs, without
 // libFuzzer: the seed and regression corpora replay in every build of the
 // tests, sanitizer builds included.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a bounded time, starting from the seed and
 # regression corpora. On a crash, leak, timeout or divergence it prints the
 # input that caused it and fails.

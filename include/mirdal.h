@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* mirdal — set operations on range lists of non-negative integers.
  *
  * A range list names integers from 0 to 2147483647 as items separated by ","

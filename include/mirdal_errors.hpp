@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* mirdal — the failures that the library's C++ entry points throw.
  *
  * Every failure of `union`, `intersect`, `exclude` and `missing` leaves the

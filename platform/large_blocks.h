@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory for the large blocks of one call (the runs of long operands and the
 // scratch of sorting them). Each is mapped on its own, so that it goes back
 // to the system whole when released and a call holds no more than it uses;

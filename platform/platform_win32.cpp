@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boundary's facilities on Windows: the system's own string routines, so
 // that the ANSI code page of the host process decides what a character is, and
 // RaiseException for failures (see mirdal_error in mirdal.h for the contract).

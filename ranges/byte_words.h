@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eight bytes of text examined at once, for the loops that scan long texts
 // (the fast scanner of range lists, the division of operands): tests that look
 // at every byte of a 64-bit word with a few operations.

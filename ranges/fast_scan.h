@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast scanner of range-list text: the only code of the reader that works
 // on whole words of text rather than byte by byte. ScanPlainItems must read
 // exactly what ReadItem (range_reader.cpp) reads from the same bytes, item by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TIntList: an ordered set of 32-bit signed integers. Members keep the order in
 // which they were first added and no value is held twice; nothing ever sorts a
 // list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ranges/int_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "out_of_order.h"
 
 #include <algorithm>

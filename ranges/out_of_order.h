@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs that do not ascend: reading ranges given in any order into the runs of
 // a list, and combining runs in list order with a sorted index. Both sort
 // rather than search for one run at a time.

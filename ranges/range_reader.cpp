@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading range-list text into a TIntList: the grammar, item by item.
 #include <algorithm>
 #include <charconv>

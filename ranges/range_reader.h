@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of range-list text, item by item as the grammar has it; TIntList::
 // ParseRanges is its loop.
 #ifndef MIRDAL_RANGES_RANGE_READER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "range_writer.h"
 
 #include <charconv>

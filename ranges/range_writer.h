@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing runs as range-list text (see TIntList::FormatRanges): items
 // separated by ",", runs of three or more values as "first-last", a pair as
 // two values.

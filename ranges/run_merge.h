@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Combining runs with a sorted index in one ascending pass: the runs of a list
 // that ascend against the covered intervals of another. Every function costs
 // in proportion to the runs and intervals involved, never to the values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of consecutive values, the one form in which lists hold their members,
 // and what every part of a list works with: their storage, the search of a
 // sorted sequence of them, and the receiver of a result.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The tool under a limit of its address space (RLIMIT_AS, as `ulimit -v` or
 `prlimit --as` set it): every call must succeed and print what it prints
 without the limit.

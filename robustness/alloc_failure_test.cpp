@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory running out at every allocation of a call, one at a time: for each k
 // from 1 until the call no longer makes k allocations, the k-th fails. Every
 // such call must fail with "Out of memory", leave the output buffer as it was

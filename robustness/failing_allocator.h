@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A replacement for the global operator new and delete that can make one
 // chosen allocation fail, and counts the blocks outstanding so that a test can
 // see a leak without any tool. Replacing them in the test executable replaces

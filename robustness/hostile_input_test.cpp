@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts no reasonable host would send: huge numbers, every byte value in every
 // position, NUL bytes inside the text, quotes of both kinds inside each other,
 // and buffer capacities at the limits of their type. The per-value model of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirdal_huge_input [ITEMS [ORDER]]: all four operations on one operand text of
 // about ITEMS items (default 10^7, about 100 MB): the same list twice, "L|L".
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time and peak memory of the four operations (and the raising union) on "L|L"
 # texts of growing size (see huge_input.cpp): each tenfold step in items should
 # cost about tenfold in memory and not much more than tenfold in time.

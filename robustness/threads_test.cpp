@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All eight entry points called from eight threads at once on shared inputs
 // must give exactly the answers of single-threaded calls. Run under
 // ThreadSanitizer it also shows that the calls share no data.

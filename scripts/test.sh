@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the tests need and runs every test:
 #   1. the whole suite, plain build;
 #   2. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the shared tables of cases (cases.tsv, multibyte_cases.tsv).
 // Header-only and standard C++, so that every build of the tests, the Windows
 // host included, uses it.

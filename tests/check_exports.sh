@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shared library exports exactly the eight entry points as functions,
 # beside them only the type information of the four error classes that hosts
 # catch, under a versioned SONAME.

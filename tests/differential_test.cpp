@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thousands of generated operand texts, each run through all four operations
 // of the library and of the per-value model; any difference is a fault. The
 // seed comes from MIRDAL_SEED when set, so a failing run can be repeated.

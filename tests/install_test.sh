@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a build into a scratch prefix and uses it as a user would: the
 # installed tool with a clean environment, and consumer programs built in
 # another folder, in C and in C++, through the CMake package and through

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes the locales the tests need in DIR, for LOCPATH=DIR (no root needed):
 #   make_locales.sh DIR NAME=SOURCE/CHARMAP...
 # e.g. ja_JP.CP932=ja_JP/WINDOWS-31J. Fails, naming the locale, when one cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain per-value model of the library, written the simple way: an array
 // grown one element at a time and searched from the start. It is slow on
 // purpose and serves only as the oracle that the real implementation is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared multibyte table (multibyte_cases.tsv) through the shared library:
 // in the locale ja_JP.CP932 (glibc's charmap WINDOWS-31J) every row must give
 // the answer the Windows DLL gives in code page 932, in the C locale the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four operations as a host reaches them: by name, through the raising
 // export and through the reporting function. Shared by the tests that call
 // all of them alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mirdal OPERATION LIST1 LIST2, or mirdal OPERATION [TEXT | -]: one set
 // operation from the command line.
 #include <clocale>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command-line tool as a user runs it: arguments, standard input, exit
 # codes and the two output streams.
 # Usage: tool_test.sh TOOL VERSION

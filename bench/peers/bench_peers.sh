@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Times mirdal against two peers on one job, each inside its own process so
 # that no interpreter's start-up is counted: read two ascending range lists
 # from files, combine them (exclude and intersect), write the result as text.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Check that outputs (mirdal's and the peers') describe the same set: A ∩ B,
 or with --op exclude the values of A that B lacks.
 

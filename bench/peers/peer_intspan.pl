@@ -1,4 +1,5 @@
 #!/usr/bin/perl
+# SPDX-License-Identifier: MIT
 # Peer benchmark: Perl's Set::IntSpan (Debian: libset-intspan-perl) doing
 # mirdal's job.
 # usage: perl peer_intspan.pl OPERATION A_FILE B_FILE OUT_FILE [REPEATS]

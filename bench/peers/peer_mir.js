@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // Peer benchmark: npm multi-integer-range doing mirdal's job.
 // usage: node peer_mir.js OPERATION A_FILE B_FILE OUT_FILE [REPEATS]
 //   OPERATION: intersect or exclude (the values of A that B lacks)

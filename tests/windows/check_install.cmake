@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs a Windows build into a fresh directory and checks that the DLL, its
 # import library and the header are where a Windows developer looks for them
 # (bin/, lib/, include/), and that the import library offers the names a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The export and import tables of mirdal.dll, as objdump -p reads them:
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=mirdal.dll -DBITS=32 -P check_pe_tables.cmake
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DDLL=mirdal.dll -DBITS=64 -P check_pe_tables.cmake

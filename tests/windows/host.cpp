@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Win32 console host for mirdal.dll, as a Windows program would use it: it
 // loads the DLL at run time, finds the functions by name and by ordinal and
 // calls them through pointers of the types mirdal.h declares (__stdcall in a
