@@ -1,28 +1,27 @@
 #ifndef MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 #define MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
 
-#include "ranges/int_list.h"
+#include "ranges/range_writer.h"
 
 namespace mirdal {
 
-// Copies as much of text as fits into a buffer of outputSize bytes, counting
-// the terminating NUL, and terminates it; a text that does not fit is cut
-// short. A null output, or a size below 1, receives nothing.
-void CopyToBuffer(const std::string& text, char* output, int64_t outputSize);
+// The last step of a call: the result text, given in pieces, goes into the
+// caller's buffer of outputSize bytes (counting the terminating NUL) as far as
+// it fits, and the buffer is terminated; what does not fit is cut off. A null
+// output, or a size below 1, receives nothing. Every byte is written by the
+// platform's bounded copy, on Windows the system's own. Cannot fail.
+class TCopyToBuffer final : public TTextSink {
+ public:
+  TCopyToBuffer(char* output, int64_t outputSize);
+  void Take(const char* text, size_t length) override;
 
-// Gives a sink the runs of a result, in list order. It must not fail once it
-// has given any: the buffer is written while it runs.
-using TRunProducer = std::function<void(TRunSink&)>;
-
-// Delivers the range-list text of the runs that produce gives, exactly as
-// CopyToBuffer delivers a text, and returns the length of the whole text.
-// Only the part that fits is ever formed, and where the platform allows it is
-// formed in the buffer itself; the rest is only counted.
-int64_t FormatToBuffer(const TRunProducer& produce, char* output, int64_t outputSize);
+ private:
+  char* FOut;
+  size_t FRoom;  // bytes that may still be written, the NUL among them
+};
 
 }  // namespace mirdal
 

@@ -12,6 +12,7 @@
 #include "mirdal_errors.hpp"
 #include "platform/platform.h"
 #include "ranges/int_list.h"
+#include "ranges/range_writer.h"
 #include "split_operands.h"
 
 namespace mirdal {
@@ -24,29 +25,37 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   // missing is the second operand minus the first: it reads the second one
   // first, so that is the failure reported when both are malformed.
   const bool swapped = operation == TOperation::Missing;
+  // A list out of order is read with a sorted index. The first list's goes
+  // at once, so that it never shares the memory with the reading of the
+  // second (Union, the only operation that looks at it, sorts a copy again);
+  // the second's is kept for the others, and goes too for Union, which never
+  // looks at it.
   TIntList first;
   first.ParseRanges(operands.Pieces[swapped ? 1 : 0]);
+  first.ReleaseIndex();
   TIntList second;
   second.ParseRanges(operands.Pieces[swapped ? 0 : 1]);
+  if (operation == TOperation::Union) second.ReleaseIndex();
 
-  // The result is only written out: it goes to the text as it is formed, in
-  // list order, and is never made a list or held whole. Nothing can fail any
-  // more once both operands are read.
-  const TRunProducer produce = [&](TRunSink& sink) {
-    switch (operation) {
-      case TOperation::Union:
-        first.Union(second, sink);
-        break;
-      case TOperation::Intersect:
-        first.Intersection(second, sink);
-        break;
-      case TOperation::Exclude:
-      case TOperation::Missing:
-        first.Difference(second, sink);
-        break;
-    }
-  };
-  return FormatToBuffer(produce, output, outputSize);
+  // The result goes to the text as it is formed, in list order, and is never
+  // made a list or held whole. The caller's buffer is written only after
+  // everything that can fail: both operands are read, and each operation
+  // makes all its room before it gives the first run.
+  TCopyToBuffer buffer(output, outputSize);
+  TRunTextWriter result(buffer);
+  switch (operation) {
+    case TOperation::Union:
+      first.Union(second, result);
+      break;
+    case TOperation::Intersect:
+      first.Intersection(second, result);
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      first.Difference(second, result);
+      break;
+  }
+  return result.Finish();
 }
 
 namespace {

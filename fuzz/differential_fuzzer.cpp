@@ -17,54 +17,28 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "range_list_check.h"
+#include "ranges/range_reader.h"
 #include "tests/model.h"
 
 namespace {
 
 constexpr uint64_t kModelWidth = 1000;
 
-// The decimal value of digits if it is a valid number (at most 2147483647).
-bool ValueOf(const std::string& digits, int64_t& value) {
-  if (digits.empty()) return false;
-  size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) first = digits.size();
-  if (digits.size() - first > 10) return false;
-  value = 0;
-  for (size_t i = first; i < digits.size(); ++i) value = value * 10 + (digits[i] - '0');
-  return value <= INT32_MAX;
-}
-
-// How many values reading piece names (duplicates included), counted without
-// adding any: the bytes are read as the model reads them, and counting stops
-// where its reading stops, at the first number that fails to convert.
+// How many values reading piece names (duplicates included), counted item by
+// item with the library's reader of one item, without adding any; counting
+// stops where reading stops, at the first number that fails to convert.
 uint64_t NamedValues(const std::string& piece) {
   uint64_t named = 0;
-  std::string num;
-  bool haveDigits = false, inRange = false;
-  int64_t rangeStart = 0;
-  auto flushItem = [&]() -> bool {
-    if (haveDigits) {
-      int64_t value = 0;
-      if (!ValueOf(num, value)) return false;
-      named += !inRange ? 1 : value >= rangeStart ? static_cast<uint64_t>(value - rangeStart + 1) : 0;
+  const char* p = piece.data();
+  const char* const end = p + piece.size();
+  try {
+    while (p != end) {
+      const mirdal::TItem item = mirdal::ReadItem(p, end);
+      p = item.Next;
+      if (item.Names) named += static_cast<uint64_t>(int64_t{item.Last} - item.First + 1);
     }
-    haveDigits = inRange = false;
-    num.clear();
-    return true;
-  };
-  for (char c : piece) {
-    if (c == ',' || c == '/') {
-      if (!flushItem()) return named;
-    } else if (c == '-') {
-      if (!ValueOf(num, rangeStart)) return named;
-      num.clear();
-      inRange = true;
-    } else if (c >= '0' && c <= '9') {
-      num += c;
-      haveDigits = true;
-    }
+  } catch (const mirdal::EConvertError&) {
   }
-  flushItem();
   return named;
 }
 
@@ -88,10 +62,8 @@ std::string Show(const std::vector<char>& buffer) { return fuzz::Escaped(std::st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::TCall call = fuzz::Decode(data, size);
   if (!FitsTheModel(call.Seen())) return -1;
-  const fuzz::TOperation& op = fuzz::kOperations[call.operation];
-  static const model::Op kModelOps[4] = {model::Op::Union, model::Op::Intersect, model::Op::Exclude,
-                                         model::Op::Missing};
-  const model::Outcome expected = model::Run(kModelOps[call.operation], call.text);
+  const Operation& op = ::kOperations[call.operation];
+  const model::Outcome expected = model::Run(model::OpNamed(op.name), call.text);
   const std::string& answer = expected.ok ? expected.text : expected.message;
   const std::string modelSays = expected.ok ? "result \"" + fuzz::Escaped(expected.text) + "\""
                                             : "failure \"" + fuzz::Escaped(expected.message) + "\"";

@@ -26,7 +26,7 @@ void ExpectBuffer(const fuzz::TCall& call, const char* what, const std::vector<c
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::TCall call = fuzz::Decode(data, size);
-  const fuzz::TOperation& op = fuzz::kOperations[call.operation];
+  const Operation& op = ::kOperations[call.operation];
   const std::string seen = call.Seen();
 
   // A message quotes at most the digits of the text; the size leaves room.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mirdal.h"
+#include "tests/operations.h"
 
 namespace fuzz {
 
@@ -87,18 +88,6 @@ inline std::vector<char> Delivered(size_t capacity, bool deliver, const std::str
   return buffer;
 }
 
-struct TOperation {
-  const char* name;
-  mirdal_set_operation raising;
-  ptrdiff_t (*reporting)(const char*, char*, size_t, char*, size_t);
-};
-
-inline const TOperation kOperations[4] = {
-    {"union", mirdal_op_union, mirdal_union},
-    {"intersect", mirdal_op_intersect, mirdal_intersect},
-    {"exclude", mirdal_op_exclude, mirdal_exclude},
-    {"missing", mirdal_op_missing, mirdal_missing},
-};
 
 // Printable form of a byte string for fault reports.
 inline std::string Escaped(const std::string& s, size_t limit = 400) {
@@ -120,7 +109,7 @@ inline std::string Escaped(const std::string& s, size_t limit = 400) {
 // Ends the run with a report; libFuzzer then saves the input as crash-*.
 [[noreturn]] inline void Fault(const TCall& call, const std::string& what) {
   std::fprintf(stderr, "\nFAULT in %s on \"%s\" (output choice 0x%02X, error choice 0x%02X):\n%s\n",
-               kOperations[call.operation].name, Escaped(call.text).c_str(), call.outputChoice, call.errorChoice,
+               ::kOperations[call.operation].name, Escaped(call.text).c_str(), call.outputChoice, call.errorChoice,
                what.c_str());
   std::abort();
 }

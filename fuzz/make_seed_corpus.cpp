@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/cases.h"
+#include "tests/operations.h"
 
 namespace {
 
@@ -26,12 +27,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CASES_FILE OUTPUT_DIRECTORY\n", argv[0]);
     return 2;
   }
-  static const char* const kNames[] = {"union", "intersect", "exclude", "missing"};
   int written = 0;
   for (const cases::Case& c : cases::Load(argv[1])) {
     int operation = -1;
     for (int i = 0; i < 4; ++i)
-      if (c.operation == kNames[i]) operation = i;
+      if (c.operation == kOperations[i].name) operation = i;
     if (operation < 0) {
       std::fprintf(stderr, "line %d: unknown operation %s\n", c.line, c.operation.c_str());
       return 1;

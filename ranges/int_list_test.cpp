@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,21 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 TIntList Of(const Values& values) {
   TIntList list;
   for (int32_t v : values) list.Add(v);
+  return list;
+}
+
+// Adds first, first + 1, ..., last, one value at a time.
+void AddEach(TIntList& list, int64_t first, int64_t last) {
+  for (int64_t v = first; v <= last; ++v) list.Add(static_cast<int32_t>(v));
+}
+
+// The ranges as a range-list text ("first-last" each, which an empty range
+// keeps), read as the exports read their operands.
+TIntList Read(const std::vector<TRun>& ranges) {
+  std::string text;
+  for (const TRun& r : ranges) text += std::to_string(r.First) + "-" + std::to_string(r.Last) + ",";
+  TIntList list;
+  list.ParseRanges(text);
   return list;
 }
 
@@ -54,11 +70,10 @@ TEST(TIntList, AddKeepsTheFirstPlaceOfEachValue) {
   EXPECT_FALSE(list.Contains(4));
 }
 
-TEST(TIntList, AddRangeAppendsOnlyTheValuesNotYetHeld) {
+TEST(TIntList, ARangeAddsOnlyTheValuesNotYetHeld) {
   TIntList list = Of({5, 1});
-  list.AddRange(0, 7);
+  list.ParseRanges("0-7,9-8");  // 9-8 descending: nothing
   EXPECT_EQ(list.Values(), (Values{5, 1, 0, 2, 3, 4, 6, 7}));
-  list.AddRange(9, 8);  // descending: nothing
   EXPECT_EQ(list.Count(), 8);
 }
 
@@ -74,16 +89,16 @@ TEST(TIntList, ExtremeValuesNeitherWrapNorJoin) {
   TIntList list = Of({kMax, kMin, kMin + 1});
   EXPECT_EQ(list.Runs().size(), 2u);  // kMin does not continue the run ending at kMax
   EXPECT_EQ(list.Values(), (Values{kMax, kMin, kMin + 1}));
-  list.AddRange(kMax - 1, kMax);
+  AddEach(list, kMax - 1, kMax);
   EXPECT_EQ(list.Values(), (Values{kMax, kMin, kMin + 1, kMax - 1}));
 }
 
 TEST(TIntList, WideRangesCostNothingPerValue) {
   TIntList all;
-  all.AddRange(0, kMax);
+  all.ParseRanges("0-2147483647");
   EXPECT_EQ(all.Count(), int64_t{kMax} + 1);  // past 32 bits
   TIntList some = Of({1000, 7});
-  some.AddRange(1000, 2000);
+  some.ParseRanges("1000-2000");
   const TIntList rest = all.Difference(some);
   EXPECT_EQ(rest.Count(), int64_t{kMax} + 1 - 1002);
   ASSERT_EQ(rest.Runs().size(), 3u);
@@ -95,8 +110,9 @@ TEST(TIntList, WideRangesCostNothingPerValue) {
 }
 
 // Random additions in every order, checked value by value against a plain
-// vector: this drives the index through its sorted and its tree form, and
-// every way intervals touch, overlap and merge.
+// vector: this drives the list through ascending runs, additions among its
+// highest intervals and additions all at once, and every way intervals
+// touch, overlap and merge.
 TEST(TIntList, AgreesWithAPlainVectorUnderRandomAdditions) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 300; ++round) {
@@ -110,7 +126,10 @@ TEST(TIntList, AgreesWithAPlainVectorUnderRandomAdditions) {
       int32_t first = static_cast<int32_t>(rng() % 200);
       if (ascending) first = floor + static_cast<int32_t>(rng() % 6), floor = first;
       const int32_t last = first + static_cast<int32_t>(rng() % 12) - 2;
-      list.AddRange(first, last);
+      if (round % 2 == 0)
+        AddEach(list, first, last);
+      else if (last >= 0)  // a text names no negative value
+        list.ParseRanges(std::to_string(first) + "-" + std::to_string(last));
       for (int32_t v = first; v <= last; ++v)
         if (std::find(plain.begin(), plain.end(), v) == plain.end()) plain.push_back(v);
     }
@@ -137,17 +156,17 @@ Values PlainFilter(const Values& a, const Values& b, bool keepShared) {
 
 // Many ranges at once, in each order a text may give them: ascending,
 // descending, shuffled, overlapping, touching, empty, at both ends of the
-// 32-bit range; sometimes after members already held.
+// values a text can name; sometimes after members already held.
 std::vector<TRun> RandomRanges(std::mt19937& rng, int order) {
   std::vector<TRun> ranges;
   const int count = static_cast<int>(rng() % 300);
-  const int64_t base = order == 4 ? int64_t{kMin} : order == 5 ? int64_t{kMax} - 2000 : -1000 * (rng() % 2);
+  const int64_t base = order == 4 ? 0 : order == 5 ? int64_t{kMax} - 2000 : 1000 * (rng() % 2);
   int64_t next = base;
   for (int i = 0; i < count; ++i) {
     int64_t first = order <= 1 ? next + static_cast<int64_t>(rng() % 5) - 1 : base + static_cast<int64_t>(rng() % 2000);
     int64_t last = first + static_cast<int64_t>(rng() % 14) - 2;
-    first = std::clamp<int64_t>(first, kMin, kMax);
-    last = std::clamp<int64_t>(last, kMin, kMax);
+    first = std::clamp<int64_t>(first, 0, kMax);
+    last = std::clamp<int64_t>(last, 0, kMax);
     ranges.push_back({static_cast<int32_t>(first), static_cast<int32_t>(last)});
     next = std::max(next, last + 1);
   }
@@ -155,19 +174,20 @@ std::vector<TRun> RandomRanges(std::mt19937& rng, int order) {
   return ranges;
 }
 
-TEST(TIntList, AddRangesAgreesWithOneRangeAtATime) {
+// Reading many ranges at once (as a text) gives what adding their values one
+// at a time gives.
+TEST(TIntList, ReadingRangesAgreesWithAddingValuesOneByOne) {
   std::mt19937 rng(4242);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const std::vector<TRun> held = rng() % 3 == 0 ? std::vector<TRun>() : RandomRanges(rng, static_cast<int>(rng() % 6));
     const std::vector<TRun> ranges = RandomRanges(rng, static_cast<int>(rng() % 6));
-    TIntList batch, single;
-    for (const TRun& r : held) {
-      batch.AddRange(r.First, r.Last);
-      single.AddRange(r.First, r.Last);
-    }
-    batch.AddRanges(ranges);
-    for (const TRun& r : ranges) single.AddRange(r.First, r.Last);
+    TIntList batch = Read(held), single;
+    for (const TRun& r : held) AddEach(single, r.First, r.Last);
+    std::string text;
+    for (const TRun& r : ranges) text += std::to_string(r.First) + "-" + std::to_string(r.Last) + ",";
+    batch.ParseRanges(text);
+    for (const TRun& r : ranges) AddEach(single, r.First, r.Last);
     ASSERT_EQ(batch.Values(), single.Values());
     ASSERT_EQ(batch.Runs().size(), single.Runs().size());
     ASSERT_EQ(batch.Count(), single.Count());
@@ -184,10 +204,9 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
   std::mt19937 rng(777);
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
-    TIntList a, b, c;
-    a.AddRanges(RandomRanges(rng, static_cast<int>(rng() % 4)));
-    b.AddRanges(RandomRanges(rng, static_cast<int>(rng() % 4)));
-    c.AddRanges(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    const TIntList a = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    const TIntList b = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    const TIntList c = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
     const Values va = a.Values(), vb = b.Values(), vc = c.Values();
     const std::pair<TIntList, Values> results[] = {
         {a.Union(b), PlainUnion(va, vb)},
@@ -209,9 +228,37 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
   }
 }
 
+// A list out of order that releases its index holds the same members and
+// gives the same results, as either operand: the operations sort a copy.
+TEST(TIntList, ReleasingTheIndexChangesNoResult) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    const TIntList a = Read(RandomRanges(rng, 2 + static_cast<int>(rng() % 2)));
+    const TIntList b = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
+    TIntList bareA = a, bareB = b;
+    bareA.ReleaseIndex();
+    bareB.ReleaseIndex();
+    EXPECT_EQ(bareA.Values(), a.Values());
+    for (const TIntList* x : {&a, static_cast<const TIntList*>(&bareA)}) {
+      for (const TIntList* y : {&b, static_cast<const TIntList*>(&bareB)}) {
+        ASSERT_EQ(x->Union(*y).Values(), a.Union(b).Values());
+        ASSERT_EQ(x->Intersection(*y).Values(), a.Intersection(b).Values());
+        ASSERT_EQ(x->Difference(*y).Values(), a.Difference(b).Values());
+      }
+    }
+    for (int32_t v = -1; v < 2100; v += 3) ASSERT_EQ(bareA.Contains(v), a.Contains(v)) << v;
+    // Reading more into a list without its index.
+    TIntList more = bareA, expected = a;
+    more.ParseRanges("5,1500-1510,3");
+    expected.ParseRanges("5,1500-1510,3");
+    EXPECT_EQ(more.Values(), expected.Values());
+  }
+}
+
 // Operands of more than 65536 runs in no order, some of their ranges
 // overlapping: the results have to be put back into the order of the runs
-// they come from, which long lists do block by block.
+// they come from, which the clipping does a block of runs at a time.
 TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   std::mt19937 rng(2026);
   constexpr int32_t kRanges = 90000, kSpan = 10 * kRanges + 64;
@@ -230,9 +277,7 @@ TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
     for (const TRun& r : ranges)
       for (int32_t v = r.First; v <= r.Last; ++v)
         if (!seen[static_cast<size_t>(v)]) seen[static_cast<size_t>(v)] = true, plain.push_back(v);
-    TIntList list;
-    list.AddRanges(ranges);
-    return list;
+    return Read(ranges);
   };
   Values va, vb;
   const TIntList a = make(va), b = make(vb);

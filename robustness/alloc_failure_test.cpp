@@ -18,6 +18,7 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "tests/operations.h"
 
 namespace {
 
@@ -110,16 +111,16 @@ Outcome Reporting(ptrdiff_t (*op)(const char*, char*, size_t, char*, size_t), co
 }
 
 std::vector<NamedCall> AllCalls() {
-  return {
-      {"union", [](const char* in, int64_t k) { return Raising(mirdal_op_union, in, k); }},
-      {"intersect", [](const char* in, int64_t k) { return Raising(mirdal_op_intersect, in, k); }},
-      {"exclude", [](const char* in, int64_t k) { return Raising(mirdal_op_exclude, in, k); }},
-      {"missing", [](const char* in, int64_t k) { return Raising(mirdal_op_missing, in, k); }},
-      {"mirdal_union", [](const char* in, int64_t k) { return Reporting(mirdal_union, in, k); }},
-      {"mirdal_intersect", [](const char* in, int64_t k) { return Reporting(mirdal_intersect, in, k); }},
-      {"mirdal_exclude", [](const char* in, int64_t k) { return Reporting(mirdal_exclude, in, k); }},
-      {"mirdal_missing", [](const char* in, int64_t k) { return Reporting(mirdal_missing, in, k); }},
-  };
+  std::vector<NamedCall> calls;
+  for (const Operation& op : kOperations) {
+    const auto raising = op.raising;
+    calls.push_back({op.name, [raising](const char* in, int64_t k) { return Raising(raising, in, k); }});
+  }
+  for (const Operation& op : kOperations) {
+    const auto reporting = op.reporting;
+    calls.push_back({std::string("mirdal_") + op.name, [reporting](const char* in, int64_t k) { return Reporting(reporting, in, k); }});
+  }
+  return calls;
 }
 
 // Runs call with the k-th allocation failing, for k = 1, 2, ... until the call
@@ -175,43 +176,43 @@ TEST(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
   std::printf("%lld calls ran out of memory, each cleanly\n", static_cast<long long>(failedCalls));
 }
 
-bool InRuns(const mirdal::TIntervals& runs, int64_t value) {
+bool InRuns(const mirdal::TRuns& runs, int64_t value) {
   for (const mirdal::TRun& r : runs)
     if (r.First <= value && value <= r.Last) return true;
   return false;
 }
 
-// A list that runs out of memory while growing keeps exactly the members it
-// had, and stays usable.
-TEST(AllocationFailure, ListKeepsItsMembersWhenAdditionFails) {
+// A list that runs out of memory while a value is added keeps exactly the
+// members it had, and stays usable.
+TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
   struct Case {
     const char* start;
-    int32_t first, last;
+    int32_t value;
   };
   const Case kCases[] = {
-      {"", 5, 9},                           // the first run
-      {"1-3,10", 20, 30},                   // appended at the end, ascending
-      {"1-3,10", 4, 9},                     // joins two runs
-      {"40-50,10-20,30", 15, 45},           // out of order: gaps between runs
-      {"9,7,5,3,1", 0, 10},                 // every gap of many
-      {"100-200,1-10,50", 0, 2147483647},   // the widest range
+      {"", 5},                                              // the first run
+      {"1-3,10", 20},                                       // appended at the end, ascending
+      {"1-3,10", 4},                                        // among the highest intervals
+      {"40-50,10-20,30", 25},                               // out of order, in a gap
+      {"9,7,5,3,1", 0},                                     // below them all
+      {"1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39,41", 2},  // further in: all at once
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.first) + "-" + std::to_string(c.last));
+    SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.value));
     mirdal::TIntList base;
     base.ParseRanges(c.start);
     mirdal::TIntList expected(base);
-    expected.AddRange(c.first, c.last);
+    expected.Add(c.value);
     for (int64_t k = 1;; ++k) {
       SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
       // A copy has no spare room, so the addition has to allocate.
       mirdal::TIntList list(base);
-      const mirdal::TIntervals runs = list.Runs();
+      const mirdal::TRuns runs = list.Runs();
       const int64_t count = list.Count();
       fa::Arm(k);
       bool threw = false;
       try {
-        list.AddRange(c.first, c.last);
+        list.Add(c.value);
       } catch (const std::bad_alloc&) {
         threw = true;
       }
@@ -229,13 +230,12 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAdditionFails) {
         EXPECT_EQ(list.Runs()[i].Last, runs[i].Last);
       }
       // The index of members is unchanged too: membership still matches the runs.
-      for (int64_t probe : {int64_t{c.first} - 1, int64_t{c.first}, (int64_t{c.first} + c.last) / 2,
-                            int64_t{c.last}, int64_t{c.last} + 1}) {
+      for (int64_t probe : {int64_t{c.value} - 1, int64_t{c.value}, int64_t{c.value} + 1}) {
         if (probe < 0 || probe > INT32_MAX) continue;
         EXPECT_EQ(list.Contains(static_cast<int32_t>(probe)), InRuns(runs, probe)) << "value " << probe;
       }
       // Still usable: the addition, repeated, gives the normal list.
-      list.AddRange(c.first, c.last);
+      list.Add(c.value);
       EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
       if (::testing::Test::HasFailure()) return;
     }

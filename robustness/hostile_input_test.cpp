@@ -14,22 +14,10 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "tests/model.h"
+#include "tests/operations.h"
 
 namespace {
 
-struct Operation {
-  const char* name;
-  model::Op op;
-  mirdal_set_operation raising;
-  ptrdiff_t (*reporting)(const char*, char*, size_t, char*, size_t);
-};
-
-const Operation kOperations[] = {
-    {"union", model::Op::Union, mirdal_op_union, mirdal_union},
-    {"intersect", model::Op::Intersect, mirdal_op_intersect, mirdal_intersect},
-    {"exclude", model::Op::Exclude, mirdal_op_exclude, mirdal_exclude},
-    {"missing", model::Op::Missing, mirdal_op_missing, mirdal_missing},
-};
 
 const Operation& Named(const std::string& name) {
   for (const Operation& op : kOperations)
@@ -130,7 +118,7 @@ TEST(HostileInput, EveryByteValueInEveryPosition) {
         if (at < text.size()) variants.push_back(text.substr(0, at) + byte + text.substr(at + 1));
         for (const std::string& input : variants) {
           for (const Operation& op : kOperations) {
-            const model::Outcome want = model::Run(op.op, input);
+            const model::Outcome want = model::Run(model::OpNamed(op.name), input);
             const model::Outcome raised = Raise(op, input, 64);
             const model::Outcome reported = Report(op, input, 64);
             for (const model::Outcome& got : {raised, reported}) {
@@ -166,7 +154,7 @@ TEST(HostileInput, NulByteEndsTheText) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.operation) + " " + ::testing::PrintToString(c.input));
-    const model::Outcome fromModel = model::Run(Named(c.operation).op, c.input);
+    const model::Outcome fromModel = model::Run(model::OpNamed(Named(c.operation).name), c.input);
     EXPECT_EQ(Show(fromModel), Show(c.want)) << "the model disagrees with the table";
     EXPECT_EQ(Show(Raise(Named(c.operation), c.input)), Show(c.want));
     EXPECT_EQ(Show(Report(Named(c.operation), c.input)), Show(c.want));
@@ -226,7 +214,7 @@ TEST(HostileInput, OutputSizeAtTheLimits) {
   constexpr size_t kRoom = 64;  // real room behind the pointer, all sizes
   for (const Operation& op : kOperations) {
     for (const char* input : kInputs) {
-      const model::Outcome want = model::Run(op.op, input);
+      const model::Outcome want = model::Run(model::OpNamed(op.name), input);
       for (int32_t size : kSizes) {
         SCOPED_TRACE(std::string(op.name) + " " + input + " size " + std::to_string(size));
         // A capacity above the room is safe here only because every answer and

@@ -14,6 +14,7 @@
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
 #include "tests/model.h"
+#include "tests/operations.h"
 
 namespace {
 
@@ -119,18 +120,6 @@ bool SmallEnoughForTheModel(const std::string& text, int64_t limit = 3000) {
   return true;
 }
 
-struct Operation {
-  model::Op op;
-  mirdal_set_operation raising;
-  ptrdiff_t (*reporting)(const char*, char*, size_t, char*, size_t);
-};
-
-const Operation kOperations[] = {
-    {model::Op::Union, mirdal_op_union, mirdal_union},
-    {model::Op::Intersect, mirdal_op_intersect, mirdal_intersect},
-    {model::Op::Exclude, mirdal_op_exclude, mirdal_exclude},
-    {model::Op::Missing, mirdal_op_missing, mirdal_missing},
-};
 
 // Runs input through all four operations, raising and reporting, with a
 // random capacity, and compares buffers and lengths with the model. Returns
@@ -139,7 +128,7 @@ const Operation kOperations[] = {
 int CompareWithModel(const std::string& input, Generator& gen, uint32_t seed, bool anySize = false) {
   int failures = 0;
   for (const Operation& op : kOperations) {
-    const model::Outcome expected = model::Run(op.op, input);
+    const model::Outcome expected = model::Run(model::OpNamed(op.name), input);
     const auto whole = static_cast<int32_t>(expected.text.size());
     // A random capacity, with guard bytes behind it.
     int32_t size = gen.Pick(4) == 0 ? gen.Pick(5) - 2 : whole + gen.Pick(4) - 1;
@@ -171,7 +160,7 @@ int CompareWithModel(const std::string& input, Generator& gen, uint32_t seed, bo
                                          expected.message.compare(0, sizeof error - 1, error) == 0);
     if (!same) {
       ++failures;
-      ADD_FAILURE() << "operation " << static_cast<int>(op.op) << " on " << ::testing::PrintToString(input)
+      ADD_FAILURE() << op.name << " on " << ::testing::PrintToString(input)
                     << " (seed " << seed << ", size " << size << ")\n  model:   "
                     << (expected.ok ? "ok " + ::testing::PrintToString(expected.text) : expected.message)
                     << "\n  library: " << (ok ? "ok " + ::testing::PrintToString(buffer) : message)

@@ -1,5 +1,7 @@
 #include "model.h"
 
+#include <stdexcept>
+
 namespace model {
 
 void IntList::Add(int32_t value) {
@@ -152,6 +154,14 @@ Outcome Run(Op op, const std::string& input) {
     outcome.message = f.message;
   }
   return outcome;
+}
+
+Op OpNamed(const std::string& name) {
+  if (name == "union") return Op::Union;
+  if (name == "intersect") return Op::Intersect;
+  if (name == "exclude") return Op::Exclude;
+  if (name == "missing") return Op::Missing;
+  throw std::invalid_argument("no operation is named " + name);
 }
 
 }  // namespace model

@@ -43,6 +43,10 @@ struct Outcome {
 
 Outcome Run(Op op, const std::string& input);
 
+// The operation of an export's name ("union", "intersect", "exclude",
+// "missing"), as tests/operations.h names them.
+Op OpNamed(const std::string& name);
+
 }  // namespace model
 
 #endif

@@ -1,0 +1,135 @@
+#include "fast_scan.h"
+
+#include <cstdint>
+#include <type_traits>
+
+#include "byte_words.h"
+
+namespace mirdal {
+
+namespace {
+
+// The value of eight digits held as byte values 0 to 9, the first digit in
+// the lowest byte: neighbouring digits are joined into pairs, then pairs into
+// the whole with two multiplications, each placing two lanes at once.
+inline uint32_t EightDigitValue(uint64_t lanes) {
+  lanes = lanes * 10 + (lanes >> 8);  // every even byte: a two-digit number
+  constexpr uint64_t kLanes = 0x000000ff000000ff;
+  return static_cast<uint32_t>(((lanes & kLanes) * (100 + (uint64_t{1000000} << 32)) +
+                                ((lanes >> 16) & kLanes) * (1 + (uint64_t{10000} << 32))) >>
+                               32);
+}
+
+// The first n bytes of word (1 to 8) as digit lanes for EightDigitValue, with
+// leading zeros in place of the rest. Subtracting '0' may borrow only upwards,
+// out of the bytes after the digits, which the shift then drops.
+inline uint64_t LeadingDigits(uint64_t word, int n) {
+  return (word - words::kOnes * '0') << (8 * (8 - n));
+}
+
+// Reads the digits at p and steps past them; digits is their number and the
+// result their value (meaningless past ten digits, which are never plain).
+// Byte by byte: only short texts and the last bytes of long ones come here.
+inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
+  const char* const start = p;
+  uint64_t value = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit >= 10) break;
+    value = value * 10 + digit;
+  }
+  digits = static_cast<uint64_t>(p - start);
+  // A value above the largest is no plain number either.
+  if (value > 2147483647) digits = 0;
+  return value;
+}
+
+// The value of the digits at p, of which there are digits, reading 16 bytes
+// from p whatever their number; past ten digits the result means nothing (a
+// number that long is never plain). Only ten digits can exceed 2147483647:
+// digits becomes 0 then, which no plain number has.
+inline uint64_t DigitsValue(const char* p, uint64_t& digits) {
+  using namespace words;
+  const uint64_t low = Load(p);
+  if (digits <= 8) return digits ? EightDigitValue(LeadingDigits(low, static_cast<int>(digits))) : 0;
+  // Nine or ten digits: the one or two after the first eight are taken alone.
+  const uint64_t high = Load(p + 8) - kOnes * '0';
+  const uint64_t ninth = high & 0xff, tenth = (high >> 8) & 0xff;
+  const bool ten = digits != 9;
+  const uint64_t value =
+      uint64_t{EightDigitValue(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
+  if (value > 2147483647) digits = 0;
+  return value;
+}
+
+}  // namespace
+
+// Every separator writes a candidate item into raw, which counts only when
+// the separator ends the item: after a "-" the next separator overwrites it.
+TPlainScan ScanPlainItems(const char* const text, const char* const end, TRun* raw, size_t room) {
+  const char* p = text;  // where the number being read begins
+  size_t count = 0;
+  bool inRange = false;
+  uint64_t rangeStart = 0;
+  // Takes the number from p to stop, a separator or the end of the text;
+  // false, taking nothing, when the item is not plain.
+  auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
+    const bool atEnd = decltype(mayEnd)::value && stop == end;
+    const char c = atEnd ? ',' : *stop;  // the end ends the last item
+    const bool dash = c == '-';
+    // Tested all at once (|, not ||): which one fails comes at random.
+    const bool separator = (c == ',') | (c == '/') | dash;
+    const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
+    if (!separator | !plainNumber | (dash & inRange)) return false;
+    raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    raw[count].Last = static_cast<int32_t>(value);
+    count += dash ? 0 : 1;
+    p = atEnd ? stop : stop + 1;
+    rangeStart = value;
+    inRange = dash;
+    return true;
+  };
+  // Where the item being read begins: p, or within a range the start of its
+  // first number, which only digits separate from the "-". Found only when
+  // needed, which keeps it out of the loop.
+  auto itemStart = [&] {
+    if (!inRange) return p;
+    const char* q = p - 1;
+    while (q != text && static_cast<unsigned char>(q[-1]) - unsigned{'0'} < 10) --q;
+    return q;
+  };
+  // Separators are found 64 bytes at a time, as the bits of a mask, so that
+  // where a number ends never waits on reading the one before; every number
+  // is then read from its first byte with whole words, 16 bytes of which
+  // must lie in the text.
+  constexpr ptrdiff_t kBlock = 64, kReach = 16;
+  if (end - text >= kBlock + kReach) {
+    const char* block = text;
+    uint64_t stops = words::NonDigitBits(block);
+    for (;;) {
+      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = words::NonDigitBits(block += kBlock);
+      if (stops == 0) break;
+      const char* const stop = block + words::LowestSetBit(stops);
+      stops &= stops - 1;
+      auto digits = static_cast<uint64_t>(stop - p);
+      const uint64_t value = DigitsValue(p, digits);
+      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
+      if (count == room) return {p, count, false};
+    }
+  }
+  // The last bytes, where whole words would reach past the end.
+  for (;;) {
+    uint64_t digits;
+    const char* const start = p;
+    const uint64_t value = ReadDigits(p, end, digits);
+    const char* const stop = p;
+    p = start;
+    if (!take(stop, value, digits, std::true_type())) {
+      const char* const at = itemStart();
+      return {at, count, at != end};
+    }
+    if (stop == end || count == room) return {p, count, false};
+  }
+}
+
+}  // namespace mirdal

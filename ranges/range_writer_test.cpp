@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mirdal_errors.hpp"
+#include "ranges/int_list.h"
+#include "ranges/range_writer.h"
+
+namespace mirdal {
+namespace {
+
+using Values = std::vector<int32_t>;
+
+struct WriteCase {
+  Values values;
+  const char* text;
+};
+
+TEST(FormatRanges, WritesRunsOfThreeOrMoreAsRanges) {
+  const WriteCase kCases[] = {
+      {{}, ""},
+      {{7}, "7"},
+      {{1, 2}, "1,2"},
+      {{1, 2, 3}, "1-3"},
+      {{1, 2, 3, 5, 6, 8}, "1-3,5,6,8"},
+      {{5, 6, 7, 1, 2, 3}, "5-7,1-3"},
+      {{3, 2, 1}, "3,2,1"},
+      {{4, 5, 1, 2, 3}, "4,5,1-3"},
+      {{0, 1, 2, 10}, "0-2,10"},
+      {{2147483646, 2147483647}, "2147483646,2147483647"},
+      {{2147483645, 2147483646, 2147483647, 0}, "2147483645-2147483647,0"},
+  };
+  for (const WriteCase& c : kCases) {
+    SCOPED_TRACE(c.text);
+    TIntList list;
+    for (int32_t v : c.values) list.Add(v);
+    EXPECT_EQ(list.FormatRanges(), c.text);
+  }
+}
+
+TEST(FormatRanges, JoinsOnlyValuesAdjacentInListOrder) {
+  TIntList list;
+  list.ParseRanges("5,1-10");
+  EXPECT_EQ(list.FormatRanges(), "5,1-4,6-10");
+  TIntList all;
+  all.ParseRanges("0-2147483647");
+  EXPECT_EQ(all.FormatRanges(), "0-2147483647");
+}
+
+TEST(FormatRanges, ReadingTheTextBackGivesTheSameList) {
+  for (const char* text : {"9,3-7,1,2,100-98,11-13,4-12,0", "5,1-10", "2147483647,0-3,2147483640-2147483647"}) {
+    SCOPED_TRACE(text);
+    TIntList list;
+    list.ParseRanges(text);
+    TIntList again;
+    again.ParseRanges(list.FormatRanges());
+    EXPECT_EQ(again.Values(), list.Values());
+    EXPECT_EQ(again.FormatRanges(), list.FormatRanges());
+  }
+}
+
+// Every count of digits, on both sides of each power of ten, and values that
+// only the list interface can hold (negative ones); each as a single value, a
+// pair and a range, as the first run of a list and as its last.
+TEST(FormatRanges, WritesNumbersOfEveryLength) {
+  Values values;
+  for (int64_t power = 1; power <= 1000000000; power *= 10) {
+    values.push_back(static_cast<int32_t>(power - 1));
+    values.push_back(static_cast<int32_t>(power));
+  }
+  for (int32_t v : {2147483645, 123456789, 87654321, -1, -10, -99999999, -100000000, -2147483647 - 1}) values.push_back(v);
+  const std::string others = "500000,500002,500004,500006,500008";
+  for (int32_t v : values) {
+    for (int width = 1; width <= 3; ++width) {
+      std::string run = std::to_string(v);
+      if (width > 1) run += (width == 2 ? "," : "-") + std::to_string(v + (width - 1));
+      for (const std::string& text : {run + "," + others, others + "," + run}) {
+        SCOPED_TRACE(text);
+        TIntList list;
+        if (text.front() == '5') list.ParseRanges(others);
+        for (int k = 0; k < width; ++k) list.Add(v + k);
+        if (text.front() != '5') list.ParseRanges(others);
+        EXPECT_EQ(list.FormatRanges(), text);
+      }
+    }
+  }
+}
+
+// The text, in pieces of the writer's choosing.
+struct TCollect final : TTextSink {
+  std::string Text;
+  size_t Pieces = 0;
+  void Take(const char* text, size_t length) override {
+    Text.append(text, length);
+    ++Pieces;
+  }
+};
+
+// Runs may come in batches split anywhere, and the first run of a batch may
+// continue the last of the batch before: the text is the same.
+TEST(RunTextWriter, BatchesGiveTheTextOfTheirRunsTogether) {
+  TIntList list;
+  list.ParseRanges("9,1-7,2147483640-2147483647,100,101,12345678,5-6,0,99999999-100000001,31,33,35,37,39,41");
+  const std::string whole = list.FormatRanges();
+  const TRuns& maximal = list.Runs();
+  // The same members with the run 1-7 cut in two, at a batch boundary.
+  TRuns split = maximal;
+  split[1].Last = 4;
+  split.insert(split.begin() + 2, TRun{5, 7});
+  auto check = [&](const TRuns& runs, size_t cutA, size_t cutB) {
+    SCOPED_TRACE(testing::Message() << runs.size() << " runs cut at " << cutA << " and " << cutB);
+    TCollect text;
+    TRunTextWriter writer(text);
+    writer.Put(runs.data(), runs.data() + cutA);
+    writer.Put(runs.data() + cutA, runs.data() + cutB);
+    writer.Put(runs.data() + cutB, runs.data() + runs.size());
+    ASSERT_EQ(writer.Finish(), static_cast<int64_t>(whole.size()));
+    ASSERT_EQ(text.Text, whole);
+  };
+  for (size_t cutA = 0; cutA <= maximal.size(); ++cutA)
+    for (size_t cutB = cutA; cutB <= maximal.size(); ++cutB) check(maximal, cutA, cutB);
+  for (size_t cutB = 2; cutB <= split.size(); ++cutB) check(split, 2, cutB);
+  for (size_t cutA = 0; cutA <= 2; ++cutA) check(split, cutA, 2);
+}
+
+// A text far longer than one piece of the writer comes out whole, its runs
+// never cut between pieces in a way that changes them.
+TEST(RunTextWriter, LongTextsComeOutWholeAcrossPieces) {
+  std::string expected;
+  TIntList list;
+  for (int32_t v = 1000000000, k = 0; k < 20000; ++k, v += 7 + k % 3) {
+    const int width = 1 + k % 4;
+    for (int i = 0; i < width; ++i) list.Add(v + i);
+    if (!expected.empty()) expected += ',';
+    expected += std::to_string(v);
+    if (width == 2) expected += "," + std::to_string(v + 1);
+    if (width > 2) expected += "-" + std::to_string(v + width - 1);
+    v += width;
+  }
+  TCollect text;
+  TRunTextWriter writer(text);
+  writer.Put(list.Runs().data(), list.Runs().data() + list.Runs().size());
+  EXPECT_EQ(writer.Finish(), static_cast<int64_t>(expected.size()));
+  EXPECT_EQ(text.Text, expected);
+  EXPECT_GT(text.Pieces, size_t{2});
+}
+
+}  // namespace
+}  // namespace mirdal

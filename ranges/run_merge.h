@@ -1,0 +1,45 @@
+// Combining runs with a sorted index in one ascending pass: the runs of a list
+// that ascend against the covered intervals of another. Every function costs
+// in proportion to the runs and intervals involved, never to the values.
+#ifndef MIRDAL_RANGES_RUN_MERGE_H
+#define MIRDAL_RANGES_RUN_MERGE_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "runs.h"
+
+namespace mirdal {
+
+// Calls emit(first, last) for every stretch of run that the intervals from
+// cursor on cover (kCovered) or do not cover, ascending; cursor must not be
+// past the first interval that reaches run. Returns the cursor for a next run
+// that starts after this one ends.
+template <bool kCovered, class Emit>
+const TInterval* ClipRun(const TInterval* cursor, const TInterval* end, TRun run, Emit& emit) {
+  cursor = SkipBelow(cursor, end, run.First);
+  const TInterval* it = cursor;
+  if (kCovered) {
+    for (; it != end && it->First <= run.Last; ++it) emit(std::max(run.First, it->First), std::min(run.Last, it->Last));
+  } else {
+    int64_t from = run.First;
+    for (; it != end && it->First <= run.Last; ++it) {
+      if (it->First > from) emit(static_cast<int32_t>(from), it->First - 1);
+      from = int64_t{it->Last} + 1;
+    }
+    if (from <= run.Last) emit(static_cast<int32_t>(from), run.Last);
+  }
+  // The last interval looked at may reach into the next run.
+  return it != cursor ? it - 1 : cursor;
+}
+
+// Two sorted sequences combined into a sorted one, written to out, which
+// must have room for a.Size() + b.Size() intervals (the most either gives);
+// each returns the end of what it wrote.
+TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out);
+// The values of a that b lacks.
+TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out);
+
+}  // namespace mirdal
+
+#endif

@@ -1,0 +1,146 @@
+// Runs of consecutive values, the one form in which lists hold their members,
+// and what every part of a list works with: their storage, the search of a
+// sorted sequence of them, and the receiver of a result.
+#ifndef MIRDAL_RANGES_RUNS_H
+#define MIRDAL_RANGES_RUNS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/large_blocks.h"
+
+namespace mirdal {
+
+// The values First, First + 1, ..., Last, in that order; empty when Last is
+// below First. As a member of a sorted index it is an interval of covered
+// values, and then TInterval.
+struct TRun {
+  int32_t First;
+  int32_t Last;
+};
+using TInterval = TRun;
+
+// The allocator of the lists' runs and of the scratch of combining them. It
+// leaves elements made by resize or emplace_back() uninitialized: the lists
+// fill the room they make themselves, so zeroing it first would only cost
+// time. Large blocks come from the platform layer, which can have them faulted
+// in with far fewer page faults; the rest is std::allocator's.
+template <class T>
+struct TBlockAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TBlockAllocator<U>;
+  };
+  TBlockAllocator() = default;
+  template <class U>
+  TBlockAllocator(const TBlockAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n < platform::kLargeBlock / sizeof(T)) return std::allocator<T>::allocate(n);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* block = platform::AllocateLarge(n * sizeof(T));
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n < platform::kLargeBlock / sizeof(T))
+      std::allocator<T>::deallocate(p, n);
+    else
+      platform::FreeLarge(p, n * sizeof(T));
+  }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+template <class T>
+using TBlock = std::vector<T, TBlockAllocator<T>>;
+using TRuns = TBlock<TRun>;
+using TIntervals = TRuns;
+
+// Whether a run starting at first continues run: the one test by which runs
+// join, in 64 bits so that 2147483647 ends every run.
+inline bool Continues(const TRun& run, int64_t first) { return int64_t{run.Last} + 1 == first; }
+
+// Appends [first, last] to runs. Written field by field: a braced temporary
+// is passed by address, and loading it whole right after its two halves were
+// stored stalls the processor.
+inline void Append(TRuns& runs, int32_t first, int32_t last) {
+  TRun& added = runs.emplace_back();
+  added.First = first;
+  added.Last = last;
+}
+
+// Appends [first, last], continuing the last run when it starts right after it.
+inline void AppendJoined(TRuns& runs, int32_t first, int32_t last) {
+  if (!runs.empty() && Continues(runs.back(), first))
+    runs.back().Last = last;
+  else
+    Append(runs, first, last);
+}
+
+// Intervals in ascending order, disjoint and never touching, viewed in place.
+struct TSortedSpan {
+  const TInterval* Begin = nullptr;
+  const TInterval* End = nullptr;
+  size_t Size() const { return static_cast<size_t>(End - Begin); }
+};
+inline TSortedSpan SpanOf(const TIntervals& sorted) { return {sorted.data(), sorted.data() + sorted.size()}; }
+
+// The first interval at or after from whose last value is at least value.
+// Steps forward in growing strides, so a cursor that moves a little at a time
+// pays little, and one that jumps far pays a logarithm.
+inline const TInterval* SkipBelow(const TInterval* from, const TInterval* end, int64_t value) {
+  if (from == end || from->Last >= value) return from;
+  const TInterval* below = from;  // below->Last < value
+  size_t stride = 1;
+  while (stride < static_cast<size_t>(end - below) && below[stride].Last < value) {
+    below += stride;
+    stride *= 2;
+  }
+  const TInterval* upTo = below + std::min(stride, static_cast<size_t>(end - below));
+  return std::partition_point(below + 1, upTo, [&](const TInterval& i) { return i.Last < value; });
+}
+
+// The first interval at or after from whose first value is above value, with
+// strides as in SkipBelow.
+inline const TInterval* SkipUpTo(const TInterval* from, const TInterval* end, int64_t value) {
+  if (from == end || from->First > value) return from;
+  const TInterval* upTo = from;  // upTo->First <= value
+  size_t stride = 1;
+  while (stride < static_cast<size_t>(end - upTo) && upTo[stride].First <= value) {
+    upTo += stride;
+    stride *= 2;
+  }
+  const TInterval* limit = upTo + std::min(stride, static_cast<size_t>(end - upTo));
+  return std::partition_point(upTo + 1, limit, [&](const TInterval& i) { return i.First <= value; });
+}
+
+// Which values of a list an operation keeps: those another list covers, or
+// those it lacks.
+enum class TKeep { Covered, Uncovered };
+
+// Receives the runs of a result in list order, a batch at a time. Within a
+// batch runs are maximal; the first may continue the last run of the batch
+// before, and is then part of it.
+class TRunSink {
+ public:
+  virtual void Put(const TRun* begin, const TRun* end) = 0;
+
+ protected:
+  ~TRunSink() = default;
+};
+
+}  // namespace mirdal
+
+#endif
