@@ -55,9 +55,7 @@ namespace {
 using bench::Kind;
 using bench::Workload;
 
-// tests/operations.h lists the operations in the order of model::Op. The
-// series hold a pointer into that table (RegisterBenchmark copies arguments).
-model::Op ModelOp(const Operation* op) { return static_cast<model::Op>(op - kOperations); }
+model::Op ModelOp(const Operation* op) { return model::OpNamed(op->name); }
 
 // How a series asks for its workload: N items per operand, or a text of N bytes.
 enum class Size { Items, Bytes };

@@ -75,6 +75,9 @@ cov_flags=--coverage
 cmake -S . -B build/cov -DCMAKE_BUILD_TYPE=Debug -DMIRDAL_BUILD_BENCHMARKS=OFF \
   "-DCMAKE_C_FLAGS=$cov_flags" "-DCMAKE_CXX_FLAGS=$cov_flags" \
   "-DCMAKE_EXE_LINKER_FLAGS=$cov_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$cov_flags" >/dev/null
+# Counts of an earlier build would clash with the new one's (test discovery
+# runs the tests at build time), and those of discovery are no test's.
+find build/cov -name '*.gcda' -delete 2>/dev/null || true
 cmake --build build/cov -j"$jobs"
 find build/cov -name '*.gcda' -delete
 ctest --test-dir build/cov --output-on-failure -j"$jobs" -LE 'huge|threads'
