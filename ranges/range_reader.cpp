@@ -219,7 +219,11 @@ class TRangeAdder {
     // Values already held keep their place, so only the gaps are appended.
     // Room first for them and for one more interval: nothing below can fail.
     TRuns& runs = FList.FRuns;
-    runs.reserve(std::max(runs.size() + (to - from) + 1, runs.capacity()));
+    // The room grows by half at a time: growing it by the few runs each range
+    // needs would copy all the runs for every range.
+    const size_t needed = runs.size() + (to - from) + 1;
+    if (runs.capacity() < needed)
+      runs.reserve(std::max(needed, std::min(runs.capacity() + runs.capacity() / 2 + 16, FMostRuns + 1)));
     if (from == to && FIndex.size() == FIndex.capacity()) FIndex.reserve(2 * FIndex.size() + 16);
     int64_t gap = first;
     for (size_t i = from; i < to && FIndex[i].First <= last; ++i) {

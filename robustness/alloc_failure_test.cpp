@@ -243,4 +243,24 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
   }
 }
 
+// Values followed by a range around them ("5,6,7,8,4-20", again and again)
+// put a few runs after the list's highest each time. Their room must grow by
+// a share of itself, not by the few runs each range needs: that copied every
+// run for every range, and a text of 10^5 items took half a minute. The
+// allocations of a call show it (its blocks stay below the size that the
+// platform maps on its own, so all of them pass through here).
+TEST(AllocationFailure, ValuesFollowedByRangesAroundThemGrowTheirRoomGeometrically) {
+  std::string list;
+  for (int start = 1000000; start < 1000000 + 40 * 5000; start += 40) {
+    for (int k = 0; k < 4; ++k) list += std::to_string(start + 1 + 4 * k) + ",";
+    list += std::to_string(start) + "-" + std::to_string(start + 16) + ",";
+  }
+  const std::string text = list + "|" + list;
+  std::vector<char> buffer(text.size() + 1);
+  fa::Arm(0);
+  EXPECT_GT(mirdal_union(text.c_str(), buffer.data(), buffer.size(), nullptr, 0), 0);
+  fa::Disarm();
+  EXPECT_LT(fa::Allocations(), 300);
+}
+
 }  // namespace
