@@ -20,9 +20,11 @@ int main(void) {
   printf("%s\n", result); /* 1-3,7-10 */
   free(result);
 
-  /* A failure returns -1 and leaves the message in error. */
+  /* A failure returns -1 and leaves the message in error; its kind tells the
+   * three failures apart. */
   char small[16];
-  if (mirdal_union("1-3", small, sizeof small, error, sizeof error) < 0)
+  if (mirdal_union("1-3", small, sizeof small, error, sizeof error) < 0 &&
+      mirdal_error_kind_of(error) == MIRDAL_ERROR_LIST_INDEX)
     printf("failed: %s\n", error); /* failed: List index out of bounds (1) */
   return 0;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/locale_test.h"
+
 namespace mirdal {
 namespace {
 
@@ -71,14 +73,6 @@ TEST(SplitOperands, SeesASpecialByteAtEveryPositionOfALongText) {
 // test set-up; a machine without them fails here rather than passing unseen.
 // The shared multibyte table (tests/multibyte_cases.tsv) holds the cases in
 // which Linux and Windows must agree; these show the rule itself.
-class LocaleTest : public ::testing::Test {
- protected:
-  void Use(const char* name) {
-    ASSERT_NE(std::setlocale(LC_CTYPE, name), nullptr)
-        << "locale " << name << " missing (LOCPATH=" << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")";
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
 
 // glibc's SHIFT_JIS: lead bytes 0x81-0x9F and 0xE0-0xEA.
 class ShiftJis : public LocaleTest {

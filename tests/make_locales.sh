@@ -9,11 +9,11 @@ dir=$1
 shift
 mkdir -p "$dir" || exit 1
 status=0
-for spec in "$@"; do
-  name=${spec%%=*}
-  source=${spec#*=}
+for wanted in "$@"; do
+  name=${wanted%%=*}
+  source=${wanted#*=}
   source=${source%/*}
-  charmap=${spec##*/}
+  charmap=${wanted##*/}
   [ -f "$dir/$name/LC_CTYPE" ] && continue
   # localedef exits non-zero on warnings about the sources even when it has
   # written the locale; whether the locale is there is what counts.

@@ -14,6 +14,7 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "tests/cases.h"
+#include "tests/locale_test.h"
 #include "tests/operations.h"
 
 namespace {
@@ -66,14 +67,7 @@ void RunTable(Answer MultibyteCase::*column) {
   }
 }
 
-class MultibyteTable : public ::testing::Test {
- protected:
-  void Use(const char* name) {
-    ASSERT_NE(std::setlocale(LC_CTYPE, name), nullptr)
-        << "locale " << name << " missing (LOCPATH=" << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")";
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
+using MultibyteTable = LocaleTest;
 
 TEST_F(MultibyteTable, DoubleByteAnswersInTheCodePage932Locale) {
   Use("ja_JP.CP932");
