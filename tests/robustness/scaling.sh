@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Time and peak memory of the four operations (and the raising union) on "L|L"
-# texts of growing size (see huge_input.cpp): each tenfold step in items should
+# texts of growing size (see huge_input_test.cpp): each tenfold step in items should
 # cost about tenfold in memory and not much more than tenfold in time.
 #   tests/robustness/scaling.sh BUILD_DIR [scattered|ascending [ITEMS...]]
 # Defaults: scattered, 10^5 10^6 10^7 items.
