@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,57 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   return static_cast<double>(to.QuadPart - from.QuadPart) / frequency;
 }
 
-// The page faults of this process so far, as Windows counts them (soft and
-// hard alike); under wine what the emulation reports.
+// Where the page faults of this process are counted. Windows counts them
+// (soft and hard alike) in GetProcessMemoryInfo; wine leaves that count at
+// 0, but runs the program in one Linux process whose minor faults, the pages
+// the kernel hands out, /proc/PID/stat gives (wine shows the Linux root as
+// drive Z:). Not /proc/self: wine's server opens files, so that would be its
+// own. The process id comes from bench/windows.sh, in MIRDAL_BENCH_LINUX_PID:
+// the shell's, which execs wine.
+enum class FaultSource { Windows, Linux, None };
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::string LinuxStatPath() {
+  const char* pid = getenv("MIRDAL_BENCH_LINUX_PID");
+  return pid && *pid ? std::string("Z:\\proc\\") + pid + "\\stat" : std::string();
+}
+
+// The tenth field of /proc/PID/stat, minflt, after the program's name in
+// brackets (which may hold spaces); -1 where it cannot be read.
+int64_t LinuxMinorFaults() {
+  static const std::string path = LinuxStatPath();
+  if (path.empty()) return -1;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  char text[1024];
+  const size_t got = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  text[got] = 0;
+  const char* p = strrchr(text, ')');
+  unsigned long long minflt = 0;
+  if (!p || sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %llu", &minflt) != 1) return -1;
+  return static_cast<int64_t>(minflt);
+}
+
+FaultSource g_faultSource = FaultSource::None;
+
 uint64_t PageFaults() {
+  if (g_faultSource == FaultSource::Linux) return static_cast<uint64_t>(LinuxMinorFaults());
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PageFaultCount : 0;
+}
+
+FaultSource ChooseFaultSource() {
+  if (UnderWine()) return LinuxMinorFaults() >= 0 ? FaultSource::Linux : FaultSource::None;
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? FaultSource::Windows
+                                                                               : FaultSource::None;
 }
 
 // One series' measurements over the rounds.
@@ -102,9 +148,20 @@ int main(int argc, char** argv) {
     }
   }
 
-  printf("mirdal.dll, %d-bit, %d rounds; medians of QueryPerformanceCounter, page faults per MB of text"
-         " (fewest and most of a call)\n\n",
-         static_cast<int>(sizeof(void*) * 8), repetitions);
+  g_faultSource = ChooseFaultSource();
+  const char* const faultsFrom = g_faultSource == FaultSource::Linux     ? "minor faults of the Linux process running wine"
+                                 : g_faultSource == FaultSource::Windows ? "GetProcessMemoryInfo"
+                                                                         : nullptr;
+  if (!faultsFrom) {
+    printf("########################################################################\n"
+           "PAGE FAULTS NOT COUNTED: %s\n"
+           "########################################################################\n",
+           UnderWine() ? "under wine, and /proc/$MIRDAL_BENCH_LINUX_PID/stat (drive Z:) cannot be read"
+                       : "GetProcessMemoryInfo failed");
+  }
+  printf("mirdal.dll, %d-bit, %d rounds; medians of QueryPerformanceCounter; page faults per MB of text,"
+         " fewest and most of a call (%s)\n\n",
+         static_cast<int>(sizeof(void*) * 8), repetitions, faultsFrom ? faultsFrom : "not counted");
   printf("| series | N | text | median | x floor | MB/s | faults / MB | result |\n");
   printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
   bool failed = false;
@@ -158,9 +215,13 @@ int main(int argc, char** argv) {
         const auto [least, most] = std::minmax_element(series[s].faults.begin(), series[s].faults.end());
         char result[32] = "";
         if (s < 4) snprintf(result, sizeof result, "%.3g MB", static_cast<double>(lengths[s]) / 1e6);
-        printf("| %s | %lld | %.3g MB | %s | %.2f | %.0f | %.0f-%.0f | %s |\n", series[s].name.c_str(),
-               static_cast<long long>(n), megabytes, Time(median).c_str(), median / floor, megabytes / median,
-               static_cast<double>(*least) / megabytes, static_cast<double>(*most) / megabytes, result);
+        char faults[48] = "not counted";
+        if (faultsFrom)
+          snprintf(faults, sizeof faults, "%.0f-%.0f", static_cast<double>(*least) / megabytes,
+                   static_cast<double>(*most) / megabytes);
+        printf("| %s | %lld | %.3g MB | %s | %.2f | %.0f | %s | %s |\n", series[s].name.c_str(),
+               static_cast<long long>(n), megabytes, Time(median).c_str(), median / floor, megabytes / median, faults,
+               result);
       }
       fflush(stdout);
     }
