@@ -14,7 +14,7 @@
 
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
-#include "../tests/operations.h"
+#include "tests/operations.h"
 
 namespace {
 
