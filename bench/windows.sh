@@ -31,7 +31,10 @@ if ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null; then
   exit 1
 fi
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+# The toolchain is chosen once, when the build directory is made.
+toolchain=()
+[ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake)
+cmake -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DMIRDAL_BUILD_TESTS=OFF -DMIRDAL_BUILD_TOOL=OFF -DMIRDAL_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target mirdal_windows_bench >/dev/null
 
