@@ -54,7 +54,7 @@ std::string TIntList::FormatRanges() const {
     void Take(const char* text, size_t length) override { Text.append(text, length); }
   } text;
   TRunTextWriter writer(text);
-  writer.Put(FRuns.data(), FRuns.data() + FRuns.size());
+  writer.Put(Runs().data(), Runs().data() + Runs().size());
   writer.Finish();
   return std::move(text.Text);
 }

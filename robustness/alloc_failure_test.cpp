@@ -19,6 +19,7 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "ranges/int_list_testing.h"
 #include "tests/operations.h"
 
 namespace {
@@ -203,7 +204,7 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
     mirdal::TIntList base;
     base.ParseRanges(c.start);
     mirdal::TIntList expected(base);
-    expected.Add(c.value);
+    mirdal::AddValue(expected, c.value);
     for (int64_t k = 1;; ++k) {
       SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
       // A copy has no spare room, so the addition has to allocate.
@@ -213,7 +214,7 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
       fa::Arm(k);
       bool threw = false;
       try {
-        list.Add(c.value);
+        mirdal::AddValue(list, c.value);
       } catch (const std::bad_alloc&) {
         threw = true;
       }
@@ -236,7 +237,7 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
         EXPECT_EQ(list.Contains(static_cast<int32_t>(probe)), InRuns(runs, probe)) << "value " << probe;
       }
       // Still usable: the addition, repeated, gives the normal list.
-      list.Add(c.value);
+      mirdal::AddValue(list, c.value);
       EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
       if (::testing::Test::HasFailure()) return;
     }
