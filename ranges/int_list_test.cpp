@@ -260,7 +260,7 @@ TEST(TIntList, ReleasingTheIndexChangesNoResult) {
 
 // Operands of more than 65536 runs in no order, some of their ranges
 // overlapping: the results have to be put back into the order of the runs
-// they come from, which the clipping does a block of runs at a time.
+// they come from, which the clipping does a batch of runs at a time.
 TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   std::mt19937 rng(2026);
   constexpr int32_t kRanges = 90000, kSpan = 10 * kRanges + 64;

@@ -135,27 +135,27 @@ TRuns SortedCopy(const TRuns& runs) {
 }
 
 // A stretch of values and the range (or run) it belongs to.
-struct TPiece {
+struct TStretch {
   uint32_t Range;
   int32_t First;
   int32_t Last;
 };
 
-void AppendPiece(TRoom<TPiece>& pieces, uint32_t range, int32_t first, int32_t last) {
-  TPiece& added = pieces.emplace_back();
+void AppendStretch(TRoom<TStretch>& stretches, uint32_t range, int32_t first, int32_t last) {
+  TStretch& added = stretches.emplace_back();
   added.Range = range;
   added.First = first;
   added.Last = last;
 }
 
-// The pieces by range, in the order of the ranges; the pieces of one range
-// keep their order. A counting sort.
-TRuns GroupByRange(const TRoom<TPiece>& pieces, size_t ranges) {
+// The stretches by range, in the order of the ranges; the stretches of one
+// range keep their order. A counting sort.
+TRuns GroupByRange(const TRoom<TStretch>& stretches, size_t ranges) {
   std::vector<uint32_t> start(ranges + 1, 0);
-  for (const TPiece& p : pieces) ++start[p.Range + 1];
+  for (const TStretch& p : stretches) ++start[p.Range + 1];
   for (size_t r = 0; r < ranges; ++r) start[r + 1] += start[r];
-  TRuns grouped(pieces.size());
-  for (const TPiece& p : pieces) {
+  TRuns grouped(stretches.size());
+  for (const TStretch& p : stretches) {
     TRun& g = grouped[start[p.Range]++];
     g.First = p.First;
     g.Last = p.Last;
@@ -193,7 +193,7 @@ TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedS
   FWhere.resize(batch);
   // Room for two stretches a run: a run that has more when the room is
   // full waits for its turn and is clipped then.
-  FFound.resize(2 * batch);
+  FFound.resize(std::min<size_t>(2 * batch, std::numeric_limits<uint32_t>::max()));
   FOut.reserve(kOutBatch);
 }
 
@@ -329,15 +329,15 @@ TMembers AddOutOfOrder(TRuns&& ranges) {
   // A sweep over the values in ascending order. Every value belongs to the
   // earliest range that holds it: among the ranges open at the sweep
   // position, the one given first (a heap of positions). The sweep cuts the
-  // values into pieces, each owned by one range.
+  // values into stretches, each owned by one range.
   struct TOpen {
     uint32_t Position;
     int32_t Last;
   };
   auto later = [](const TOpen& x, const TOpen& y) { return x.Position > y.Position; };
   std::vector<TOpen> open;
-  TRoom<TPiece> pieces;
-  pieces.reserve(n);
+  TRoom<TStretch> stretches;
+  stretches.reserve(n);
   size_t next = 0;
   int64_t at = 0;
   for (;;) {
@@ -357,12 +357,12 @@ TMembers AddOutOfOrder(TRuns&& ranges) {
     int64_t end = open.front().Last;
     if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
     const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
-    AppendPiece(pieces, open.front().Position, first, last);
+    AppendStretch(stretches, open.front().Position, first, last);
     AppendJoined(added.Index, first, last);
     added.Count += end - at + 1;
     at = end + 1;
   }
-  const TRuns grouped = GroupByRange(pieces, runs.size());
+  const TRuns grouped = GroupByRange(stretches, runs.size());
   added.Runs.reserve(grouped.size());
   for (const TRun& g : grouped) AppendJoined(added.Runs, g.First, g.Last);
   return WithOrder(std::move(added));

@@ -104,7 +104,7 @@ TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
   for (const std::string& item : kItems) {
     for (const std::string& lead : {std::string(), std::string("21,"), std::string("21,234,")}) {
       SCOPED_TRACE(lead + item);
-      // Reference: the parts one after another, each short.
+      // Reference: the same text as four short ones, read one after another.
       TIntList expected;
       std::string expectedFailure;
       try {

@@ -91,13 +91,13 @@ TEST(FormatRanges, WritesNumbersOfEveryLength) {
   }
 }
 
-// The text, in pieces of the writer's choosing.
+// The text, in batches of the writer's choosing.
 struct TCollect final : TTextSink {
   std::string Text;
-  size_t Pieces = 0;
+  size_t Batches = 0;
   void Take(const char* text, size_t length) override {
     Text.append(text, length);
-    ++Pieces;
+    ++Batches;
   }
 };
 
@@ -128,8 +128,8 @@ TEST(RunTextWriter, BatchesGiveTheTextOfTheirRunsTogether) {
   for (size_t cutA = 0; cutA <= 2; ++cutA) check(split, cutA, 2);
 }
 
-// A text far longer than one piece of the writer comes out whole, its runs
-// never cut between pieces in a way that changes them.
+// A text far longer than one batch of the writer comes out whole, its runs
+// never cut between batches in a way that changes them.
 TEST(RunTextWriter, LongTextsComeOutWholeAcrossPieces) {
   std::string expected;
   TRuns runs;
@@ -147,7 +147,7 @@ TEST(RunTextWriter, LongTextsComeOutWholeAcrossPieces) {
   writer.Put(runs.data(), runs.data() + runs.size());
   EXPECT_EQ(writer.Finish(), static_cast<int64_t>(expected.size()));
   EXPECT_EQ(text.Text, expected);
-  EXPECT_GT(text.Pieces, size_t{2});
+  EXPECT_GT(text.Batches, size_t{2});
 }
 
 }  // namespace
