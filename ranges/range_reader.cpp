@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Reading range-list text into a TIntList: the grammar, item by item.
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,41 +15,40 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The digits of the number being read. Bytes other than digits and separators
-// do not end a number, so "1 2" reads as 12; the digits are kept as a view of
-// the text and copied only when a number is split like that.
+// The number being read. Bytes other than digits and separators do not end a
+// number, so "1 2" reads as 12. Its value is formed as the digits come, so
+// that reading never allocates: the digits are gathered into text only for
+// the message of a number that fails.
 class TNum {
  public:
-  void Append(std::string_view digits) {
-    if (FJoined.empty() && FView.empty()) {
-      FView = digits;
-      return;
-    }
-    if (FJoined.empty()) FJoined.assign(FView);
-    FJoined.append(digits);
-    FView = FJoined;
+  void Append(const char* digits, const char* end) {
+    if (!FStart) FStart = digits;
+    FEnd = end;
+    for (; digits != end && FValue <= kLargest; ++digits) FValue = FValue * 10 + (*digits - '0');
   }
-  std::string_view Digits() const { return FView; }
-  void Clear() {
-    FView = {};
-    FJoined.clear();
+  void Clear() { *this = TNum(); }
+
+  // Any count of leading zeros is allowed; no digits or a value above
+  // 2147483647 is not.
+  int32_t Convert() const {
+    if (!FStart || FValue > kLargest) throw EConvertError(Digits());
+    return static_cast<int32_t>(FValue);
   }
 
  private:
-  std::string_view FView;
-  std::string FJoined;
-};
+  static constexpr int64_t kLargest = 2147483647;
 
-// Any count of leading zeros is allowed; empty text or a value above
-// 2147483647 is not.
-int32_t Convert(const TNum& num) {
-  const std::string_view digits = num.Digits();
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-    throw EConvertError(digits);
-  return value;
-}
+  std::string Digits() const {
+    std::string digits;
+    for (const char* p = FStart; p != FEnd; ++p)
+      if (IsDigit(*p)) digits += *p;
+    return digits;
+  }
+
+  const char* FStart = nullptr;  // the first digit, or null before it
+  const char* FEnd = nullptr;    // after the last digit
+  int64_t FValue = 0;            // up to one digit past kLargest
+};
 
 }  // namespace
 
@@ -63,10 +61,10 @@ TItem ReadItem(const char* p, const char* const end) {
   auto FlushItem = [&](const char* next) -> TItem {
     if (!HaveDigits) return {next, false, 0, 0};  // an empty item names nothing
     if (InRange) {
-      const int32_t RangeEnd = Convert(Num);
+      const int32_t RangeEnd = Num.Convert();
       return {next, RangeStart <= RangeEnd, RangeStart, RangeEnd};
     }
-    const int32_t value = Convert(Num);
+    const int32_t value = Num.Convert();
     return {next, true, value, value};
   };
 
@@ -74,7 +72,7 @@ TItem ReadItem(const char* p, const char* const end) {
     if (IsDigit(*p)) {
       const char* digitsEnd = p;
       while (digitsEnd != end && IsDigit(*digitsEnd)) ++digitsEnd;
-      Num.Append(std::string_view(p, static_cast<size_t>(digitsEnd - p)));
+      Num.Append(p, digitsEnd);
       HaveDigits = true;
       p = digitsEnd;
       continue;
@@ -86,7 +84,7 @@ TItem ReadItem(const char* p, const char* const end) {
       case '-':
         // Every "-" converts the digits since the item began or since the
         // previous "-", so "1-2-3" is the range 2-3 and "-5" fails.
-        RangeStart = Convert(Num);
+        RangeStart = Num.Convert();
         Num.Clear();
         InRange = true;
         break;

@@ -178,6 +178,29 @@ TEST(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
   std::printf("%lld calls ran out of memory, each cleanly\n", static_cast<long long>(failedCalls));
 }
 
+// Ascending operands are walked as cursors over their texts: a call takes the
+// same allocations whatever their length, and memory running out at any of
+// them, on that path too, fails the call cleanly.
+TEST(AllocationFailure, AscendingOperandsTakeAConstantNumberOfAllocations) {
+  auto ascending = [](int items, int step) {
+    std::string text;
+    for (int i = 0; i < items; ++i) text += std::to_string(i * step) + (i % 3 ? "," : "-") + std::to_string(i * step + 2) + ",";
+    return text;
+  };
+  std::vector<int64_t> allocations;
+  for (int items : {10, 3000, 100000}) {
+    SCOPED_TRACE(std::to_string(items) + " items");
+    const std::string text = ascending(items, 7) + "|" + ascending(items, 5);
+    for (const NamedCall& c : AllCalls()) {
+      SCOPED_TRACE(c.name);
+      allocations.push_back(Sweep(c, text.c_str()));
+      EXPECT_GT(allocations.back(), 0) << "the call allocates nothing: the sweep tested nothing";
+      EXPECT_EQ(allocations.back(), allocations.front());
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 bool InRuns(const mirdal::TRuns& runs, int64_t value) {
   for (const mirdal::TRun& r : runs)
     if (r.First <= value && value <= r.Last) return true;
