@@ -269,26 +269,10 @@ void Model(benchmark::State& state, Kind kind, const Operation* op) {
   Report(state, w, MinorFaults() - faults);
 }
 
-// The least any reader of the text must do: turn every run of digits into its
-// value. The sum keeps the compiler from dropping the work.
-[[gnu::noinline]] uint64_t ReadNumbers(const std::string& text) {
-  uint64_t sum = 0, value = 0;
-  for (const char c : text) {
-    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit < 10) {
-      value = value * 10 + digit;
-    } else {
-      sum += value;
-      value = 0;
-    }
-  }
-  return sum + value;
-}
-
 void Floor(benchmark::State& state, Kind kind, Size sizing) {
   const Workload& w = Get(kind, state.range(0), sizing);
   const int64_t faults = MinorFaults();
-  for (auto _ : state) benchmark::DoNotOptimize(ReadNumbers(w.text));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::ReadNumbers(w.text));
   Report(state, w, MinorFaults() - faults);
 }
 

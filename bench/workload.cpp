@@ -229,6 +229,21 @@ Workload MakeOfSize(Kind kind, int64_t bytes, uint64_t seed) {
   return Make(kind, lo, seed);
 }
 
+// Out of line, so that no caller's loop is folded into it.
+uint64_t ReadNumbers(const std::string& text) {
+  uint64_t sum = 0, value = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit < 10) {
+      value = value * 10 + digit;
+    } else {
+      sum += value;
+      value = 0;
+    }
+  }
+  return sum + value;
+}
+
 namespace {
 constexpr std::pair<Kind, const char*> kNames[] = {
     {Kind::Sorted, "sorted"},         {Kind::Shuffled, "shuffled"},   {Kind::Peers, "peers"},

@@ -46,6 +46,11 @@ Workload Make(Kind kind, int64_t n, uint64_t seed = kSeed);
 // has at least `bytes` bytes: texts of a given size rather than of a given N.
 Workload MakeOfSize(Kind kind, int64_t bytes, uint64_t seed = kSeed);
 
+// The floor of every series: the least any reader of the text must do, turn
+// every run of digits into its value, in one scalar pass. The sum of the
+// values keeps the compiler from dropping the work.
+uint64_t ReadNumbers(const std::string& text);
+
 const char* Name(Kind kind);
 bool KindFromName(const std::string& name, Kind* kind);
 

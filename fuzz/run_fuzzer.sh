@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs one fuzz target for a bounded time, starting from the seed and
-# regression corpora. On a crash, leak, timeout or divergence it prints the
-# input that caused it and fails.
+# Runs one fuzz target for a bounded time, starting from the given corpora
+# (ctest gives the target's kept corpus, the seeds and the regressions). On a
+# crash, leak, timeout or divergence it prints the input that caused it and
+# fails. The inputs it found are left in WORK_DIR/corpus, for fold_corpus.sh.
 #   run_fuzzer.sh FUZZER SECONDS WORK_DIR CORPUS_DIR... [-- LIBFUZZER_OPTION...]
 set -u
 fuzzer=$1 seconds=$2 work=$3
