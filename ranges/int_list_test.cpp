@@ -258,6 +258,38 @@ TEST(TIntList, ReleasingTheIndexChangesNoResult) {
   }
 }
 
+// Runs out of order are clipped in ascending order and their stretches noted
+// by position, two at most; a run that reaches more of the other list's
+// intervals is clipped again in its turn. Both kinds, side by side.
+TEST(TIntList, RunsOutOfOrderKeepEveryStretchOfTheirs) {
+  struct Case {
+    const char* self;
+    const char* other;
+    const char* intersection;
+    const char* difference;
+    const char* otherUnionSelf;
+  };
+  const Case kCases[] = {
+      {"2000-2100,0-1000", "1,3,5,7,9,11,13,99,2050,2052-2060", "2050,2052-2060,1,3,5,7,9,11,13,99",
+       "2000-2049,2051,2061-2100,0,2,4,6,8,10,12,14-98,100-1000",
+       "1,3,5,7,9,11,13,99,2050,2052-2060,2000-2049,2051,2061-2100,0,2,4,6,8,10,12,14-98,100-1000"},
+      {"50,0-20,40-45,30", "0,2,4,6,8,10,12,14,16,18,20,41,43,45,50", "50,0,2,4,6,8,10,12,14,16,18,20,41,43,45",
+       "1,3,5,7,9,11,13,15,17,19,40,42,44,30",
+       "0,2,4,6,8,10,12,14,16,18,20,41,43,45,50,1,3,5,7,9,11,13,15,17,19,40,42,44,30"},
+      {"10-2147483647,0-5", "1-2,4,11,13-15,2147483647", "11,13-15,2147483647,1,2,4", "10,12,16-2147483646,0,3,5",
+       "1,2,4,11,13-15,2147483647,10,12,16-2147483646,0,3,5"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.self) + " with " + c.other);
+    TIntList self, other;
+    self.ParseRanges(c.self);
+    other.ParseRanges(c.other);
+    EXPECT_EQ(self.Intersection(other).FormatRanges(), c.intersection);
+    EXPECT_EQ(self.Difference(other).FormatRanges(), c.difference);
+    EXPECT_EQ(other.Union(self).FormatRanges(), c.otherUnionSelf);
+  }
+}
+
 // Operands of more than 65536 runs in no order, some of their ranges
 // overlapping: the results have to be put back into the order of the runs
 // they come from, which the clipping does a batch of runs at a time.

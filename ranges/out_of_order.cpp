@@ -188,12 +188,9 @@ TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedS
     throw std::length_error("too many runs");
   const size_t batch = ClipBatch(n);
   FOrder.resize(batch);
-  FSpare.resize(batch);
+  FGiven.resize(batch);
   FBucketSpare.resize(std::min(batch, kBucketSpare));
   FWhere.resize(batch);
-  // Room for two stretches a run: a run that has more when the room is
-  // full waits for its turn and is clipped then.
-  FFound.resize(std::min<size_t>(2 * batch, std::numeric_limits<uint32_t>::max()));
   FOut.reserve(kOutBatch);
 }
 
@@ -224,51 +221,47 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) {
     const TRun* const to = from + count;
     const auto firsts = FirstValues(from, to);
     for (const TRun* r = from; r != to; ++r)
-      FSpare[static_cast<size_t>(r - from)] = {static_cast<uint32_t>(int64_t{r->First} - firsts.first),
+      FGiven[static_cast<size_t>(r - from)] = {static_cast<uint32_t>(int64_t{r->First} - firsts.first),
                                                static_cast<uint32_t>(r - from), r->Last};
-    SortByFirst(FSpare.data(), count, FOrder.data(), FBucketSpare, KeyWidth(firsts),
+    SortByFirst(FGiven.data(), count, FOrder.data(), FBucketSpare, KeyWidth(firsts),
                 [](const TRangeByFirst& p) { return p.Offset; });
 
-    // In ascending order the index is only walked forward, and what each run
-    // keeps is noted where its position says.
+    // In ascending order the index is only walked forward. What each run
+    // keeps is noted where its position says, unless it is more than a note
+    // holds: that run is clipped again when its turn comes, from where it
+    // starts in the index.
     const TRun* cursor = FIndex.Begin;
-    uint32_t found = 0;
-    const auto room = static_cast<uint32_t>(FFound.size());
-    bool full = false;
-    auto note = [&](int32_t first, int32_t last) {
-      if (found == room) {
-        full = true;
-        return;
-      }
-      TRun& kept = FFound[found++];
-      kept.First = first;
-      kept.Last = last;
-    };
     for (size_t k = 0; k < count; ++k) {
       const TRangeByFirst& p = FOrder[k];
       const TRun run{static_cast<int32_t>(firsts.first + int64_t{p.Offset}), p.Last};
       cursor = SkipBelow(cursor, indexEnd, run.First);
-      if (!full) {
-        const uint32_t begin = found;
-        const TRun* const next = ClipRun<kCovered>(cursor, indexEnd, run, note);
-        if (!full) {
-          FWhere[p.Position] = {begin, found};
-          cursor = next;
-          continue;
+      TFound& found = FWhere[p.Position];
+      found.Count = 0;
+      auto note = [&found](int32_t first, int32_t last) {
+        if (found.Count < kNoted) {
+          TRun& kept = found.Kept[found.Count];
+          kept.First = first;
+          kept.Last = last;
         }
-        found = begin;
+        ++found.Count;
+      };
+      const TRun* const next = ClipRun<kCovered>(cursor, indexEnd, run, note);
+      if (found.Count <= kNoted) {
+        cursor = next;
+      } else {
+        found.Count = kClipLater;
+        found.From = static_cast<uint32_t>(cursor - FIndex.Begin);
       }
-      FWhere[p.Position] = {kClipLater, static_cast<uint32_t>(cursor - FIndex.Begin)};
     }
 
     // Then in the runs' own order.
     for (size_t i = 0; i < count; ++i) {
-      const TFound where = FWhere[i];
-      if (where.Begin == kClipLater) {
-        ClipRun<kCovered>(FIndex.Begin + where.End, indexEnd, from[i], emit);
+      const TFound& found = FWhere[i];
+      if (found.Count == kClipLater) {
+        ClipRun<kCovered>(FIndex.Begin + found.From, indexEnd, from[i], emit);
         continue;
       }
-      for (uint32_t k = where.Begin; k != where.End; ++k) emit(FFound[k].First, FFound[k].Last);
+      for (uint32_t k = 0; k < found.Count; ++k) emit(found.Kept[k].First, found.Kept[k].Last);
     }
     from = to;
   }

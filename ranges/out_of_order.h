@@ -63,21 +63,22 @@ class TClipOutOfOrder {
   template <bool kCovered>
   void PutEach(TRunSink& sink);
 
-  // Where the stretches of one run of a batch are: [Begin, End) of FFound,
-  // or, when FFound was full, Begin == kClipLater and End the position in the
-  // index from which the run is clipped when its turn comes.
-  struct TFound {
-    uint32_t Begin;
-    uint32_t End;
-  };
+  // What one run of a batch keeps: Count stretches, noted here when they
+  // are at most kNoted; else Count is kClipLater and the run is clipped in
+  // its turn, from position From in the index.
+  static constexpr uint32_t kNoted = 2;
   static constexpr uint32_t kClipLater = UINT32_MAX;
+  struct TFound {
+    uint32_t Count;
+    uint32_t From;
+    TRun Kept[kNoted];
+  };
 
   const TRun* FRuns;
   const TRun* FRunsEnd;
   TSortedSpan FIndex;
-  TRoom<TRangeByFirst> FOrder, FSpare, FBucketSpare;
+  TRoom<TRangeByFirst> FGiven, FOrder, FBucketSpare;  // a batch as given, sorted, and the sorter's spare
   TRoom<TFound> FWhere;
-  TRuns FFound;
   TRuns FOut;
 };
 
