@@ -95,9 +95,9 @@ class TIntList {
 // they come to four times the runs held: a text that names the same values
 // again and again then costs memory for what it names, not for how often.
 //
-// Memory: the runs are held once, in room forecast from the text read so far,
-// and only settling ranges that wait takes more (their sorted copy, which
-// becomes the index).
+// Memory: the runs, held once in room forecast from the text read so far,
+// and once they stop ascending their sorted index, made anew when waiting
+// ranges are settled (ranges that overlap take more scratch while they are).
 class TListBuilder {
  public:
   // Takes the members to add after; textSize is the length of the text.
