@@ -30,8 +30,7 @@ def library_sources():
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not path.endswith("_test.cpp"))
     system = "win32" if sys.platform == "win32" else "posix"
-    for name in ("platform", "large_blocks"):
-        sources.append(os.path.join("platform", f"{name}_{system}.cpp"))
+    sources.append(os.path.join("platform", f"platform_{system}.cpp"))
     return sources
 
 

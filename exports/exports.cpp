@@ -8,9 +8,11 @@ using mirdal::RaisingCall;
 using mirdal::ReportingCall;
 using mirdal::TOperation;
 
-// The operation names are keywords of C and C++: on Windows the module
-// definition file exports these functions under them, elsewhere the header
-// binds the symbols.
+// The exported names are the operations' own (union, intersect, exclude,
+// missing), which cannot name C or C++ functions here: union is a keyword of
+// both, and the other three are words a host may well use for its own. On
+// Windows the module definition file exports these functions under them,
+// elsewhere the header binds the symbols.
 extern "C" {
 
 MIRDAL_API int32_t MIRDAL_CALL mirdal_op_union(const char* input, char* output, int32_t outputSize) {

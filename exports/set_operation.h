@@ -5,19 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ranges/operation.h"
+
 namespace mirdal {
 
-enum class TOperation { Union, Intersect, Exclude, Missing };
-
-// One whole call: divides the operand text, reads both lists, combines them
-// and copies the result into output (see CopyToBuffer). Returns the length of
-// the whole result text. Throws an EMirdalError on failure, out of memory
-// included; output is written only once nothing can fail any more.
+// One whole call: divides the operand text, runs the operation on the two
+// operands (see RunOnTexts) and copies the result into output (see
+// TCopyToBuffer). Returns the length of the whole result text. Every failure
+// leaves as an EMirdalError, memory running out as EOutOfMemory; output is
+// written only once nothing can fail any more.
 int64_t RunOperation(TOperation operation, const char* input, char* output, int64_t outputSize);
 
-// The delivery of each kind of export. RaisingCall returns 1 or carries the
-// failure out through the platform; ReportingCall never throws and returns the
-// result's length, or -1 with the message copied into error.
+// The delivery of each kind of export. RaisingCall returns 1; on failure no
+// C++ exception crosses the boundary on Windows, where the host receives a
+// structured exception (see mirdal_error in mirdal.h), and elsewhere the
+// EMirdalError itself leaves the call. ReportingCall never throws and returns
+// the result's length, or -1 with the message copied into error.
 int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize);
 ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
                         char* error, size_t errorSize) noexcept;

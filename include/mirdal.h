@@ -166,7 +166,8 @@ typedef struct mirdal_error {
 
 #if defined(__cplusplus) && defined(__GNUC__) && !defined(_WIN32)
 /* C++ hosts on Linux may call the four exports directly under these names.
- * Their own names are keywords of C and C++. */
+ * The exported names cannot be declared as they are: union is a keyword of
+ * C and C++, and the other three would take names a host may well use. */
 MIRDAL_API int32_t mirdal_op_union(const char *input, char *output, int32_t output_size) __asm__("union");
 MIRDAL_API int32_t mirdal_op_intersect(const char *input, char *output, int32_t output_size) __asm__("intersect");
 MIRDAL_API int32_t mirdal_op_exclude(const char *input, char *output, int32_t output_size) __asm__("exclude");

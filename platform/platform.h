@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <exception>
+#include <utility>
+
+#include "mirdal_errors.hpp"
 
 namespace mirdal::platform {
 
@@ -29,10 +32,35 @@ const char* CharNext(const char* p, const char* end);
 // Carries a failure out of an exported function to the host as a structured
 // exception. failure holds an EMirdalError; pass the only reference to it,
 // since no frame is unwound after the raise and RaiseFailure releases the
-// exception object itself before raising. (Elsewhere a failure leaves as the
-// C++ exception itself, thrown in the call: see RaisingCall.)
+// exception object itself before raising.
 [[noreturn]] void RaiseFailure(std::exception_ptr failure);
 #endif
+
+// Returns call() for an exported function that raises its failures, an
+// EMirdalError, and delivers them as the host's platform expects them. On
+// Windows the error is caught, and raised as a structured exception once no
+// C++ frame is unwinding any more. Elsewhere it leaves as the C++ exception
+// itself, as thrown in the call: a throw expression binds to the host's C++
+// run-time, so that a host built with libc++ catches it by type, whereas an
+// exception_ptr could only be thrown again by std::rethrow_exception, which
+// libstdc++ alone provides and which hands such a host an exception it sees
+// with catch (...) alone.
+template <class Call>
+auto RaiseFailures(Call&& call) {
+#if defined(_WIN32)
+  std::exception_ptr failure;
+  try {
+    return call();
+  } catch (const EMirdalError&) {
+    failure = std::current_exception();
+  }
+  // Moved, because this frame is never unwound: the platform layer holds the
+  // only reference and drops it.
+  RaiseFailure(std::move(failure));
+#else
+  return call();
+#endif
+}
 
 }  // namespace mirdal::platform
 

@@ -77,9 +77,9 @@ __attribute__((noinline)) void RaiseFailure(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const EMirdalError& e) {
+    // Null when no memory is left for it: the failure is then reported as
+    // memory running out.
     record = NewRecord(e.ClassName(), e.what());
-  } catch (...) {
-    // Every other failure has already become EOutOfMemory on its way here.
   }
   // Nothing unwinds this frame once the exception is raised: the host ends
   // the call by longjmp, by its own unwinding or by ending the process. The

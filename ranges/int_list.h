@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "out_of_order.h"
 #include "runs.h"
@@ -35,17 +34,16 @@ struct TRunSequence final : TRunSink {
 class TIntList {
  public:
   TIntList() = default;
+  // A list of the members that a sink collected.
+  explicit TIntList(TRunSequence&& members);
 
-  // Appends value unless the list already holds it. On failure (out of
-  // memory) the list is unchanged.
-  void Add(int32_t value);
   // Whether value is a member: a search, or a scan of runs out of order whose
   // index was released.
   bool Contains(int32_t value) const;
   // Frees the sorted index of runs out of order, which only some operations
   // use: Union looks at the index of this list, Intersection and Difference
   // at that of the other. Changes no member.
-  void ReleaseIndex() noexcept { TIntervals().swap(FIndex); }
+  void ReleaseIndex() noexcept { TRuns().swap(FMembers.Index); }
 
   // Gives sink the members of this list, then the members of other that this
   // list lacks, in other's order. Neither operand changes. Everything that
@@ -65,58 +63,82 @@ class TIntList {
 
   // Adds the values that a range-list text names, item by item, after the
   // members already held. Throws EConvertError for a missing number or one
-  // above 2147483647; the items read before it stay added.
+  // above 2147483647; the items read before it stay added. Should memory run
+  // out, the list may be left empty.
   void ParseRanges(std::string_view text);
   // The members as range-list text: items separated by ",", runs of three or
   // more consecutive values as "first-last", a pair as "a,b".
   std::string FormatRanges() const;
 
   // The number of members (up to 2^32, hence 64 bits).
-  int64_t Count() const { return FCount; }
+  int64_t Count() const { return FMembers.Count; }
   // The members as maximal runs, in list order.
-  const TRuns& Runs() const { return FRuns; }
-  // The members one by one, in list order. Meant for small lists and tests.
-  std::vector<int32_t> Values() const;
+  const TRuns& Runs() const { return FMembers.Runs; }
 
  private:
-  friend class TRangeAdder;
-
   // Gives sink the members of this list that other covers (kept = Covered) or
   // lacks, in this list's order.
   void Select(const TIntList& other, TKeep kept, TRunSink& sink) const;
-
-  // Appends [first, last] and returns true when it lies wholly above every
-  // member of a list whose runs ascend; otherwise changes nothing.
-  bool AppendAbove(int32_t first, int32_t last) {
-    if (!FAscending || (!FRuns.empty() && first <= FRuns.back().Last)) return false;
-    AppendJoined(FRuns, first, last);
-    FCount += int64_t{last} - first + 1;
-    return true;
-  }
-  // Appends ranges from r on as long as each lies above every member of a
-  // list whose runs ascend (an empty range is skipped); returns the first
-  // that does not, or end. There must be room for end - r more runs.
-  const TRun* AppendAscending(const TRun* r, const TRun* end);
-  // Adds ranges, in order, that do not simply go on above the list: all of
-  // them at once, sorting instead of searching; takes their storage. On
-  // failure (out of memory) the list is unchanged.
-  void AddAllAtOnce(TRuns&& ranges);
-  // Makes these the list's runs, with their index and count.
-  void TakeRuns(TAddedRuns&& added) noexcept;
-  // A list of these members.
-  static TIntList FromRuns(TRunSequence&& members);
   // The covered intervals in ascending order: the runs themselves while they
   // ascend, else the index, else a sorted copy made in scratch.
-  TSortedSpan Sorted(TIntervals& scratch) const;
+  TSortedSpan Sorted(TRuns& scratch) const;
 
-  TRuns FRuns;
-  // Sorted, disjoint, never touching, when the runs do not ascend and it was
-  // kept; else empty.
-  TIntervals FIndex;
-  int64_t FCount = 0;
-  // Every run starts after the end of the one before: FRuns is then sorted
-  // and serves as the index.
-  bool FAscending = true;
+  TMembers FMembers;
+};
+
+// Adds ranges, as a text names them, after the members of a list. Ranges that
+// go on above every member are appended; so is each that reaches only the
+// highest few intervals (values followed by a range around them, as in
+// "5,1-10"), for which the builder keeps the intervals sorted. From the first
+// that reaches further in, the ranges wait in the room of the runs and are
+// settled all at once (AddOutOfOrder) when the text ends, or earlier when
+// they come to four times the runs held: a text that names the same values
+// again and again then costs memory for what it names, not for how often.
+//
+// Memory: the runs, held once in room forecast from the text read so far,
+// and once they stop ascending their sorted index, made anew when waiting
+// ranges are settled (ranges that overlap take more scratch while they are).
+class TListBuilder {
+ public:
+  // Takes the members to add after; textSize is the length of the text.
+  TListBuilder(TMembers&& members, size_t textSize);
+  // Adds ranges read with bytesLeft bytes of the text still to come.
+  void Add(const TRun* r, const TRun* end, size_t bytesLeft);
+  // The members with every range added; the builder is spent.
+  TMembers Finish();
+
+ private:
+  bool Waiting() const { return FMembers.Runs.size() > FSettled; }
+  // Room for needed runs at least, forecast for the whole text.
+  void MakeRoom(size_t needed);
+  size_t RoomForecast(size_t needed) const;
+  // Appends ranges from r on as long as each goes on above every member of
+  // runs that ascend; returns the first that does not, or end. There must be
+  // room for end - r more runs.
+  const TRun* AppendAscending(const TRun* r, const TRun* end);
+  // Adds [first, last] when it goes on above the list or reaches (overlaps or
+  // touches) only its highest few intervals, and returns true; otherwise
+  // changes nothing and returns false.
+  bool AddAmongHighest(int32_t first, int32_t last);
+  // Settles the ranges that wait.
+  void Settle();
+
+  // Ranges that may wait before they are settled, however few the runs.
+  static constexpr size_t kWaitingAtLeast = size_t{1} << 18;
+  // How many of the highest intervals a range may reach and still be added
+  // on its own: enough for values followed by a range around them.
+  static constexpr size_t kHighest = 16;
+
+  TMembers FMembers;
+  // Runs at the front that are settled; the ranges after them wait.
+  size_t FSettled;
+  // The sorted intervals of the settled runs once they stop ascending,
+  // kept while no range waits.
+  TRuns FIndex;
+  const size_t FTextSize;
+  const size_t FRunsBefore;
+  const size_t FMostRuns;
+  size_t FLeftAfterHeld = 0;  // bytes of the text after the last run held
 };
 
 }  // namespace mirdal

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ranges/int_list.h"
+#include "ranges/int_list_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,13 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 TIntList Of(const Values& values) {
   TIntList list;
-  for (int32_t v : values) list.Add(v);
+  for (int32_t v : values) AddValue(list, v);
   return list;
 }
 
 // Adds first, first + 1, ..., last, one value at a time.
 void AddEach(TIntList& list, int64_t first, int64_t last) {
-  for (int64_t v = first; v <= last; ++v) list.Add(static_cast<int32_t>(v));
+  for (int64_t v = first; v <= last; ++v) AddValue(list, static_cast<int32_t>(v));
 }
 
 // The ranges as a range-list text ("first-last" each, which an empty range
@@ -54,18 +55,18 @@ TEST(TIntList, SetOperationsKeepTheOrderOfTheirOperands) {
   for (const SetCase& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(c.self) + " with " + ::testing::PrintToString(c.other));
     const TIntList self = Of(c.self), other = Of(c.other);
-    EXPECT_EQ(self.Union(other).Values(), c.unionOf);
-    EXPECT_EQ(self.Intersection(other).Values(), c.intersection);
-    EXPECT_EQ(self.Difference(other).Values(), c.difference);
+    EXPECT_EQ(ValuesOf(self.Union(other)), c.unionOf);
+    EXPECT_EQ(ValuesOf(self.Intersection(other)), c.intersection);
+    EXPECT_EQ(ValuesOf(self.Difference(other)), c.difference);
     // Neither operand changes.
-    EXPECT_EQ(self.Values(), c.self);
-    EXPECT_EQ(other.Values(), c.other);
+    EXPECT_EQ(ValuesOf(self), c.self);
+    EXPECT_EQ(ValuesOf(other), c.other);
   }
 }
 
 TEST(TIntList, AddKeepsTheFirstPlaceOfEachValue) {
   TIntList list = Of({8, 3, 8, 3});
-  EXPECT_EQ(list.Values(), (Values{8, 3}));
+  EXPECT_EQ(ValuesOf(list), (Values{8, 3}));
   EXPECT_EQ(list.Count(), 2);
   EXPECT_TRUE(list.Contains(8));
   EXPECT_FALSE(list.Contains(4));
@@ -74,7 +75,7 @@ TEST(TIntList, AddKeepsTheFirstPlaceOfEachValue) {
 TEST(TIntList, ARangeAddsOnlyTheValuesNotYetHeld) {
   TIntList list = Of({5, 1});
   list.ParseRanges("0-7,9-8");  // 9-8 descending: nothing
-  EXPECT_EQ(list.Values(), (Values{5, 1, 0, 2, 3, 4, 6, 7}));
+  EXPECT_EQ(ValuesOf(list), (Values{5, 1, 0, 2, 3, 4, 6, 7}));
   EXPECT_EQ(list.Count(), 8);
 }
 
@@ -89,9 +90,9 @@ TEST(TIntList, RunsJoinOnlyValuesAdjacentInListOrder) {
 TEST(TIntList, ExtremeValuesNeitherWrapNorJoin) {
   TIntList list = Of({kMax, kMin, kMin + 1});
   EXPECT_EQ(list.Runs().size(), 2u);  // kMin does not continue the run ending at kMax
-  EXPECT_EQ(list.Values(), (Values{kMax, kMin, kMin + 1}));
+  EXPECT_EQ(ValuesOf(list), (Values{kMax, kMin, kMin + 1}));
   AddEach(list, kMax - 1, kMax);
-  EXPECT_EQ(list.Values(), (Values{kMax, kMin, kMin + 1, kMax - 1}));
+  EXPECT_EQ(ValuesOf(list), (Values{kMax, kMin, kMin + 1, kMax - 1}));
 }
 
 TEST(TIntList, WideRangesCostNothingPerValue) {
@@ -107,7 +108,7 @@ TEST(TIntList, WideRangesCostNothingPerValue) {
   EXPECT_EQ(rest.Runs()[1].Last, 999);
   // 1000, 7, 1001-2000, then what all adds: 0-6, 8-999, 2001-max.
   EXPECT_EQ(some.Union(all).Runs().size(), 6u);
-  EXPECT_EQ(all.Intersection(some).Values().size(), 1002u);
+  EXPECT_EQ(ValuesOf(all.Intersection(some)).size(), 1002u);
 }
 
 // Random additions in every order, checked value by value against a plain
@@ -134,7 +135,7 @@ TEST(TIntList, AgreesWithAPlainVectorUnderRandomAdditions) {
       for (int32_t v = first; v <= last; ++v)
         if (std::find(plain.begin(), plain.end(), v) == plain.end()) plain.push_back(v);
     }
-    ASSERT_EQ(list.Values(), plain);
+    ASSERT_EQ(ValuesOf(list), plain);
     ASSERT_EQ(list.Count(), static_cast<int64_t>(plain.size()));
     for (int32_t v = -2; v < 260; ++v)
       ASSERT_EQ(list.Contains(v), std::find(plain.begin(), plain.end(), v) != plain.end()) << v;
@@ -189,7 +190,7 @@ TEST(TIntList, ReadingRangesAgreesWithAddingValuesOneByOne) {
     for (const TRun& r : ranges) text += std::to_string(r.First) + "-" + std::to_string(r.Last) + ",";
     batch.ParseRanges(text);
     for (const TRun& r : ranges) AddEach(single, r.First, r.Last);
-    ASSERT_EQ(batch.Values(), single.Values());
+    ASSERT_EQ(ValuesOf(batch), ValuesOf(single));
     ASSERT_EQ(batch.Runs().size(), single.Runs().size());
     ASSERT_EQ(batch.Count(), single.Count());
     for (const TRun& r : ranges)
@@ -208,7 +209,7 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
     const TIntList a = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
     const TIntList b = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
     const TIntList c = Read(RandomRanges(rng, static_cast<int>(rng() % 4)));
-    const Values va = a.Values(), vb = b.Values(), vc = c.Values();
+    const Values va = ValuesOf(a), vb = ValuesOf(b), vc = ValuesOf(c);
     const std::pair<TIntList, Values> results[] = {
         {a.Union(b), PlainUnion(va, vb)},
         {a.Intersection(b), PlainFilter(va, vb, true)},
@@ -218,14 +219,14 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
         {a.Difference(c).Union(c.Intersection(b)), PlainUnion(PlainFilter(va, vc, false), PlainFilter(vc, vb, true))},
     };
     for (const auto& [list, plain] : results) {
-      ASSERT_EQ(list.Values(), plain);
+      ASSERT_EQ(ValuesOf(list), plain);
       // Runs join wherever values are consecutive in list order.
       ASSERT_EQ(list.FormatRanges(), Of(plain).FormatRanges());
       for (int32_t v = -1010; v < 1010; ++v)
         ASSERT_EQ(list.Contains(v), std::find(plain.begin(), plain.end(), v) != plain.end()) << v;
     }
-    EXPECT_EQ(a.Values(), va);
-    EXPECT_EQ(b.Values(), vb);
+    EXPECT_EQ(ValuesOf(a), va);
+    EXPECT_EQ(ValuesOf(b), vb);
   }
 }
 
@@ -240,12 +241,12 @@ TEST(TIntList, ReleasingTheIndexChangesNoResult) {
     TIntList bareA = a, bareB = b;
     bareA.ReleaseIndex();
     bareB.ReleaseIndex();
-    EXPECT_EQ(bareA.Values(), a.Values());
+    EXPECT_EQ(ValuesOf(bareA), ValuesOf(a));
     for (const TIntList* x : {&a, static_cast<const TIntList*>(&bareA)}) {
       for (const TIntList* y : {&b, static_cast<const TIntList*>(&bareB)}) {
-        ASSERT_EQ(x->Union(*y).Values(), a.Union(b).Values());
-        ASSERT_EQ(x->Intersection(*y).Values(), a.Intersection(b).Values());
-        ASSERT_EQ(x->Difference(*y).Values(), a.Difference(b).Values());
+        ASSERT_EQ(ValuesOf(x->Union(*y)), ValuesOf(a.Union(b)));
+        ASSERT_EQ(ValuesOf(x->Intersection(*y)), ValuesOf(a.Intersection(b)));
+        ASSERT_EQ(ValuesOf(x->Difference(*y)), ValuesOf(a.Difference(b)));
       }
     }
     for (int32_t v = -1; v < 2100; v += 3) ASSERT_EQ(bareA.Contains(v), a.Contains(v)) << v;
@@ -253,13 +254,45 @@ TEST(TIntList, ReleasingTheIndexChangesNoResult) {
     TIntList more = bareA, expected = a;
     more.ParseRanges("5,1500-1510,3");
     expected.ParseRanges("5,1500-1510,3");
-    EXPECT_EQ(more.Values(), expected.Values());
+    EXPECT_EQ(ValuesOf(more), ValuesOf(expected));
+  }
+}
+
+// Runs out of order are clipped in ascending order and their stretches noted
+// by position, two at most; a run that reaches more of the other list's
+// intervals is clipped again in its turn. Both kinds, side by side.
+TEST(TIntList, RunsOutOfOrderKeepEveryStretchOfTheirs) {
+  struct Case {
+    const char* self;
+    const char* other;
+    const char* intersection;
+    const char* difference;
+    const char* otherUnionSelf;
+  };
+  const Case kCases[] = {
+      {"2000-2100,0-1000", "1,3,5,7,9,11,13,99,2050,2052-2060", "2050,2052-2060,1,3,5,7,9,11,13,99",
+       "2000-2049,2051,2061-2100,0,2,4,6,8,10,12,14-98,100-1000",
+       "1,3,5,7,9,11,13,99,2050,2052-2060,2000-2049,2051,2061-2100,0,2,4,6,8,10,12,14-98,100-1000"},
+      {"50,0-20,40-45,30", "0,2,4,6,8,10,12,14,16,18,20,41,43,45,50", "50,0,2,4,6,8,10,12,14,16,18,20,41,43,45",
+       "1,3,5,7,9,11,13,15,17,19,40,42,44,30",
+       "0,2,4,6,8,10,12,14,16,18,20,41,43,45,50,1,3,5,7,9,11,13,15,17,19,40,42,44,30"},
+      {"10-2147483647,0-5", "1-2,4,11,13-15,2147483647", "11,13-15,2147483647,1,2,4", "10,12,16-2147483646,0,3,5",
+       "1,2,4,11,13-15,2147483647,10,12,16-2147483646,0,3,5"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.self) + " with " + c.other);
+    TIntList self, other;
+    self.ParseRanges(c.self);
+    other.ParseRanges(c.other);
+    EXPECT_EQ(self.Intersection(other).FormatRanges(), c.intersection);
+    EXPECT_EQ(self.Difference(other).FormatRanges(), c.difference);
+    EXPECT_EQ(other.Union(self).FormatRanges(), c.otherUnionSelf);
   }
 }
 
 // Operands of more than 65536 runs in no order, some of their ranges
 // overlapping: the results have to be put back into the order of the runs
-// they come from, which the clipping does a block of runs at a time.
+// they come from, which the clipping does a batch of runs at a time.
 TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   std::mt19937 rng(2026);
   constexpr int32_t kRanges = 90000, kSpan = 10 * kRanges + 64;
@@ -282,8 +315,8 @@ TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   };
   Values va, vb;
   const TIntList a = make(va), b = make(vb);
-  ASSERT_EQ(a.Values(), va);
-  ASSERT_EQ(b.Values(), vb);
+  ASSERT_EQ(ValuesOf(a), va);
+  ASSERT_EQ(ValuesOf(b), vb);
   ASSERT_GT(a.Runs().size(), size_t{65536});
   std::vector<bool> inA(kSpan), inB(kSpan);
   for (int32_t v : va) inA[static_cast<size_t>(v)] = true;
@@ -292,9 +325,9 @@ TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   for (int32_t v : va) (inB[static_cast<size_t>(v)] ? shared : onlyA).push_back(v);
   for (int32_t v : vb)
     if (!inA[static_cast<size_t>(v)]) unionOf.push_back(v);
-  EXPECT_EQ(a.Intersection(b).Values(), shared);
-  EXPECT_EQ(a.Difference(b).Values(), onlyA);
-  EXPECT_EQ(a.Union(b).Values(), unionOf);
+  EXPECT_EQ(ValuesOf(a.Intersection(b)), shared);
+  EXPECT_EQ(ValuesOf(a.Difference(b)), onlyA);
+  EXPECT_EQ(ValuesOf(a.Union(b)), unionOf);
 }
 
 }  // namespace

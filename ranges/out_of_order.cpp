@@ -13,205 +13,185 @@ namespace mirdal {
 
 namespace {
 
-struct TRangesByFirst {
-  TBlock<TRangeByFirst> Ranges;
-  int64_t Base = 0;  // the smallest first value
-  int32_t First(const TRangeByFirst& p) const { return static_cast<int32_t>(Base + p.Offset); }
-};
-
 int BitWidth(uint32_t x) {
   int width = 0;
   for (; x; x >>= 1) ++width;
   return width;
 }
 
-// Room for the counts of RadixSort whatever the bits: the most is two passes
-// of 2^13 digits (25 or 26 bits).
-constexpr size_t kMostCounts = size_t{2} << 13;
+// The order of two items that SortByFirst gives equal keys to, where that
+// order matters: ranges keep the order given; runs of a list never share a
+// first value, and ranges that do are told apart by their overlap alone.
+bool Before(const TRun& a, const TRun& b) { return a.First < b.First; }
+bool Before(const TRangeByFirst& a, const TRangeByFirst& b) {
+  return a.Offset != b.Offset ? a.Offset < b.Offset : a.Position < b.Position;
+}
 
-// Sorts items by key(item), a value below 2^bits, keeping the order of
-// equal keys: a radix sort over only those bits, in passes of up to 13 bits,
-// through spare and counts, which allocate only when they are short of room.
+// Items in a bucket of SortByFirst that its spare sorts by their low bits;
+// a larger bucket (values bunched together) goes to std::sort.
+constexpr size_t kBucketSpare = size_t{1} << 12;
+
+// The one sorter by first value: copies n items from source to target in
+// ascending order of key(item), a value below 2^width, those of equal keys in
+// the order given. The copy itself sorts them by the highest 11 bits of their
+// keys, into 2048 buckets; each bucket, now small, is then sorted by the
+// remaining bits, 8 at a time, through spare (kBucketSpare items, made by the
+// caller, so that sorting allocates nothing). No scratch of the whole size is
+// needed, as a radix sort of all of them at once would need.
 template <class T, class Key>
-void RadixSort(TBlock<T>& items, TBlock<T>& spare, std::vector<uint32_t>& counts, int bits, Key key) {
-  const size_t n = items.size();
-  if (bits == 0) return;
-  if (n < 256) {
-    // Insertion: few items, no room needed.
-    for (size_t i = 1; i < n; ++i) {
-      const T item = items[i];
-      size_t j = i;
-      for (; j > 0 && key(items[j - 1]) > key(item); --j) items[j] = items[j - 1];
-      items[j] = item;
+void SortByFirst(const T* source, size_t n, T* target, TRoom<T>& spare, int width, Key key) {
+  if (n == 0) return;
+  const int topBits = std::min(width, 11);
+  const int shift = width - topBits;
+  // end[b] counts, then marks where bucket b ends; the scatter moves it to
+  // where the bucket begins, which is where bucket b - 1 ends.
+  uint32_t end[size_t{1} << 11];
+  const size_t buckets = size_t{1} << topBits;
+  std::fill(end, end + buckets, 0u);
+  for (size_t i = 0; i < n; ++i) ++end[key(source[i]) >> shift];
+  for (size_t b = 1; b < buckets; ++b) end[b] += end[b - 1];
+  for (size_t i = n; i-- > 0;) target[--end[key(source[i]) >> shift]] = source[i];
+  if (shift == 0) return;  // each bucket holds one key
+
+  uint32_t counts[256];
+  const uint32_t low = (uint32_t{1} << shift) - 1;
+  for (size_t b = 0; b < buckets; ++b) {
+    T* const from = target + end[b];
+    const size_t count = (b + 1 < buckets ? end[b + 1] : n) - end[b];
+    if (count < 32) {
+      for (T* i = from + 1; i < from + count; ++i) {
+        const T item = *i;
+        T* j = i;
+        for (; j != from && (key(j[-1]) & low) > (key(item) & low); --j) *j = j[-1];
+        *j = item;
+      }
+      continue;
     }
-    return;
-  }
-  const int passes = (bits + 12) / 13;
-  const int width = (bits + passes - 1) / passes;
-  const size_t buckets = size_t{1} << width;
-  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-  counts.assign(buckets * static_cast<size_t>(passes), 0);
-  for (const T& item : items)
-    for (int pass = 0; pass < passes; ++pass) ++counts[static_cast<size_t>(pass) * buckets + ((key(item) >> (pass * width)) & mask)];
-  spare.resize(n);
-  for (int pass = 0; pass < passes; ++pass) {
-    uint32_t* count = counts.data() + static_cast<size_t>(pass) * buckets;
-    if (count[(key(items[0]) >> (pass * width)) & mask] == n) continue;  // one digit for all: nothing moves
-    uint32_t offset = 0;
-    for (size_t d = 0; d < buckets; ++d) {
-      const uint32_t c = count[d];
-      count[d] = offset;
-      offset += c;
+    if (count > spare.size()) {
+      std::sort(from, from + count, [](const T& x, const T& y) { return Before(x, y); });
+      continue;
     }
-    const int shift = pass * width;
-    for (const T& item : items) spare[count[(key(item) >> shift) & mask]++] = item;
-    items.swap(spare);
+    T* in = from;
+    T* out = spare.data();
+    for (int digit = 0; digit < shift; digit += 8) {
+      std::fill(std::begin(counts), std::end(counts), 0u);
+      for (size_t i = 0; i < count; ++i) ++counts[((key(in[i]) & low) >> digit) & 0xff];
+      uint32_t at = 0;
+      for (uint32_t& c : counts) at += std::exchange(c, at);
+      for (size_t i = 0; i < count; ++i) out[counts[((key(in[i]) & low) >> digit) & 0xff]++] = in[i];
+      std::swap(in, out);
+    }
+    if (in != from) std::copy(in, in + count, from);
   }
 }
 
-template <class T, class Key>
-void RadixSort(TBlock<T>& items, int bits, Key key) {
-  TBlock<T> spare;
-  std::vector<uint32_t> counts;
-  RadixSort(items, spare, counts, bits, key);
+// The lowest and highest first value of nonempty runs.
+std::pair<int32_t, int32_t> FirstValues(const TRun* runs, const TRun* end) {
+  int32_t lowest = runs->First, highest = runs->First;
+  for (const TRun* r = runs; r != end; ++r) {
+    lowest = std::min(lowest, r->First);
+    highest = std::max(highest, r->First);
+  }
+  return {lowest, highest};
 }
+
+int KeyWidth(std::pair<int32_t, int32_t> firsts) {
+  return BitWidth(static_cast<uint32_t>(int64_t{firsts.second} - firsts.first));
+}
+
+struct TRangesByFirst {
+  TRoom<TRangeByFirst> Ranges;
+  int64_t Base = 0;  // the smallest first value
+  int32_t First(const TRangeByFirst& p) const { return static_cast<int32_t>(Base + p.Offset); }
+};
 
 // The ranges (none empty), ordered by first value, ties in the order given.
 TRangesByFirst OrderByFirst(const TRun* ranges, const TRun* rangesEnd) {
   const auto n = static_cast<size_t>(rangesEnd - ranges);
   if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many ranges");
-  TRangesByFirst order;
-  int32_t lowest = ranges->First, highest = ranges->First;
-  for (const TRun* r = ranges; r != rangesEnd; ++r) {
-    lowest = std::min(lowest, r->First);
-    highest = std::max(highest, r->First);
-  }
-  order.Base = lowest;
-  order.Ranges.reserve(n);
+  const auto firsts = FirstValues(ranges, rangesEnd);
+  TRoom<TRangeByFirst> given(n), spare(std::min(n, kBucketSpare));
   for (const TRun* r = ranges; r != rangesEnd; ++r)
-    order.Ranges.push_back({static_cast<uint32_t>(int64_t{r->First} - lowest), static_cast<uint32_t>(r - ranges), r->Last});
-  RadixSort(order.Ranges, BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest)),
-            [](const TRangeByFirst& p) { return p.Offset; });
+    given[static_cast<size_t>(r - ranges)] = {static_cast<uint32_t>(int64_t{r->First} - firsts.first),
+                                              static_cast<uint32_t>(r - ranges), r->Last};
+  TRangesByFirst order;
+  order.Base = firsts.first;
+  order.Ranges.resize(n);
+  SortByFirst(given.data(), n, order.Ranges.data(), spare, KeyWidth(firsts),
+              [](const TRangeByFirst& p) { return p.Offset; });
   return order;
 }
 
-// A copy of the runs (none empty) sorted by first value. The copy itself
-// sorts them by the highest 11 bits of their first values, into 2048
-// buckets; each bucket, now small, is then sorted by the remaining bits, 8 at
-// a time, through a spare the size of a bucket (a large one, from values
-// bunched together, is sorted in place). No spare of the whole size is
-// needed, as a radix sort of all of them would need.
-TIntervals SortedCopy(const TRuns& runs) {
-  TIntervals sorted(runs.size());
+// A copy of the runs (none empty) sorted by first value.
+TRuns SortedCopy(const TRuns& runs) {
+  TRuns sorted(runs.size());
   if (runs.empty()) return sorted;
-  int32_t lowest = runs[0].First, highest = runs[0].First;
-  for (const TRun& r : runs) {
-    lowest = std::min(lowest, r.First);
-    highest = std::max(highest, r.First);
-  }
-  auto offset = [&](const TRun& r) { return static_cast<uint32_t>(int64_t{r.First} - lowest); };
-  const int width = BitWidth(offset(TRun{highest, highest}));
-  const int topBits = std::min(width, 11);
-  const int shift = width - topBits;
-  // end[b] counts, then marks where bucket b ends; the scatter moves it to
-  // where the bucket begins, which is where bucket b - 1 ends.
-  std::vector<uint32_t> end(size_t{1} << topBits, 0);
-  for (const TRun& r : runs) ++end[offset(r) >> shift];
-  size_t largest = 0;
-  for (size_t b = 0; b < end.size(); ++b) {
-    largest = std::max<size_t>(largest, end[b]);
-    if (b > 0) end[b] += end[b - 1];
-  }
-  for (auto r = runs.rbegin(); r != runs.rend(); ++r) sorted[--end[offset(*r) >> shift]] = *r;
-  if (shift == 0) return sorted;  // each bucket holds one first value
-
-  constexpr size_t kSpareAtMost = size_t{1} << 16;
-  TIntervals spare(std::min(largest, kSpareAtMost));
-  uint32_t counts[256];
-  const uint32_t low = (uint32_t{1} << shift) - 1;
-  for (size_t b = 0; b < end.size(); ++b) {
-    TRun* const from = sorted.data() + end[b];
-    const size_t n = (b + 1 < end.size() ? end[b + 1] : sorted.size()) - end[b];
-    if (n < 32 || n > spare.size()) {
-      if (n >= 32) {
-        std::sort(from, from + n, [](const TRun& x, const TRun& y) { return x.First < y.First; });
-        continue;
-      }
-      for (TRun* i = from + 1; i < from + n; ++i) {
-        const TRun item = *i;
-        TRun* j = i;
-        for (; j != from && j[-1].First > item.First; --j) *j = j[-1];
-        *j = item;
-      }
-      continue;
-    }
-    TRun* source = from;
-    TRun* target = spare.data();
-    for (int digit = 0; digit < shift; digit += 8) {
-      std::fill(std::begin(counts), std::end(counts), 0u);
-      for (size_t i = 0; i < n; ++i) ++counts[((offset(source[i]) & low) >> digit) & 0xff];
-      uint32_t at = 0;
-      for (uint32_t& c : counts) at += std::exchange(c, at);
-      for (size_t i = 0; i < n; ++i) target[counts[((offset(source[i]) & low) >> digit) & 0xff]++] = source[i];
-      std::swap(source, target);
-    }
-    if (source != from) std::copy(source, source + n, from);
-  }
+  const auto firsts = FirstValues(runs.data(), runs.data() + runs.size());
+  TRuns spare(std::min(runs.size(), kBucketSpare));
+  const int64_t lowest = firsts.first;
+  SortByFirst(runs.data(), runs.size(), sorted.data(), spare, KeyWidth(firsts),
+              [lowest](const TRun& r) { return static_cast<uint32_t>(r.First - lowest); });
   return sorted;
 }
 
 // A stretch of values and the range (or run) it belongs to.
-struct TPiece {
+struct TStretch {
   uint32_t Range;
   int32_t First;
   int32_t Last;
 };
 
-void AppendPiece(TBlock<TPiece>& pieces, uint32_t range, int32_t first, int32_t last) {
-  TPiece& added = pieces.emplace_back();
+void AppendStretch(TRoom<TStretch>& stretches, uint32_t range, int32_t first, int32_t last) {
+  TStretch& added = stretches.emplace_back();
   added.Range = range;
   added.First = first;
   added.Last = last;
 }
 
-// The pieces by range, in the order of the ranges; the pieces of one range
-// keep their order. A counting sort.
-TIntervals GroupByRange(const TBlock<TPiece>& pieces, size_t ranges) {
+// The stretches by range, in the order of the ranges; the stretches of one
+// range keep their order. A counting sort.
+TRuns GroupByRange(const TRoom<TStretch>& stretches, size_t ranges) {
   std::vector<uint32_t> start(ranges + 1, 0);
-  for (const TPiece& p : pieces) ++start[p.Range + 1];
+  for (const TStretch& p : stretches) ++start[p.Range + 1];
   for (size_t r = 0; r < ranges; ++r) start[r + 1] += start[r];
-  TIntervals grouped(pieces.size());
-  for (const TPiece& p : pieces) {
-    TInterval& g = grouped[start[p.Range]++];
+  TRuns grouped(stretches.size());
+  for (const TStretch& p : stretches) {
+    TRun& g = grouped[start[p.Range]++];
     g.First = p.First;
     g.Last = p.Last;
   }
   return grouped;
 }
 
-}  // namespace
+// The members with their order told: runs that ascend are their own index.
+TMembers WithOrder(TMembers&& members) {
+  members.Ascending = RunsAscend(members.Runs);
+  if (members.Ascending) TRuns().swap(members.Index);
+  return std::move(members);
+}
 
-namespace {
-
-// Runs sorted at a time: at least this many, so that sorting them stays in
+// Runs clipped at a time: at least this many, so that their scratch stays in
 // the cache, and at least an eighth of them all, so that the index is walked
-// at most eight times. The scratch is then about 4 bytes a run.
-constexpr size_t kClipBlock = size_t{1} << 12;
-size_t ClipBlock(size_t runs) { return std::min(runs, std::max(kClipBlock, runs / 8 + 1)); }
+// at most eight times.
+constexpr size_t kClipBatch = size_t{1} << 12;
+size_t ClipBatch(size_t runs) { return std::min(runs, std::max(kClipBatch, runs / 8 + 1)); }
 
 // Stretches handed to the sink at a time.
-constexpr size_t kClipBatch = 4096;
+constexpr size_t kOutBatch = 4096;
 
 }  // namespace
 
 TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedSpan index)
     : FRuns(runs), FRunsEnd(runsEnd), FIndex(index) {
-  const size_t block = ClipBlock(static_cast<size_t>(runsEnd - runs));
-  FOrder.reserve(block);
-  FSpare.reserve(block);
-  FCounts.reserve(kMostCounts);
-  FStarts.resize(block);
-  FBatch.reserve(kClipBatch);
+  const auto n = static_cast<size_t>(runsEnd - runs);
+  if (n > std::numeric_limits<uint32_t>::max() || index.Size() >= std::numeric_limits<uint32_t>::max())
+    throw std::length_error("too many runs");
+  const size_t batch = ClipBatch(n);
+  FOrder.resize(batch);
+  FGiven.resize(batch);
+  FBucketSpare.resize(std::min(batch, kBucketSpare));
+  FWhere.resize(batch);
+  FOut.reserve(kOutBatch);
 }
 
 void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) {
@@ -223,43 +203,73 @@ void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) {
 
 template <bool kCovered>
 void TClipOutOfOrder::PutEach(TRunSink& sink) {
-  FBatch.clear();
+  FOut.clear();
   auto emit = [&](int32_t first, int32_t last) {
-    if (!FBatch.empty() && Continues(FBatch.back(), first)) {
-      FBatch.back().Last = last;
+    if (!FOut.empty() && Continues(FOut.back(), first)) {
+      FOut.back().Last = last;
       return;
     }
-    if (FBatch.size() == kClipBatch) {
-      sink.Put(FBatch.data(), FBatch.data() + FBatch.size());
-      FBatch.clear();
+    if (FOut.size() == kOutBatch) {
+      sink.Put(FOut.data(), FOut.data() + FOut.size());
+      FOut.clear();
     }
-    Append(FBatch, first, last);
+    Append(FOut, first, last);
   };
+  const TRun* const indexEnd = FIndex.End;
   for (const TRun* from = FRuns; from != FRunsEnd;) {
-    const TRun* const to = from + std::min(FStarts.size(), static_cast<size_t>(FRunsEnd - from));
-    int32_t lowest = from->First, highest = from->First;
-    for (const TRun* r = from; r != to; ++r) {
-      lowest = std::min(lowest, r->First);
-      highest = std::max(highest, r->First);
-    }
-    FOrder.clear();
+    const size_t count = std::min(FWhere.size(), static_cast<size_t>(FRunsEnd - from));
+    const TRun* const to = from + count;
+    const auto firsts = FirstValues(from, to);
     for (const TRun* r = from; r != to; ++r)
-      FOrder.push_back({static_cast<uint32_t>(int64_t{r->First} - lowest), static_cast<uint32_t>(r - from), r->Last});
-    RadixSort(FOrder, FSpare, FCounts, BitWidth(static_cast<uint32_t>(int64_t{highest} - lowest)),
-              [](const TRangeByFirst& p) { return p.Offset; });
-    const TInterval* cursor = FIndex.Begin;
-    for (const TRangeByFirst& p : FOrder) {
-      cursor = SkipBelow(cursor, FIndex.End, int64_t{lowest} + p.Offset);
-      FStarts[p.Position] = cursor;
+      FGiven[static_cast<size_t>(r - from)] = {static_cast<uint32_t>(int64_t{r->First} - firsts.first),
+                                               static_cast<uint32_t>(r - from), r->Last};
+    SortByFirst(FGiven.data(), count, FOrder.data(), FBucketSpare, KeyWidth(firsts),
+                [](const TRangeByFirst& p) { return p.Offset; });
+
+    // In ascending order the index is only walked forward. What each run
+    // keeps is noted where its position says, unless it is more than a note
+    // holds: that run is clipped again when its turn comes, from where it
+    // starts in the index.
+    const TRun* cursor = FIndex.Begin;
+    for (size_t k = 0; k < count; ++k) {
+      const TRangeByFirst& p = FOrder[k];
+      const TRun run{static_cast<int32_t>(firsts.first + int64_t{p.Offset}), p.Last};
+      cursor = SkipBelow(cursor, indexEnd, run.First);
+      TFound& found = FWhere[p.Position];
+      found.Count = 0;
+      auto note = [&found](int32_t first, int32_t last) {
+        if (found.Count < kNoted) {
+          TRun& kept = found.Kept[found.Count];
+          kept.First = first;
+          kept.Last = last;
+        }
+        ++found.Count;
+      };
+      const TRun* const next = ClipRun<kCovered>(cursor, indexEnd, run, note);
+      if (found.Count <= kNoted) {
+        cursor = next;
+      } else {
+        found.Count = kClipLater;
+        found.From = static_cast<uint32_t>(cursor - FIndex.Begin);
+      }
     }
-    for (const TRun* r = from; r != to; ++r) ClipRun<kCovered>(FStarts[static_cast<size_t>(r - from)], FIndex.End, *r, emit);
+
+    // Then in the runs' own order.
+    for (size_t i = 0; i < count; ++i) {
+      const TFound& found = FWhere[i];
+      if (found.Count == kClipLater) {
+        ClipRun<kCovered>(FIndex.Begin + found.From, indexEnd, from[i], emit);
+        continue;
+      }
+      for (uint32_t k = 0; k < found.Count; ++k) emit(found.Kept[k].First, found.Kept[k].Last);
+    }
     from = to;
   }
-  if (!FBatch.empty()) sink.Put(FBatch.data(), FBatch.data() + FBatch.size());
+  if (!FOut.empty()) sink.Put(FOut.data(), FOut.data() + FOut.size());
 }
 
-TAddedRuns AddOutOfOrder(TRuns&& ranges) {
-  TAddedRuns added;
+TMembers AddOutOfOrder(TRuns&& ranges) {
+  TMembers added;
   // Empty ranges go, and a range that continues the one before it joins it:
   // each value still belongs to the first range that names it, and the runs
   // are then the ranges themselves unless some overlap.
@@ -280,11 +290,11 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
   // becomes the index (joined in place where intervals touch) in the same
   // pass.
   {
-    TIntervals sorted = SortedCopy(runs);
-    TInterval* out = sorted.data();
+    TRuns sorted = SortedCopy(runs);
+    TRun* out = sorted.data();
     int64_t count = 0, lastEnd = std::numeric_limits<int64_t>::min();
     bool apart = true;
-    for (const TInterval& r : sorted) {
+    for (const TRun& r : sorted) {
       if (r.First <= lastEnd) {
         apart = false;
         break;
@@ -301,7 +311,7 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
       added.Index = std::move(sorted);
       added.Runs = std::move(runs);
       added.Count = count;
-      return added;
+      return WithOrder(std::move(added));
     }
   }
 
@@ -312,15 +322,15 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
   // A sweep over the values in ascending order. Every value belongs to the
   // earliest range that holds it: among the ranges open at the sweep
   // position, the one given first (a heap of positions). The sweep cuts the
-  // values into pieces, each owned by one range.
+  // values into stretches, each owned by one range.
   struct TOpen {
     uint32_t Position;
     int32_t Last;
   };
   auto later = [](const TOpen& x, const TOpen& y) { return x.Position > y.Position; };
   std::vector<TOpen> open;
-  TBlock<TPiece> pieces;
-  pieces.reserve(n);
+  TRoom<TStretch> stretches;
+  stretches.reserve(n);
   size_t next = 0;
   int64_t at = 0;
   for (;;) {
@@ -340,21 +350,21 @@ TAddedRuns AddOutOfOrder(TRuns&& ranges) {
     int64_t end = open.front().Last;
     if (next < n) end = std::min<int64_t>(end, int64_t{order.First(sorted[next])} - 1);
     const auto first = static_cast<int32_t>(at), last = static_cast<int32_t>(end);
-    AppendPiece(pieces, open.front().Position, first, last);
+    AppendStretch(stretches, open.front().Position, first, last);
     AppendJoined(added.Index, first, last);
     added.Count += end - at + 1;
     at = end + 1;
   }
-  const TIntervals grouped = GroupByRange(pieces, runs.size());
+  const TRuns grouped = GroupByRange(stretches, runs.size());
   added.Runs.reserve(grouped.size());
-  for (const TInterval& g : grouped) AppendJoined(added.Runs, g.First, g.Last);
-  return added;
+  for (const TRun& g : grouped) AppendJoined(added.Runs, g.First, g.Last);
+  return WithOrder(std::move(added));
 }
 
-TIntervals SortedIntervals(const TRuns& runs) {
-  TIntervals sorted = SortedCopy(runs);
-  TInterval* out = sorted.data();
-  for (const TInterval& r : sorted) {
+TRuns SortedIntervals(const TRuns& runs) {
+  TRuns sorted = SortedCopy(runs);
+  TRun* out = sorted.data();
+  for (const TRun& r : sorted) {
     if (out != sorted.data() && Continues(out[-1], r.First))
       out[-1].Last = r.Last;
     else

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Runs that do not ascend: reading ranges given in any order into the runs of
-// a list, and combining runs in list order with a sorted index. Both sort
-// rather than search for one run at a time.
+// Runs that do not ascend: settling ranges given in any order into the runs of
+// a list, and combining runs in list order with a sorted index. Both sort by
+// first value (one sorter, SortByFirst) rather than search for one run at a
+// time.
 #ifndef MIRDAL_RANGES_OUT_OF_ORDER_H
 #define MIRDAL_RANGES_OUT_OF_ORDER_H
 
@@ -12,25 +13,29 @@
 
 namespace mirdal {
 
-// The runs of a list once ranges are added after the runs it holds, the
-// intervals they cover (sorted, those that touch joined) and the number of
-// values.
-struct TAddedRuns {
+// The members of a list: its runs in list order, the intervals they cover
+// (sorted, those that touch joined) unless the runs ascend or the index was
+// released, and the number of values.
+struct TMembers {
   TRuns Runs;
-  TIntervals Index;
+  TRuns Index;
   int64_t Count = 0;
+  // Every run starts after the end of the one before: the runs are then
+  // their own index.
+  bool Ascending = true;
 };
 
 // The list that ranges make when added one at a time in the order given,
 // each adding only the values that no earlier one added; ranges may overlap
 // in any way, and an empty range (last below first) adds nothing. The runs a
 // list already holds come first among them. Takes the ranges' storage for the
-// runs, so that the call needs room for a sorted copy and little more.
-TAddedRuns AddOutOfOrder(TRuns&& ranges);
+// runs; beside them the call needs room for one sorted copy, which becomes
+// the index, and more only when ranges overlap.
+TMembers AddOutOfOrder(TRuns&& ranges);
 
 // The intervals that runs (disjoint, in any order) cover, sorted, those that
 // touch joined.
-TIntervals SortedIntervals(const TRuns& runs);
+TRuns SortedIntervals(const TRuns& runs);
 
 // A nonempty range for sorting by first value: its first value above a base
 // (the lowest of those sorted), its position among them and its last value.
@@ -41,10 +46,10 @@ struct TRangeByFirst {
 };
 
 // Runs in any order (disjoint, as the runs of a list are) clipped by a sorted
-// index. A block of runs at a time is sorted, which stays in the cache, the
-// index is walked once in that order to find where each run starts in it, and
-// the runs are then clipped in their own order from there: the scratch is
-// one block's, made once, whatever the number of runs.
+// index. A batch of runs at a time is sorted and clipped in that order, so
+// that the index is walked forward, never searched; the stretches found then
+// go to the sink in the runs' own order. The scratch is one batch's, made
+// once, whatever the number of runs.
 class TClipOutOfOrder {
  public:
   // Makes the scratch; runs and index must outlive the object.
@@ -58,13 +63,23 @@ class TClipOutOfOrder {
   template <bool kCovered>
   void PutEach(TRunSink& sink);
 
+  // What one run of a batch keeps: Count stretches, noted here when they
+  // are at most kNoted; else Count is kClipLater and the run is clipped in
+  // its turn, from position From in the index.
+  static constexpr uint32_t kNoted = 2;
+  static constexpr uint32_t kClipLater = UINT32_MAX;
+  struct TFound {
+    uint32_t Count;
+    uint32_t From;
+    TRun Kept[kNoted];
+  };
+
   const TRun* FRuns;
   const TRun* FRunsEnd;
   TSortedSpan FIndex;
-  TBlock<TRangeByFirst> FOrder, FSpare;
-  std::vector<uint32_t> FCounts;
-  TBlock<const TInterval*> FStarts;
-  TRuns FBatch;
+  TRoom<TRangeByFirst> FGiven, FOrder, FBucketSpare;  // a batch as given, sorted, and the sorter's spare
+  TRoom<TFound> FWhere;
+  TRuns FOut;
 };
 
 }  // namespace mirdal

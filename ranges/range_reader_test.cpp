@@ -9,6 +9,7 @@
 
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "ranges/int_list_testing.h"
 
 namespace mirdal {
 namespace {
@@ -47,7 +48,7 @@ TEST(ParseRanges, ReadsEachKindOfItem) {
     SCOPED_TRACE(c.text);
     TIntList list;
     list.ParseRanges(c.text);
-    EXPECT_EQ(list.Values(), c.values);
+    EXPECT_EQ(ValuesOf(list), c.values);
   }
 }
 
@@ -81,7 +82,7 @@ TEST(ParseRanges, FailsOnAMissingOrTooLargeNumberAfterKeepingEarlierItems) {
       EXPECT_EQ(std::string(e.what()), c.message);
       EXPECT_STREQ(e.ClassName(), "EConvertError");
     }
-    EXPECT_EQ(list.Values(), c.before);
+    EXPECT_EQ(ValuesOf(list), c.before);
   }
 }
 
@@ -103,7 +104,7 @@ TEST(ParseRanges, ItemsOfALongTextReadAsInAShortOne) {
   for (const std::string& item : kItems) {
     for (const std::string& lead : {std::string(), std::string("21,"), std::string("21,234,")}) {
       SCOPED_TRACE(lead + item);
-      // Reference: the parts one after another, each short.
+      // Reference: the same text as four short ones, read one after another.
       TIntList expected;
       std::string expectedFailure;
       try {
@@ -147,7 +148,7 @@ TEST(ParseRanges, ValuesNamedAgainAndAgainOutOfOrder) {
   for (int32_t v : {1000, 1001, 1002, 99, 1}) expected.push_back(v);
   TIntList list;
   list.ParseRanges(text);
-  EXPECT_EQ(list.Values(), expected);
+  EXPECT_EQ(ValuesOf(list), expected);
   EXPECT_TRUE(list.Contains(1001));
   EXPECT_FALSE(list.Contains(3));
 }

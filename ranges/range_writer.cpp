@@ -9,13 +9,13 @@
 namespace mirdal {
 
 void TRunTextWriter::Write(const TRun& run) {
-  if (sizeof FPiece - FLength < kRunText) {
-    FText.Take(FPiece, FLength);
+  if (sizeof FBatch - FLength < kRunText) {
+    FText.Take(FBatch, FLength);
     FHandedOver += static_cast<int64_t>(FLength);
     FLength = 0;
   }
-  char* out = FPiece + FLength;
-  char* const end = FPiece + sizeof FPiece;
+  char* out = FBatch + FLength;
+  char* const end = FBatch + sizeof FBatch;
   if (FHandedOver + static_cast<int64_t>(FLength) > 0) *out++ = ',';
   out = std::to_chars(out, end, run.First).ptr;
   const int64_t width = int64_t{run.Last} - run.First;
@@ -24,7 +24,7 @@ void TRunTextWriter::Write(const TRun& run) {
     *out++ = width == 1 ? ',' : '-';
     out = std::to_chars(out, end, run.Last).ptr;
   }
-  FLength = static_cast<size_t>(out - FPiece);
+  FLength = static_cast<size_t>(out - FBatch);
 }
 
 void TRunTextWriter::Put(const TRun* begin, const TRun* end) {
@@ -42,7 +42,7 @@ void TRunTextWriter::Put(const TRun* begin, const TRun* end) {
 int64_t TRunTextWriter::Finish() {
   if (FHolding) Write(FHeld);
   FHolding = false;
-  FText.Take(FPiece, FLength);
+  FText.Take(FBatch, FLength);
   FHandedOver += static_cast<int64_t>(FLength);
   FLength = 0;
   return FHandedOver;
@@ -54,7 +54,7 @@ std::string TIntList::FormatRanges() const {
     void Take(const char* text, size_t length) override { Text.append(text, length); }
   } text;
   TRunTextWriter writer(text);
-  writer.Put(FRuns.data(), FRuns.data() + FRuns.size());
+  writer.Put(Runs().data(), Runs().data() + Runs().size());
   writer.Finish();
   return std::move(text.Text);
 }

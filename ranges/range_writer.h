@@ -12,7 +12,7 @@
 
 namespace mirdal {
 
-// Receives the text in pieces, in order.
+// Receives the text a batch at a time, in order.
 class TTextSink {
  public:
   virtual void Take(const char* text, size_t length) = 0;
@@ -21,8 +21,8 @@ class TTextSink {
   ~TTextSink() = default;
 };
 
-// A sink of runs that writes their text into a piece of its own and hands
-// each full piece to a text sink. Runs that continue the run before them,
+// A sink of runs that writes their text into a batch of its own and hands
+// each full batch to a text sink. Runs that continue the run before them,
 // within a batch or across two, join it. Cannot fail.
 class TRunTextWriter final : public TRunSink {
  public:
@@ -38,8 +38,8 @@ class TRunTextWriter final : public TRunSink {
   void Write(const TRun& run);
 
   TTextSink& FText;
-  char FPiece[16384];
-  size_t FLength = 0;        // bytes in FPiece
+  char FBatch[16384];
+  size_t FLength = 0;        // bytes in FBatch
   int64_t FHandedOver = 0;   // bytes handed to FText
   // The last run received waits: the next batch may continue it.
   bool FHolding = false;

@@ -8,6 +8,7 @@
 
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "ranges/int_list_testing.h"
 #include "ranges/range_writer.h"
 
 namespace mirdal {
@@ -37,7 +38,7 @@ TEST(FormatRanges, WritesRunsOfThreeOrMoreAsRanges) {
   for (const WriteCase& c : kCases) {
     SCOPED_TRACE(c.text);
     TIntList list;
-    for (int32_t v : c.values) list.Add(v);
+    for (int32_t v : c.values) AddValue(list, v);
     EXPECT_EQ(list.FormatRanges(), c.text);
   }
 }
@@ -58,7 +59,7 @@ TEST(FormatRanges, ReadingTheTextBackGivesTheSameList) {
     list.ParseRanges(text);
     TIntList again;
     again.ParseRanges(list.FormatRanges());
-    EXPECT_EQ(again.Values(), list.Values());
+    EXPECT_EQ(ValuesOf(again), ValuesOf(list));
     EXPECT_EQ(again.FormatRanges(), list.FormatRanges());
   }
 }
@@ -82,7 +83,7 @@ TEST(FormatRanges, WritesNumbersOfEveryLength) {
         SCOPED_TRACE(text);
         TIntList list;
         if (text.front() == '5') list.ParseRanges(others);
-        for (int k = 0; k < width; ++k) list.Add(v + k);
+        for (int k = 0; k < width; ++k) AddValue(list, v + k);
         if (text.front() != '5') list.ParseRanges(others);
         EXPECT_EQ(list.FormatRanges(), text);
       }
@@ -90,13 +91,13 @@ TEST(FormatRanges, WritesNumbersOfEveryLength) {
   }
 }
 
-// The text, in pieces of the writer's choosing.
+// The text, in batches of the writer's choosing.
 struct TCollect final : TTextSink {
   std::string Text;
-  size_t Pieces = 0;
+  size_t Batches = 0;
   void Take(const char* text, size_t length) override {
     Text.append(text, length);
-    ++Pieces;
+    ++Batches;
   }
 };
 
@@ -127,14 +128,14 @@ TEST(RunTextWriter, BatchesGiveTheTextOfTheirRunsTogether) {
   for (size_t cutA = 0; cutA <= 2; ++cutA) check(split, cutA, 2);
 }
 
-// A text far longer than one piece of the writer comes out whole, its runs
-// never cut between pieces in a way that changes them.
+// A text far longer than one batch of the writer comes out whole, its runs
+// never cut between batches in a way that changes them.
 TEST(RunTextWriter, LongTextsComeOutWholeAcrossPieces) {
   std::string expected;
-  TIntList list;
+  TRuns runs;
   for (int32_t v = 1000000000, k = 0; k < 20000; ++k, v += 7 + k % 3) {
     const int width = 1 + k % 4;
-    for (int i = 0; i < width; ++i) list.Add(v + i);
+    runs.push_back({v, v + width - 1});
     if (!expected.empty()) expected += ',';
     expected += std::to_string(v);
     if (width == 2) expected += "," + std::to_string(v + 1);
@@ -143,10 +144,10 @@ TEST(RunTextWriter, LongTextsComeOutWholeAcrossPieces) {
   }
   TCollect text;
   TRunTextWriter writer(text);
-  writer.Put(list.Runs().data(), list.Runs().data() + list.Runs().size());
+  writer.Put(runs.data(), runs.data() + runs.size());
   EXPECT_EQ(writer.Finish(), static_cast<int64_t>(expected.size()));
   EXPECT_EQ(text.Text, expected);
-  EXPECT_GT(text.Pieces, size_t{2});
+  EXPECT_GT(text.Batches, size_t{2});
 }
 
 }  // namespace

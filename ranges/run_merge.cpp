@@ -12,29 +12,29 @@ constexpr size_t kFarApart = 16;
 // The runs of a, ascending, clipped one by one against b with a cursor that
 // skips ahead by strides.
 template <bool kCovered>
-TInterval* ClipEach(TSortedSpan a, TSortedSpan b, TInterval* out) {
+TRun* ClipEach(TSortedSpan a, TSortedSpan b, TRun* out) {
   auto emit = [&](int32_t first, int32_t last) {
     out->First = first;
     out->Last = last;
     ++out;
   };
-  const TInterval* cursor = b.Begin;
+  const TRun* cursor = b.Begin;
   for (const TRun* r = a.Begin; r != a.End; ++r) cursor = ClipRun<kCovered>(cursor, b.End, *r, emit);
   return out;
 }
 
 }  // namespace
 
-TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out) {
+TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out) {
   if (a.Size() > kFarApart * b.Size()) return ClipEach<true>(b, a, out);  // the same values either way
   if (b.Size() > kFarApart * a.Size()) return ClipEach<true>(a, b, out);
   // Every step writes the overlap of the two current intervals, keeps it
   // when it is not empty, and moves past whichever ends first (both when
   // they end together).
-  const TInterval* i = a.Begin;
-  const TInterval* j = b.Begin;
+  const TRun* i = a.Begin;
+  const TRun* j = b.Begin;
   while (i != a.End && j != b.End) {
-    const TInterval x = *i, y = *j;
+    const TRun x = *i, y = *j;
     const int32_t first = std::max(x.First, y.First), last = std::min(x.Last, y.Last);
     out->First = first;
     out->Last = last;
@@ -45,14 +45,14 @@ TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out) {
   return out;
 }
 
-TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out) {
+TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out) {
   if (b.Size() > kFarApart * a.Size()) return ClipEach<false>(a, b, out);
   // Every step writes the part of a's current interval from "from" up to
   // where b's current interval starts, keeps it when it is not empty, and
   // moves past a's interval when b's reaches its end, else past b's (whose
   // end then moves "from" on). Past its end b is an interval above them all.
-  const TInterval* i = a.Begin;
-  const TInterval* j = b.Begin;
+  const TRun* i = a.Begin;
+  const TRun* j = b.Begin;
   if (i == a.End) return out;
   constexpr int64_t kAbove = int64_t{1} << 40;
   int64_t from = i->First;

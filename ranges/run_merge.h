@@ -17,9 +17,9 @@ namespace mirdal {
 // past the first interval that reaches run. Returns the cursor for a next run
 // that starts after this one ends.
 template <bool kCovered, class Emit>
-const TInterval* ClipRun(const TInterval* cursor, const TInterval* end, TRun run, Emit& emit) {
+const TRun* ClipRun(const TRun* cursor, const TRun* end, TRun run, Emit& emit) {
   cursor = SkipBelow(cursor, end, run.First);
-  const TInterval* it = cursor;
+  const TRun* it = cursor;
   if (kCovered) {
     for (; it != end && it->First <= run.Last; ++it) emit(std::max(run.First, it->First), std::min(run.Last, it->Last));
   } else {
@@ -37,9 +37,9 @@ const TInterval* ClipRun(const TInterval* cursor, const TInterval* end, TRun run
 // Two sorted sequences combined into a sorted one, written to out, which
 // must have room for a.Size() + b.Size() intervals (the most either gives);
 // each returns the end of what it wrote.
-TInterval* WriteIntersection(TSortedSpan a, TSortedSpan b, TInterval* out);
+TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out);
 // The values of a that b lacks.
-TInterval* WriteDifference(TSortedSpan a, TSortedSpan b, TInterval* out);
+TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out);
 
 }  // namespace mirdal
 

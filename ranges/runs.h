@@ -8,52 +8,34 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
-#include "platform/large_blocks.h"
-
 namespace mirdal {
 
 // The values First, First + 1, ..., Last, in that order; empty when Last is
-// below First. As a member of a sorted index it is an interval of covered
-// values, and then TInterval.
+// below First. In a sorted index it stands for the interval of values it
+// covers.
 struct TRun {
   int32_t First;
   int32_t Last;
 };
-using TInterval = TRun;
 
-// The allocator of the lists' runs and of the scratch of combining them. It
-// leaves elements made by resize or emplace_back() uninitialized: the lists
-// fill the room they make themselves, so zeroing it first would only cost
-// time. Large blocks come from the platform layer, which can have them faulted
-// in with far fewer page faults; the rest is std::allocator's.
+// The allocator of the lists' runs and of the scratch of combining them: the
+// standard one, except that elements made by resize or emplace_back() are left
+// uninitialized. The lists fill the room they make themselves, so zeroing it
+// first would only cost time.
 template <class T>
-struct TBlockAllocator : std::allocator<T> {
+struct TRoomAllocator : std::allocator<T> {
   template <class U>
   struct rebind {
-    using other = TBlockAllocator<U>;
+    using other = TRoomAllocator<U>;
   };
-  TBlockAllocator() = default;
+  TRoomAllocator() = default;
   template <class U>
-  TBlockAllocator(const TBlockAllocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n < platform::kLargeBlock / sizeof(T)) return std::allocator<T>::allocate(n);
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* block = platform::AllocateLarge(n * sizeof(T));
-    if (!block) throw std::bad_alloc();
-    return static_cast<T*>(block);
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (n < platform::kLargeBlock / sizeof(T))
-      std::allocator<T>::deallocate(p, n);
-    else
-      platform::FreeLarge(p, n * sizeof(T));
-  }
+  TRoomAllocator(const TRoomAllocator<U>&) noexcept {}
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -65,13 +47,18 @@ struct TBlockAllocator : std::allocator<T> {
 };
 
 template <class T>
-using TBlock = std::vector<T, TBlockAllocator<T>>;
-using TRuns = TBlock<TRun>;
-using TIntervals = TRuns;
+using TRoom = std::vector<T, TRoomAllocator<T>>;
+using TRuns = TRoom<TRun>;
 
 // Whether a run starting at first continues run: the one test by which runs
 // join, in 64 bits so that 2147483647 ends every run.
 inline bool Continues(const TRun& run, int64_t first) { return int64_t{run.Last} + 1 == first; }
+
+// Whether every run starts after the end of the one before.
+inline bool RunsAscend(const TRuns& runs) {
+  return std::adjacent_find(runs.begin(), runs.end(),
+                            [](const TRun& a, const TRun& b) { return b.First <= a.Last; }) == runs.end();
+}
 
 // Appends [first, last] to runs. Written field by field: a braced temporary
 // is passed by address, and loading it whole right after its two halves were
@@ -92,39 +79,39 @@ inline void AppendJoined(TRuns& runs, int32_t first, int32_t last) {
 
 // Intervals in ascending order, disjoint and never touching, viewed in place.
 struct TSortedSpan {
-  const TInterval* Begin = nullptr;
-  const TInterval* End = nullptr;
+  const TRun* Begin = nullptr;
+  const TRun* End = nullptr;
   size_t Size() const { return static_cast<size_t>(End - Begin); }
 };
-inline TSortedSpan SpanOf(const TIntervals& sorted) { return {sorted.data(), sorted.data() + sorted.size()}; }
+inline TSortedSpan SpanOf(const TRuns& sorted) { return {sorted.data(), sorted.data() + sorted.size()}; }
 
 // The first interval at or after from whose last value is at least value.
 // Steps forward in growing strides, so a cursor that moves a little at a time
 // pays little, and one that jumps far pays a logarithm.
-inline const TInterval* SkipBelow(const TInterval* from, const TInterval* end, int64_t value) {
+inline const TRun* SkipBelow(const TRun* from, const TRun* end, int64_t value) {
   if (from == end || from->Last >= value) return from;
-  const TInterval* below = from;  // below->Last < value
+  const TRun* below = from;  // below->Last < value
   size_t stride = 1;
   while (stride < static_cast<size_t>(end - below) && below[stride].Last < value) {
     below += stride;
     stride *= 2;
   }
-  const TInterval* upTo = below + std::min(stride, static_cast<size_t>(end - below));
-  return std::partition_point(below + 1, upTo, [&](const TInterval& i) { return i.Last < value; });
+  const TRun* upTo = below + std::min(stride, static_cast<size_t>(end - below));
+  return std::partition_point(below + 1, upTo, [&](const TRun& i) { return i.Last < value; });
 }
 
 // The first interval at or after from whose first value is above value, with
 // strides as in SkipBelow.
-inline const TInterval* SkipUpTo(const TInterval* from, const TInterval* end, int64_t value) {
+inline const TRun* SkipUpTo(const TRun* from, const TRun* end, int64_t value) {
   if (from == end || from->First > value) return from;
-  const TInterval* upTo = from;  // upTo->First <= value
+  const TRun* upTo = from;  // upTo->First <= value
   size_t stride = 1;
   while (stride < static_cast<size_t>(end - upTo) && upTo[stride].First <= value) {
     upTo += stride;
     stride *= 2;
   }
-  const TInterval* limit = upTo + std::min(stride, static_cast<size_t>(end - upTo));
-  return std::partition_point(upTo + 1, limit, [&](const TInterval& i) { return i.First <= value; });
+  const TRun* limit = upTo + std::min(stride, static_cast<size_t>(end - upTo));
+  return std::partition_point(upTo + 1, limit, [&](const TRun& i) { return i.First <= value; });
 }
 
 // Which values of a list an operation keeps: those another list covers, or

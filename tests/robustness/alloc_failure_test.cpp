@@ -19,6 +19,7 @@
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "ranges/int_list_testing.h"
 #include "tests/operations.h"
 
 namespace {
@@ -177,6 +178,29 @@ TEST(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
   std::printf("%lld calls ran out of memory, each cleanly\n", static_cast<long long>(failedCalls));
 }
 
+// Ascending operands are walked as cursors over their texts: a call takes the
+// same allocations whatever their length, and memory running out at any of
+// them, on that path too, fails the call cleanly.
+TEST(AllocationFailure, AscendingOperandsTakeAConstantNumberOfAllocations) {
+  auto ascending = [](int items, int step) {
+    std::string text;
+    for (int i = 0; i < items; ++i) text += std::to_string(i * step) + (i % 3 ? "," : "-") + std::to_string(i * step + 2) + ",";
+    return text;
+  };
+  std::vector<int64_t> allocations;
+  for (int items : {10, 3000, 100000}) {
+    SCOPED_TRACE(std::to_string(items) + " items");
+    const std::string text = ascending(items, 7) + "|" + ascending(items, 5);
+    for (const NamedCall& c : AllCalls()) {
+      SCOPED_TRACE(c.name);
+      allocations.push_back(Sweep(c, text.c_str()));
+      EXPECT_GT(allocations.back(), 0) << "the call allocates nothing: the sweep tested nothing";
+      EXPECT_EQ(allocations.back(), allocations.front());
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 bool InRuns(const mirdal::TRuns& runs, int64_t value) {
   for (const mirdal::TRun& r : runs)
     if (r.First <= value && value <= r.Last) return true;
@@ -203,7 +227,7 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
     mirdal::TIntList base;
     base.ParseRanges(c.start);
     mirdal::TIntList expected(base);
-    expected.Add(c.value);
+    mirdal::AddValue(expected, c.value);
     for (int64_t k = 1;; ++k) {
       SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
       // A copy has no spare room, so the addition has to allocate.
@@ -213,7 +237,7 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
       fa::Arm(k);
       bool threw = false;
       try {
-        list.Add(c.value);
+        mirdal::AddValue(list, c.value);
       } catch (const std::bad_alloc&) {
         threw = true;
       }
@@ -236,7 +260,7 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
         EXPECT_EQ(list.Contains(static_cast<int32_t>(probe)), InRuns(runs, probe)) << "value " << probe;
       }
       // Still usable: the addition, repeated, gives the normal list.
-      list.Add(c.value);
+      mirdal::AddValue(list, c.value);
       EXPECT_EQ(list.FormatRanges(), expected.FormatRanges());
       if (::testing::Test::HasFailure()) return;
     }

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "ascending_text.h"
+
+#include <cstdint>
+
+#include "fast_scan.h"
+#include "range_reader.h"
+
+namespace mirdal {
+
+namespace {
+
+// Reads up to kTextBatch items from p on into batch as ParseRanges reads them:
+// plain ones by the fast scanner, the item it stops at by ReadItem. Ranges are
+// kept as read, also those that name nothing (last below first); items that
+// name nothing are dropped. Returns the number of ranges.
+size_t ReadBatch(const char*& p, const char* const end, TRun* batch) {
+  size_t count = 0;
+  while (p != end && count < kTextBatch) {
+    const TPlainScan scan = ScanPlainItems(p, end, batch + count, kTextBatch - count);
+    p = scan.Stop;
+    count += scan.Count;
+    if (!scan.AtOtherItem) continue;
+    const TItem item = ReadItem(p, end);
+    p = item.Next;
+    if (item.Names) batch[count++] = TRun{item.First, item.Last};
+  }
+  return count;
+}
+
+}  // namespace
+
+bool Ascends(std::string_view text, TRun* batch) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  int64_t last = -1;  // the last value named so far; every value is above it
+  while (p != end) {
+    const size_t count = ReadBatch(p, end, batch);
+    // The whole batch at once, without a branch per range: the scan that
+    // filled it was the costly part.
+    bool ascends = true;
+    for (size_t i = 0; i < count; ++i) {
+      const TRun r = batch[i];
+      const bool names = r.First <= r.Last;
+      ascends &= !names | (r.First > last);
+      last = names ? r.Last : last;
+    }
+    if (!ascends) return false;
+  }
+  return true;
+}
+
+bool TAscendingText::Next() {
+  TRun* r = FBatch;
+  TRun* end = FBatch;
+  // A batch may name nothing at all ("5-3,,4-1,...").
+  while (r == end) {
+    if (FAt == FEnd) {
+      FBatchEnd = FBatch;
+      return false;
+    }
+    end = FBatch + ReadBatch(FAt, FEnd, FBatch);
+    for (r = FBatch; r != end && r->Last < r->First;) ++r;
+  }
+  // Ranges become maximal runs in place: the run being formed stays open and
+  // is stored in its slot on every step, and the end moves on only when a
+  // range starts a new run. Pairs ("v,v+1") continue their run at random, and
+  // a branch on it would be a coin toss.
+  TRun* out = FBatch;
+  TRun open = *r;
+  for (++r; r != end; ++r) {
+    if (r->Last < r->First) continue;
+    const bool startsRun = !Continues(open, r->First);
+    *out = open;
+    out += startsRun ? 1 : 0;
+    open.First = startsRun ? r->First : open.First;
+    open.Last = r->Last;
+  }
+  *out = open;
+  FBatchEnd = out + 1;
+  return true;
+}
+
+}  // namespace mirdal

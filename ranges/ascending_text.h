@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// A list whose text names its values in ascending order is never stored: its
+// text already holds its runs in order. It is checked once, read as ReadItem
+// reads it, and then walked as a cursor that reads items as it goes.
+#ifndef MIRDAL_RANGES_ASCENDING_TEXT_H
+#define MIRDAL_RANGES_ASCENDING_TEXT_H
+
+#include <cstddef>
+#include <string_view>
+
+#include "runs.h"
+
+namespace mirdal {
+
+// Ranges read at a time: few enough to stay in the nearest cache.
+constexpr size_t kTextBatch = 1024;
+
+// Reads text item by item as TIntList::ParseRanges does and tells whether
+// every range that names values begins above the last value of the one
+// before, so that the list's runs are the text's ranges in order. Stops
+// reading within a batch of the first range that does not; before that, a
+// missing number or one above 2147483647 throws the EConvertError that
+// ParseRanges throws for the same text. batch is room for kTextBatch ranges.
+bool Ascends(std::string_view text, TRun* batch);
+
+// The runs of a text for which Ascends is true, in order, a batch at a time.
+// Within a batch the runs are maximal; the first may continue the last of the
+// batch before. Reading never fails and never allocates.
+class TAscendingText {
+ public:
+  // batch is room for kTextBatch runs, used while the cursor lives.
+  TAscendingText(std::string_view text, TRun* batch)
+      : FAt(text.data()), FEnd(text.data() + text.size()), FBatch(batch) {}
+
+  // Reads the next batch; false, with an empty batch, at the end of the text.
+  bool Next();
+  const TRun* Begin() const { return FBatch; }
+  const TRun* End() const { return FBatchEnd; }
+
+ private:
+  const char* FAt;
+  const char* FEnd;
+  TRun* const FBatch;
+  TRun* FBatchEnd = FBatch;
+};
+
+}  // namespace mirdal
+
+#endif

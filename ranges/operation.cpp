@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+#include "operation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "ascending_text.h"
+#include "int_list.h"
+
+namespace mirdal {
+
+namespace {
+
+// Room for one call on ascending texts, taken once, whatever their length:
+// a batch for each cursor and one for the result of two batches, which a
+// step of a merge adds at most one run to.
+struct TCursorRoom {
+  TRun First[kTextBatch];
+  TRun Second[kTextBatch];
+  TRun Result[2 * kTextBatch];
+};
+
+// A cursor's current batch, from Position on.
+struct TBatchCursor {
+  TAscendingText Text;
+  const TRun* Position;
+  const TRun* End;
+
+  TBatchCursor(std::string_view text, TRun* batch) : Text(text, batch), Position(batch), End(batch) {}
+  // Whether a run is left, reading the next batch when this one is done.
+  bool Left() {
+    if (Position != End) return true;
+    if (!Text.Next()) return false;
+    Position = Text.Begin();
+    End = Text.End();
+    return true;
+  }
+  // Gives sink every run left.
+  void PutRest(TRunSink& sink) {
+    while (Left()) {
+      sink.Put(Position, End);
+      Position = End;
+    }
+  }
+};
+
+// Every step writes the overlap of the two current runs, keeps it when it is
+// not empty, and moves past whichever ends first (both when they end
+// together); the result goes to the sink each time a batch runs out.
+void StreamIntersection(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sink) {
+  while (a.Left() && b.Left()) {
+    const TRun* i = a.Position;
+    const TRun* j = b.Position;
+    TRun* o = out;
+    while (i != a.End && j != b.End) {
+      const TRun x = *i, y = *j;
+      const int32_t first = std::max(x.First, y.First), last = std::min(x.Last, y.Last);
+      o->First = first;
+      o->Last = last;
+      o += first <= last ? 1 : 0;
+      i += x.Last <= y.Last ? 1 : 0;
+      j += y.Last <= x.Last ? 1 : 0;
+    }
+    a.Position = i;
+    b.Position = j;
+    sink.Put(out, o);
+  }
+}
+
+// The values of a that b lacks. Every step writes the part of a's current run
+// from the larger of its first value and cut (one past the last value of the
+// runs of b passed so far) up to where b's current run starts, keeps it when
+// it is not empty, and moves past a's run when b's reaches its end, else past
+// b's. Once b ends, the rest of a goes to the sink as it is.
+void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sink) {
+  int64_t cut = 0;
+  while (a.Left()) {
+    if (!b.Left()) {
+      const TRun rest{static_cast<int32_t>(std::max<int64_t>(a.Position->First, cut)), a.Position->Last};
+      if (rest.First <= rest.Last) sink.Put(&rest, &rest + 1);
+      ++a.Position;
+      a.PutRest(sink);
+      return;
+    }
+    const TRun* i = a.Position;
+    const TRun* j = b.Position;
+    TRun* o = out;
+    while (i != a.End && j != b.End) {
+      const TRun x = *i, y = *j;
+      const int64_t first = std::max<int64_t>(x.First, cut);
+      const int64_t last = std::min<int64_t>(x.Last, int64_t{y.First} - 1);
+      o->First = static_cast<int32_t>(first);
+      o->Last = static_cast<int32_t>(last);
+      o += first <= last ? 1 : 0;
+      const bool nextA = y.Last >= x.Last;
+      i += nextA ? 1 : 0;
+      j += nextA ? 0 : 1;
+      cut = nextA ? cut : int64_t{y.Last} + 1;
+    }
+    a.Position = i;
+    b.Position = j;
+    sink.Put(out, o);
+  }
+}
+
+// Both lists ascend: their texts are walked again, as cursors.
+void Stream(TOperation operation, std::string_view first, std::string_view second, TCursorRoom& room,
+            TRunSink& sink) {
+  TBatchCursor a(first, room.First), b(second, room.Second);
+  switch (operation) {
+    case TOperation::Union: {
+      // The first list as it is, then the second's values that it lacks: a
+      // second walk of the first list, against the second.
+      a.PutRest(sink);
+      TBatchCursor again(first, room.First);
+      StreamDifference(b, again, room.Result, sink);
+      break;
+    }
+    case TOperation::Intersect:
+      StreamIntersection(a, b, room.Result, sink);
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      StreamDifference(a, b, room.Result, sink);
+      break;
+  }
+}
+
+// Either list stops ascending: both are read into lists, each with the
+// sorted index the operation looks at. The first list's goes at once, so
+// that it never shares the memory with the reading of the second (Union, the
+// only operation that looks at it, sorts a copy); the second's is kept for
+// the others, and goes too for Union, which never looks at it.
+void Store(TOperation operation, std::string_view first, std::string_view second, TRunSink& sink) {
+  TIntList a;
+  a.ParseRanges(first);
+  a.ReleaseIndex();
+  TIntList b;
+  b.ParseRanges(second);
+  if (operation == TOperation::Union) b.ReleaseIndex();
+  // Each operation makes all its room before it gives the first run.
+  switch (operation) {
+    case TOperation::Union:
+      a.Union(b, sink);
+      break;
+    case TOperation::Intersect:
+      a.Intersection(b, sink);
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      a.Difference(b, sink);
+      break;
+  }
+}
+
+}  // namespace
+
+void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string_view secondOperand,
+                TRunSink& sink) {
+  // missing is the second operand minus the first: it reads the second one
+  // first, so that is the failure reported when both are malformed.
+  const bool swapped = operation == TOperation::Missing;
+  const std::string_view first = swapped ? secondOperand : firstOperand;
+  const std::string_view second = swapped ? firstOperand : secondOperand;
+
+  // Both texts are checked in full before the first run goes to the sink; a
+  // list that stops ascending is read again from its start, into a TIntList.
+  // The room is the call's only allocation while the lists ascend.
+  auto room = std::make_unique<TCursorRoom>();
+  if (Ascends(first, room->Result) && Ascends(second, room->Result)) {
+    Stream(operation, first, second, *room, sink);
+    return;
+  }
+  room.reset();
+  Store(operation, first, second, sink);
+}
+
+}  // namespace mirdal

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+// The operations on operand texts: ascending lists walked as cursors must
+// give exactly what the lists read into TIntList give, failures included.
+#include "ranges/operation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mirdal_errors.hpp"
+#include "ranges/ascending_text.h"
+#include "ranges/int_list.h"
+#include "ranges/range_writer.h"
+
+namespace mirdal {
+namespace {
+
+constexpr TOperation kOperations[] = {TOperation::Union, TOperation::Intersect, TOperation::Exclude,
+                                      TOperation::Missing};
+
+const char* NameOf(TOperation operation) {
+  switch (operation) {
+    case TOperation::Union:
+      return "union";
+    case TOperation::Intersect:
+      return "intersect";
+    case TOperation::Exclude:
+      return "exclude";
+    case TOperation::Missing:
+      return "missing";
+  }
+  return "?";
+}
+
+struct TAppend final : TTextSink {
+  std::string Text;
+  void Take(const char* text, size_t length) override { Text.append(text, length); }
+};
+
+// The result text, or the message of the failure as "error: ...".
+template <class Call>
+std::string Outcome(Call call) {
+  TAppend text;
+  struct TWatched final : TRunSink {
+    TRunTextWriter Writer;
+    bool Given = false;
+    explicit TWatched(TTextSink& sink) : Writer(sink) {}
+    void Put(const TRun* begin, const TRun* end) override {
+      Given = true;
+      Writer.Put(begin, end);
+    }
+  } sink(text);
+  try {
+    call(sink);
+  } catch (const EConvertError& e) {
+    EXPECT_FALSE(sink.Given) << "the sink was given runs before the failure";
+    return std::string("error: ") + e.what();
+  }
+  sink.Writer.Finish();
+  return text.Text;
+}
+
+// The operation as RunOnTexts does it: walked as cursors where both lists
+// ascend.
+std::string Streamed(TOperation operation, const std::string& a, const std::string& b) {
+  return Outcome([&](TRunSink& sink) { RunOnTexts(operation, a, b, sink); });
+}
+
+// The same operation on both lists stored, as the list's own interface has it.
+std::string Stored(TOperation operation, const std::string& a, const std::string& b) {
+  return Outcome([&](TRunSink& sink) {
+    const bool swapped = operation == TOperation::Missing;
+    TIntList first, second;
+    first.ParseRanges(swapped ? b : a);
+    second.ParseRanges(swapped ? a : b);
+    if (operation == TOperation::Union)
+      first.Union(second, sink);
+    else if (operation == TOperation::Intersect)
+      first.Intersection(second, sink);
+    else
+      first.Difference(second, sink);
+  });
+}
+
+bool AscendsText(const std::string& text) {
+  TRun batch[kTextBatch];
+  return Ascends(text, batch);
+}
+
+TEST(Ascends, TellsWhetherTheRangesThatNameValuesAscend) {
+  const std::pair<const char*, bool> kCases[] = {
+      {"", true},
+      {"1,2,3", true},
+      {"0,2147483647", true},
+      {"1-3,4-9,11", true},
+      {"1-3/5", true},
+      {",,1,,2,", true},
+      {"1-10,5-3,11", true},      // a range that names nothing is skipped
+      {"1-10,12-11,11", true},
+      {"1 0,11", true},           // 10 and 11
+      {"1 0,2", false},
+      {"1-3,3", false},
+      {"2,2", false},
+      {"5,1", false},
+      {"1-10,5", false},
+      {"1-2-3,3", false},         // the range 2-3, then 3 again
+      {"0002,3", true},
+      {"3,0002", false},
+  };
+  for (const auto& [text, ascends] : kCases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(AscendsText(text), ascends);
+  }
+}
+
+TEST(Ascends, ThrowsWhatReadingTheListThrows) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"1,2,-5", "'' is not a valid integer value"},
+      {"1-3,2147483648", "'2147483648' is not a valid integer value"},
+      {"1,21474 83648", "'2147483648' is not a valid integer value"},
+      {"1,2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2", "'22222222222222222222' is not a valid integer value"},
+      // Before the list stops ascending, and within the batch after it.
+      {"4,3,x-", "'' is not a valid integer value"},
+  };
+  for (const auto& [text, message] : kCases) {
+    SCOPED_TRACE(text);
+    try {
+      AscendsText(text);
+      ADD_FAILURE() << "no failure";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+}
+
+// A number spelled as the reader allows: leading zeros, and bytes other than
+// digits and separators between its digits.
+std::string Spell(int64_t value, std::mt19937& random) {
+  std::string digits = std::to_string(value);
+  if (random() % 8 == 0) digits.insert(0, random() % 3 + 1, '0');
+  if (random() % 8 == 0) digits.insert(random() % (digits.size() + 1), 1, " x'"[random() % 3]);
+  return digits;
+}
+
+enum class TShape { Ascending, Shuffled, StopsMidway, Failing };
+
+// A list of about n items near 0..limit, as text, in the given shape.
+std::string MakeList(TShape shape, size_t n, int64_t limit, std::mt19937& random) {
+  std::vector<std::string> items;
+  int64_t next = random() % 4;
+  while (items.size() < n && next <= limit) {
+    const int64_t first = next;
+    const int kind = static_cast<int>(random() % 10);
+    if (kind < 4) {
+      items.push_back(Spell(first, random));
+      next = first + 1;
+    } else if (kind < 6) {
+      items.push_back(Spell(first, random) + "," + Spell(first + 1, random));
+      next = first + 2;
+    } else if (kind < 9) {
+      const int64_t last = first + random() % 12;
+      items.push_back(Spell(first, random) + "-" + Spell(last, random));
+      next = last + 1;
+    } else {
+      // Names nothing: an empty item or a range whose last value is below its first.
+      items.push_back(random() % 2 ? std::string() : Spell(first + 5, random) + "-" + Spell(first, random));
+    }
+    next += random() % 4;  // 0: the next item continues this one's run
+  }
+  if (shape == TShape::Shuffled) std::shuffle(items.begin(), items.end(), random);
+  if (shape == TShape::StopsMidway && !items.empty())
+    items.insert(items.begin() + static_cast<ptrdiff_t>(random() % items.size()), Spell(random() % (limit / 2 + 1), random));
+  if (shape == TShape::Failing) {
+    const char* const kBad[] = {"-5", "5-", "2147483648", "1--2", "99999999999"};
+    items.insert(items.begin() + static_cast<ptrdiff_t>(random() % (items.size() + 1)), kBad[random() % 5]);
+  }
+  std::string text;
+  for (const std::string& item : items) text += item + (random() % 16 == 0 ? "/" : ",");
+  if (!text.empty() && random() % 2) text.pop_back();
+  return text;
+}
+
+TEST(RunOnTexts, GivesWhatTheStoredListsGive) {
+  std::mt19937 random(16);
+  const TShape kShapes[] = {TShape::Ascending, TShape::Ascending, TShape::Shuffled, TShape::StopsMidway,
+                            TShape::Failing};
+  for (int round = 0; round < 400; ++round) {
+    // Sometimes more items than a batch holds, so that cursors read several.
+    const size_t n = round % 10 == 0 ? 3000 : random() % 40;
+    const int64_t limit = round % 3 == 0 ? 2147483647 : 4 * static_cast<int64_t>(n) + 20;
+    const TShape shapeA = kShapes[random() % 5], shapeB = kShapes[random() % 5];
+    const std::string a = MakeList(shapeA, n, limit, random);
+    const std::string b = MakeList(shapeB, random() % 2 ? n : random() % 40, limit, random);
+    for (TOperation operation : kOperations) {
+      SCOPED_TRACE(std::string(NameOf(operation)) + " " + (a.size() < 300 ? a : a.substr(0, 300) + "...") + " | " +
+                   (b.size() < 300 ? b : b.substr(0, 300) + "..."));
+      ASSERT_EQ(Streamed(operation, a, b), Stored(operation, a, b));
+    }
+  }
+}
+
+TEST(RunOnTexts, ReportsTheFirstFailureOfTheListReadFirst) {
+  struct Case {
+    TOperation operation;
+    std::string a, b, message;
+  };
+  const std::string longAscending = [] {
+    std::string text;
+    for (int v = 0; v < 5000; v += 2) text += std::to_string(v) + ",";
+    return text;
+  }();
+  const Case kCases[] = {
+      {TOperation::Union, "-1", "2147483648", "''"},
+      {TOperation::Missing, "-1", "2147483648", "'2147483648'"},
+      {TOperation::Intersect, "1,2,3", "4,-5", "''"},
+      {TOperation::Exclude, "1-5,2147483648,7", "1--2", "'2147483648'"},
+      // A list that stops ascending before its failure, or after it.
+      {TOperation::Union, "5,1,99999999999", "-1", "'99999999999'"},
+      {TOperation::Exclude, "1,99999999999,0", "-1", "'99999999999'"},
+      {TOperation::Intersect, "1,2", "3,1,2147483648,x-", "'2147483648'"},
+      {TOperation::Missing, "9,8,x-", "1,2,3,5-", "''"},
+      // A failure many batches into an ascending list.
+      {TOperation::Exclude, longAscending + "10000,2147483648", longAscending + "-1", "'2147483648'"},
+      {TOperation::Missing, longAscending + "10000,2147483648", longAscending + "-1", "''"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(NameOf(c.operation)) + " " + c.a.substr(0, 40) + " | " + c.b.substr(0, 40));
+    const std::string expected = "error: " + c.message + " is not a valid integer value";
+    EXPECT_EQ(Streamed(c.operation, c.a, c.b), expected);
+    EXPECT_EQ(Stored(c.operation, c.a, c.b), expected);
+  }
+}
+
+TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; ++round) {
+    const size_t n = round % 4 == 0 ? 5000 : random() % 50;
+    const std::string text = MakeList(TShape::Ascending, n, round % 2 ? 2147483647 : 5 * static_cast<int64_t>(n), random);
+    SCOPED_TRACE(text.substr(0, 200));
+    ASSERT_TRUE(AscendsText(text));
+    TIntList list;
+    list.ParseRanges(text);
+    TRun batch[kTextBatch];
+    TAscendingText cursor(text, batch);
+    std::vector<TRun> runs;
+    while (cursor.Next()) {
+      ASSERT_LT(cursor.Begin(), cursor.End()) << "a batch that is not the last is empty";
+      for (const TRun* r = cursor.Begin(); r != cursor.End(); ++r) {
+        ASSERT_LE(r->First, r->Last);
+        // Maximal within a batch; the first may continue the batch before.
+        if (r != cursor.Begin()) ASSERT_GT(int64_t{r->First}, int64_t{r[-1].Last} + 1);
+        if (!runs.empty() && Continues(runs.back(), r->First))
+          runs.back().Last = r->Last;
+        else
+          runs.push_back(*r);
+      }
+    }
+    EXPECT_FALSE(cursor.Next()) << "read past the end";
+    ASSERT_EQ(runs.size(), list.Runs().size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].First, list.Runs()[i].First);
+      EXPECT_EQ(runs[i].Last, list.Runs()[i].Last);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mirdal
