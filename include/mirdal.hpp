@@ -144,7 +144,10 @@ inline std::string Operate(TReportingFunction run, std::string_view first, std::
   try {
     reported = CallReporting(run, JoinLists(first, second));
   } catch (const std::bad_alloc&) {
-    // Running out here is the same failure as running out in the library.
+    // Running out here is the same failure as running out in the library,
+    // and so is a text too long for any string.
+    throw EOutOfMemory();
+  } catch (const std::length_error&) {
     throw EOutOfMemory();
   }
   if (!reported.Ok) ThrowReported(reported.Text);
