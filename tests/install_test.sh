@@ -16,7 +16,7 @@ ok() { echo "ok   $1"; }
 fail() { echo "FAIL $1"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in include/mirdal.h include/mirdal_errors.hpp include/mirdal_version.h bin/mirdal \
+for f in include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp include/mirdal_version.h bin/mirdal \
          share/man/man1/mirdal.1; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done

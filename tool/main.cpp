@@ -16,17 +16,13 @@
 #include <unistd.h>
 #endif
 
-#include "mirdal.h"
-#include "tool/join_lists.h"
+#include "mirdal.hpp"
 
 namespace {
 
-// MIRDAL_CALL: on 32-bit Windows the functions are __stdcall.
-using ReportingOperation = ptrdiff_t(MIRDAL_CALL*)(const char*, char*, size_t, char*, size_t);
-
 struct NamedOperation {
   const char* name;
-  ReportingOperation run;
+  mirdal::TReportingFunction run;
 };
 
 constexpr NamedOperation kOperations[] = {
@@ -122,7 +118,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (args.empty()) return Usage("missing OPERATION");
-  ReportingOperation run = nullptr;
+  mirdal::TReportingFunction run = nullptr;
   for (const NamedOperation& op : kOperations)
     if (std::strcmp(args[0], op.name) == 0) run = op.run;
   if (!run) return Usage(std::string("unknown operation '") + args[0] + "'");
@@ -149,30 +145,17 @@ int Run(int argc, char** argv) {
   else
     input = args[1];
 
-  // A result is rarely longer than its operands, so one call usually
-  // suffices; the returned length sizes a second one when it does not. The
-  // buffers are left uninitialized: the library writes what it returns, and
-  // untouched pages cost nothing.
-  size_t capacity = 2 * input.size() + 64;
-  std::unique_ptr<char[]> output(new char[capacity]);
-  // A message quotes at most the whole input, so it is never cut short here.
-  const size_t errorSize = input.size() + 64;
-  std::unique_ptr<char[]> error(new char[errorSize]);
-  ptrdiff_t length = run(input.c_str(), output.get(), capacity, error.get(), errorSize);
-  if (length >= 0 && static_cast<size_t>(length) >= capacity) {
-    capacity = static_cast<size_t>(length) + 1;
-    output.reset(new char[capacity]);
-    length = run(input.c_str(), output.get(), capacity, error.get(), errorSize);
-  }
-  if (length < 0) {
+  const mirdal::TReported reported = mirdal::CallReporting(run, input);
+  if (!reported.Ok) {
     // The library's own message first, exactly; then what it means here.
-    std::fprintf(stderr, "mirdal: %s\n", error.get());
-    if (const char* explanation = Explanation(error.get())) std::fprintf(stderr, "mirdal: %s\n", explanation);
+    std::fprintf(stderr, "mirdal: %s\n", reported.Text.c_str());
+    if (const char* explanation = Explanation(reported.Text.c_str()))
+      std::fprintf(stderr, "mirdal: %s\n", explanation);
     return 1;
   }
-  output[static_cast<size_t>(length)] = '\n';  // in place of the NUL
-  const size_t size = static_cast<size_t>(length) + 1;
-  if (std::fwrite(output.get(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
+  const std::string& output = reported.Text;
+  if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fputc('\n', stdout) == EOF ||
+      std::fflush(stdout) != 0) {
     std::perror("mirdal: write");
     return 1;
   }

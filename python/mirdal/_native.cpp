@@ -11,34 +11,22 @@
 #include <string>
 #include <utility>
 
-#include "mirdal.h"
-#include "tool/join_lists.h"
+#include "mirdal.hpp"
 
 namespace py = pybind11;
 
 namespace {
 
-using ReportingOperation = ptrdiff_t(MIRDAL_CALL*)(const char*, char*, size_t, char*, size_t);
-constexpr ReportingOperation kOperations[] = {mirdal_union, mirdal_intersect, mirdal_exclude, mirdal_missing};
+constexpr mirdal::TReportingFunction kOperations[] = {mirdal_union, mirdal_intersect, mirdal_exclude,
+                                                     mirdal_missing};
 
 // (0, result) on success, else (mirdal_error_kind, message). Memory running
 // out here is reported as the library reports it.
-std::pair<int, std::string> Run(ReportingOperation run, const std::string& input) {
+std::pair<int, std::string> Run(mirdal::TReportingFunction run, const std::string& input) {
   try {
-    std::string output(input.size() + 64, '\0');
-    // A message quotes at most the whole input.
-    std::string error(input.size() + 64, '\0');
-    ptrdiff_t length = run(input.c_str(), output.data(), output.size(), error.data(), error.size());
-    if (length >= 0 && static_cast<size_t>(length) >= output.size()) {
-      output.assign(static_cast<size_t>(length) + 1, '\0');
-      length = run(input.c_str(), output.data(), output.size(), error.data(), error.size());
-    }
-    if (length < 0) {
-      error.resize(error.find('\0'));
-      return {static_cast<int>(mirdal_error_kind_of(error.c_str())), std::move(error)};
-    }
-    output.resize(static_cast<size_t>(length));
-    return {0, std::move(output)};
+    mirdal::TReported reported = mirdal::CallReporting(run, input);
+    if (!reported.Ok) return {static_cast<int>(mirdal_error_kind_of(reported.Text.c_str())), std::move(reported.Text)};
+    return {0, std::move(reported.Text)};
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

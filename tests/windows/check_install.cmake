@@ -13,7 +13,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(errors "")
-foreach(file bin/mirdal.dll lib/libmirdal.dll.a include/mirdal.h include/mirdal_errors.hpp)
+foreach(file bin/mirdal.dll lib/libmirdal.dll.a include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp)
   if(NOT EXISTS ${PREFIX}/${file})
     string(APPEND errors "${file} not installed\n")
   endif()
