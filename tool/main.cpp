@@ -123,9 +123,11 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-// A list given where the text is a file's name, most likely: how to read it.
+// An argument without digits or commas where a list was expected is most
+// likely a file's name: how to read the file.
 std::string FileHint(const tool::TOperand& operand, const char* arg) {
-  return operand.Literal ? std::string("to read a file, write @") + arg : std::string();
+  const bool likeAName = std::strpbrk(arg, "0123456789,") == nullptr;
+  return operand.Literal && likeAName ? std::string("to read a file, write @") + arg : std::string();
 }
 
 // One list of an operation as the library reads it: where it lies in the
@@ -285,8 +287,7 @@ int RunCommand(tool::TOneListCommand command, const std::vector<const char*>& op
   if (!tool::ReadOperand(arg, list)) return contains ? 2 : 1;
   if (list.FromStream) tool::LineBreaksSeparateItems(list.Text);
   run.List.swap(list.Text);
-  run.Literal = list.Literal;
-  run.Argument = arg;
+  run.Hint = FileHint(list, arg);
   return tool::RunOneList(run);
 }
 

@@ -181,7 +181,6 @@ void PrintFailure(const mirdal::TReadingFailure& failure) {
 int RunOneList(const TOneListRun& run) {
   // contains answers 1 for "not a member", so it fails as grep does, with 2.
   const int failed = run.Command == TOneListCommand::Contains ? 2 : 1;
-  const std::string hint = run.Literal ? "to read a file, write @" + run.Argument : std::string();
 
   if (run.Command == TOneListCommand::Explain) {
     TRows rows(run.List);
@@ -202,7 +201,7 @@ int RunOneList(const TOneListRun& run) {
   }
 
   size_t notes = 0;
-  if (const auto failure = ReadWithNotes(run.List, 1, 0, run.Strict, notes, hint)) {
+  if (const auto failure = ReadWithNotes(run.List, 1, 0, run.Strict, notes, run.Hint)) {
     PrintFailure(*failure);
     return failed;
   }

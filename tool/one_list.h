@@ -14,8 +14,7 @@ enum class TOneListCommand { Normalize, Count, Contains, Expand, Explain };
 struct TOneListRun {
   TOneListCommand Command;
   std::string List;       // as given, line breaks of a stream already made separators
-  bool Literal = false;   // given as an argument
-  std::string Argument;   // the argument, for the hint on a file name given without "@"
+  std::string Hint;       // added to the note on an item without digits (a file name given without "@")
   bool Strict = false;
   bool Sort = false;
   std::vector<int32_t> Values;  // for contains

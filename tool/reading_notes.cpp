@@ -31,8 +31,10 @@ void TNotePrinter::Note(const mirdal::TReadingNote& note) {
   // Words without digits where a list was expected: most likely a file
   // meant to be read.
   if (!FHint.empty() && note.Kind == mirdal::TNoteKind::IgnoredBytes &&
-      note.Item.find_first_of("0123456789") == std::string::npos)
+      note.Item.find_first_of("0123456789") == std::string::npos) {
     sentence += " (" + FHint + ")";
+    FHint.clear();  // once is enough
+  }
   PrintNote(FStrict, Where(FList, FBase, note.Span), sentence);
 }
 

@@ -32,8 +32,8 @@ void PrintNote(bool strict, const std::string& where, const std::string& sentenc
 // bury the answer.
 class TNotePrinter final : public mirdal::TReadingSink {
  public:
-  // hint: added to a note on an item that names nothing for want of digits
-  // (for a list given as an argument: how to read a file instead).
+  // hint: added to the first note on an item that names nothing for want of
+  // digits (for a file name given as a list: how to read the file).
   TNotePrinter(int list, size_t base, bool strict, std::string hint = {});
   void Item(const mirdal::TReportedItem&) override {}
   void Note(const mirdal::TReadingNote& note) override;
