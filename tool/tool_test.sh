@@ -11,6 +11,7 @@ set -u
 tool=$1
 version=$2
 case $tool in /*) ;; *) tool=$PWD/$tool ;; esac
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 shift 2
 runner=("$@")
 failures=0
@@ -284,6 +285,41 @@ case $help_problems in
   "ran "[1-9]*) pass "help examples (${help_problems#ran })" ;;
   *) fail "help examples: $help_problems" ;;
 esac
+
+# The transcripts of the manual page's examples and of the README's section
+# on the tool, run as they stand, in a folder of their own: each "$ " line is
+# a command, the lines after it what it prints, "mirdal: " lines on standard
+# error and the others on standard output.
+run_transcript() {
+  local name=$1 command="" want_out="" want_err="" commands=0 problems=""
+  check() {
+    [ -n "$command" ] || return 0
+    commands=$((commands + 1))
+    local got_out got_err
+    got_out=$(eval "$command" 2>"$work/transcript_err")
+    got_err=$(cat "$work/transcript_err")
+    [ "$got_out" = "$want_out" ] && [ "$got_err" = "$want_err" ] ||
+      problems+="'$command' printed '$got_out' and '$got_err', not '$want_out' and '$want_err'; "
+  }
+  mkdir -p "$work/$name" && pushd "$work/$name" >/dev/null || return
+  while IFS= read -r line; do
+    case $line in
+      '$ '*) check; command=${line#\$ } want_out="" want_err="" ;;
+      'mirdal: '*) want_err=${want_err:+$want_err$'\n'}$line ;;
+      *) want_out=${want_out:+$want_out$'\n'}$line ;;
+    esac
+  done
+  check
+  popd >/dev/null || return
+  if [ -z "$problems" ] && [ $commands -gt 0 ]; then pass "$name ($commands commands)"; else fail "$name: $problems"; fi
+}
+# Lines between .nf and .fi of EXAMPLES, groff's escapes undone.
+run_transcript "manual page examples" < <(
+  sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$source_dir/tool/mirdal.1.in" | sed -n '/^\.nf/,/^\.fi/p' |
+    grep -v '^\.[nf][fi]$' | sed -e 's/\\-/-/g' -e 's/\\e/\\/g')
+# Lines of the code blocks of the README's section.
+run_transcript "README examples" < <(
+  sed -n '/^## Command-line tool/,/^## [^C]/p' "$source_dir/README.md" | sed -n '/^```sh$/,/^```$/p' | grep -v '^```')
 
 # A result far longer than its operands is printed whole.
 long=$(seq 1 3 60000 | paste -sd, -)
