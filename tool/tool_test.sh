@@ -89,7 +89,8 @@ expect "CR LF lines"            0 "1-3,7" "" -- "$tool" union @crlf.txt ''
 expect "empty file"             0 "1" "" -- "$tool" union @empty.txt 1
 expect "stdin and a file"       0 "1,7" "" -- sh -c "printf '3\n2\n' | '$tool' missing - @crlf.txt"
 expect "missing file"           1 "" "mirdal: nofile.txt: No such file or directory" -- "$tool" union @nofile.txt 1
-expect "a folder is no file"    1 "" "mirdal: .: Is a directory" -- "$tool" count @.
+# The system's words for it (Windows says "Permission denied").
+native && expect "a folder is no file" 1 "" "mirdal: .: Is a directory" -- "$tool" count @.
 
 # A list that is read otherwise than it looks: the answer as the library
 # gives it, and a warning naming the list, its bytes and what was read.
@@ -100,7 +101,9 @@ expect "hexadecimal"            0 "10,2" "$w list 1, bytes 1-4: '0x10' read as 1
 expect "space joins digits"     0 "12,2" "$w list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" union '1 2' 2
 expect "several dashes"         0 "2,3" "$w list 1, bytes 1-5: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" union 1-2-3 2
 expect "range backwards"        0 "2" "$w list 1, bytes 1-3: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" union 5-1 2
-expect "non-ASCII dash"         0 "13" "$w list 2, bytes 1-5: '1"$'\xe2\x80\x93'"3' read as 13: the digits join across '"$'\xe2\x80\x93'"'" -- "$tool" union '' 1$'\xe2\x80\x93'3
+# From a file: a command line of Windows holds characters, not bytes.
+printf '1\342\200\2233' >dash.txt
+expect "non-ASCII dash"         0 "13" "$w list 2, bytes 1-5: '1"$'\xe2\x80\x93'"3' read as 13: the digits join across '"$'\xe2\x80\x93'"'" -- "$tool" union '' @dash.txt
 expect "in a TEXT, bytes of it" 0 "7,15" "$w list 2, bytes 3-6: '1..5' read as 15: the digits join across '..'" -- "$tool" union '7|1..5'
 expect "in a file, bytes of it" 0 "1,2,35" "$w list 1, bytes 5-7: '3 5' read as 35: the digits join across ' '" -- sh -c "printf '1\n2\n3 5\n' >odd.txt && '$tool' union @odd.txt ''"
 expect "layout is no reason"    0 "1-5,8" "" -- "$tool" union " 1 - 5 , '8' " '"5"'
@@ -134,9 +137,12 @@ expect "stdin first list"       0 "5-7,1-3" "" -- sh -c "printf '5-7\n' | '$tool
 expect "stdin second list"      0 "1-3,5-7" "" -- sh -c "printf '5-7\n' | '$tool' union 1-3 -"
 expect "stdin list keeps bar"   0 "12,3,4" "$w list 1, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
 # An unfinished multibyte character at a list's end does not take the
-# division with it.
-expect "lone UTF-8 lead byte"   0 "1,2" "$w list 1, byte 2: '1"$'\xe3'"' read as 1: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
-expect "lone lead, second list" 0 "1,2" "$w list 2, byte 2: '2"$'\xe3'"' read as 2: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
+# division with it (in the locale of the Linux tool; Windows gives a program
+# its command line as characters).
+if native; then
+  expect "lone UTF-8 lead byte"   0 "1,2" "$w list 1, byte 2: '1"$'\xe3'"' read as 1: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
+  expect "lone lead, second list" 0 "1,2" "$w list 2, byte 2: '2"$'\xe3'"' read as 2: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
+fi
 
 # The two forms agree wherever the lists hold nothing that divides a TEXT
 # (the warnings place the bytes in what was given, so they differ).
@@ -322,13 +328,16 @@ run_transcript "README examples" < <(
   sed -n '/^## Command-line tool/,/^## [^C]/p' "$source_dir/README.md" | sed -n '/^```sh$/,/^```$/p' | grep -v '^```')
 
 # A result far longer than its operands is printed whole.
+# From files: a command line of Windows holds 32767 characters at most.
 long=$(seq 1 3 60000 | paste -sd, -)
-expect "long result"            0 "$long" "" -- "$tool" intersect "1-60000|$long"
+printf '%s' "1-60000|$long" >long.txt
+expect "long result"            0 "$long" "" -- "$tool" intersect @long.txt
 # The failure message quotes every digit of an over-long number; where it is
 # shows the item by its ends.
 digits=$(head -c 100000 /dev/zero | tr '\0' 7)
+printf '%s' "1|$digits" >digits.txt
 expect "long message"           1 "" "mirdal: '$digits' is not a valid integer value
-mirdal: list 2, byte 3: '7777777777777777777777777777...7777777777777777777777777777' (100000 bytes): $large" -- "$tool" union "1|$digits"
+mirdal: list 2, byte 3: '7777777777777777777777777777...7777777777777777777777777777' (100000 bytes): $large" -- "$tool" union @digits.txt
 
 # Memory running out in the tool's own buffers ends as it does in the
 # library: with the library's message, exit 1, never an abort. A pipe of 64 MB
