@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "mirdal_errors.hpp"
+#include "fast_scan.h"
 #include "range_reader.h"
 
 namespace mirdal {
@@ -255,33 +256,116 @@ class THeldReport final : public TReadingSink {
   TReadingReport& FReport;
 };
 
+
+// Reads the item at p byte by byte and reports it; returns where the next
+// item begins, or the failure.
+struct TItemRead {
+  const char* Next = nullptr;
+  std::optional<TReadingFailure> Failure;
+};
+
+// Whether bytes are a number or "number-number" and nothing else.
+bool IsPlain(std::string_view bytes) {
+  size_t i = 0, digits = 0;
+  for (; i < bytes.size() && IsDigit(bytes[i]); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i == bytes.size()) return true;
+  if (bytes[i] != '-') return false;
+  digits = 0;
+  for (++i; i < bytes.size() && IsDigit(bytes[i]); ++i) ++digits;
+  return digits > 0 && i == bytes.size();
+}
+
+// shortcut: a plain item in white space or quotes is taken as it is, else
+// every item gets the close look.
+TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink, bool shortcut) {
+  const char* const start = text.data();
+  const char* const end = start + text.size();
+  const size_t begin = static_cast<size_t>(p - start);
+  size_t itemEnd = begin;
+  while (itemEnd < text.size() && !IsSeparator(text[itemEnd])) ++itemEnd;
+  // A plain item in white space or quotes ("1, 2", "'7'") has nothing to
+  // note unless it names nothing, and needs no closer look.
+  size_t coreBegin = begin, coreEnd = itemEnd;
+  while (coreBegin < coreEnd && IsSpaceOrQuote(text[coreBegin])) ++coreBegin;
+  while (coreEnd > coreBegin && IsSpaceOrQuote(text[coreEnd - 1])) --coreEnd;
+  if (shortcut && IsPlain(text.substr(coreBegin, coreEnd - coreBegin))) {
+    try {
+      const TItem item = ReadItem(p, end);
+      if (item.Names) {
+        sink.Item({{coreBegin, coreEnd}, true, item.First, item.Last});
+        return {item.Next, std::nullopt};
+      }
+    } catch (const EConvertError&) {
+      // A number too large: the closer look below says where.
+    }
+  }
+  const TItemLook look(text, begin, itemEnd);
+  TItem item;
+  try {
+    item = ReadItem(p, end);
+  } catch (const EConvertError& e) {
+    return {nullptr, Failure(look, e.what())};
+  }
+  TReportedItem reported;
+  reported.Span = look.Core();
+  reported.Names = item.Names;
+  if (look.HasDigits()) {
+    reported.First = item.First;
+    reported.Last = item.Last;
+  }
+  sink.Item(reported);
+  NoteItem(text, look, item, sink);
+  return {item.Next, std::nullopt};
+}
+
 }  // namespace
 
+std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TReadingSink& sink) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    TItemRead read = ReportOneItem(text, p, sink, false);
+    if (read.Failure) return std::move(read.Failure);
+    p = read.Next;
+  }
+  return std::nullopt;
+}
+
+// Most texts are plain items alone (a number or "number-number" between
+// separators), which have nothing to note but a range that names nothing:
+// the fast scanner reads them a batch at a time, and of the items it stops
+// at, those that are plain in white space or quotes ("1, 2, 3") are taken
+// as they are; only the others are looked at closely.
 std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink& sink) {
   const char* const start = text.data();
   const char* const end = start + text.size();
   const char* p = start;
+  constexpr size_t kBatch = 256;
+  TRun batch[kBatch];
   while (p != end) {
-    const size_t begin = static_cast<size_t>(p - start);
-    size_t itemEnd = begin;
-    while (itemEnd < text.size() && !IsSeparator(text[itemEnd])) ++itemEnd;
-    const TItemLook look(text, begin, itemEnd);
-    TItem item;
-    try {
-      item = ReadItem(p, end);
-    } catch (const EConvertError& e) {
-      return Failure(look, e.what());
+    const TPlainScan scan = ScanPlainItems(p, end, batch, kBatch);
+    for (size_t i = 0; i < scan.Count; ++i) {
+      if (batch[i].First > batch[i].Last) {
+        // Its note needs the item's bytes.
+        p = ReportOneItem(text, p, sink, true).Next;
+        continue;
+      }
+      const char* itemEnd = p;
+      while (itemEnd != end && !IsSeparator(*itemEnd)) ++itemEnd;
+      TReportedItem reported;
+      reported.Span = {static_cast<size_t>(p - start), static_cast<size_t>(itemEnd - start)};
+      reported.Names = true;
+      reported.First = batch[i].First;
+      reported.Last = batch[i].Last;
+      sink.Item(reported);
+      p = itemEnd == end ? end : itemEnd + 1;
     }
-    p = item.Next;
-    TReportedItem reported;
-    reported.Span = look.Core();
-    reported.Names = item.Names;
-    if (look.HasDigits()) {
-      reported.First = item.First;
-      reported.Last = item.Last;
-    }
-    sink.Item(reported);
-    NoteItem(text, look, item, sink);
+    p = scan.Stop;
+    if (!scan.AtOtherItem) continue;
+    TItemRead read = ReportOneItem(text, p, sink, true);
+    if (read.Failure) return std::move(read.Failure);
+    p = read.Next;
   }
   return std::nullopt;
 }

@@ -108,6 +108,11 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
 // The same, held in one report.
 TReadingReport ReportReading(std::string_view text);
 
+// The same report, every item looked at byte by byte, where ReportReading
+// reads plain items with the fast scanner: for the tests that hold the two
+// to the same report.
+std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TReadingSink& sink);
+
 }  // namespace mirdal
 
 #endif

@@ -7,6 +7,7 @@
 #define MIRDAL_RANGES_READING_REPORT_CHECK_H
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,41 @@ inline bool OnlyLayout(std::string_view bytes, int separators) {
   return seen == separators;
 }
 
+// Everything a sink receives, in order, as text: two reports are the same
+// when these are.
+class TRecordingSink final : public TReadingSink {
+ public:
+  void Item(const TReportedItem& item) override {
+    Record += "item " + std::to_string(item.Span.Begin) + "-" + std::to_string(item.Span.End) + " " +
+              (item.Names ? "names " : "none ") + std::to_string(item.First) + " " + std::to_string(item.Last) + "\n";
+  }
+  void Note(const TReadingNote& note) override {
+    Record += "note " + std::to_string(static_cast<int>(note.Kind)) + " " + std::to_string(note.Span.Begin) + "-" +
+              std::to_string(note.Span.End) + " [" + note.Item + "] " + note.Sentence + "\n";
+  }
+  std::string Record;
+};
+
+inline std::string Recorded(const std::optional<TReadingFailure>& failure) {
+  if (!failure) return "read\n";
+  return "failure " + std::to_string(static_cast<int>(failure->Kind)) + " at " + std::to_string(failure->Offset) +
+         " item " + std::to_string(failure->ItemSpan.Begin) + "-" + std::to_string(failure->ItemSpan.End) + " [" +
+         failure->Item + "] " + failure->Message + " / " + failure->Sentence + "\n";
+}
+
+// An empty text when the fast report of text is the one made byte by byte,
+// else both.
+inline std::string FastReportProblem(std::string_view text) {
+  TRecordingSink fast, slow;
+  const std::string fastEnd = Recorded(ReportReading(text, fast));
+  const std::string slowEnd = Recorded(ReportReadingByteByByte(text, slow));
+  if (fast.Record == slow.Record && fastEnd == slowEnd) return {};
+  return "the fast report differs from the one made byte by byte:\n" + fast.Record.substr(0, 2000) + fastEnd +
+         "---\n" + slow.Record.substr(0, 2000) + slowEnd;
+}
+
 // An empty text when the report agrees with ParseRanges and is well formed,
-// else what is wrong.
+// and the fast report is the one made byte by byte; else what is wrong.
 inline std::string ReadingReportProblem(std::string_view text) {
   TIntList read;
   std::string readFailure;
@@ -103,7 +137,7 @@ inline std::string ReadingReportProblem(std::string_view text) {
       return "note \"" + note.Sentence + "\" does not quote its item";
     if (note.Sentence.empty()) return "a note without a sentence";
   }
-  return {};
+  return FastReportProblem(text);
 }
 
 }  // namespace mirdal::check

@@ -197,6 +197,35 @@ TEST(ReadingReport, AgreesWithParseRangesOnRandomTexts) {
   }
 }
 
+// Plain items are read by the fast scanner a batch at a time, and plain ones
+// in white space or quotes without a close look; texts of mostly plain items,
+// long enough for several batches, laid out tight or loose, with now and then
+// an item that is not plain, report as they do byte by byte.
+TEST(ReadingReport, FastReportIsTheOneMadeByteByByte) {
+  const char* const kOdd[] = {"5-1", "1..5", " 7 ", "", "1-2-3", "x", "'9'", "2147483648", "-4", "6-",
+                              "00000000000000042", "4294967297", "1 2"};
+  std::mt19937 rng(17);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int items = static_cast<int>(rng() % 1200);
+    for (int i = 0; i < items; ++i) {
+      const char* const kSeparators[] = {",", ",", ",", "/", ", ", " , ", ",\n", "',"};
+      if (i > 0) text += kSeparators[round % 2 ? 0 : rng() % 8];
+      const uint32_t kind = rng() % 100;
+      const uint32_t first = rng() % (kind < 50 ? 1000u : 2147483647u);
+      if (kind < 2 + round % 3) {
+        text += kOdd[rng() % (sizeof kOdd / sizeof *kOdd)];
+      } else if (kind < 60) {
+        text += std::to_string(first);
+      } else {
+        text += std::to_string(first) + "-" + std::to_string(rng() % 3 ? first + rng() % 100 : first - rng() % 5);
+      }
+    }
+    SCOPED_TRACE(text.substr(0, 80));
+    EXPECT_EQ(check::FastReportProblem(text), "");
+  }
+}
+
 TEST(ReadingReport, AgreesWithParseRangesOnHostileTexts) {
   std::string wide;
   for (int v = 0; v < 20000; ++v) wide += std::to_string(v * 7 % 20011) + (v % 3 ? "," : "-");
