@@ -36,12 +36,15 @@ esac
 [ "$(env -i "$prefix/bin/mirdal" --version)" = "mirdal $version" ] || fail "env -i mirdal --version"
 [ "$(env -i "$prefix/bin/mirdal" union 1-5 3-8)" = "1-8" ] || fail "env -i mirdal union 1-5 3-8"
 [ "$(env -i "$prefix/bin/mirdal" exclude '1-10|4-6')" = "1-3,7-10" ] || fail "env -i mirdal exclude"
+[ "$(env -i "$prefix/bin/mirdal" normalize --sort 9,5,1-4)" = "1-5,9" ] || fail "env -i mirdal normalize --sort"
+[ "$(env -i "$prefix/bin/mirdal" union 1..5 2 2>&1 >/dev/null)" = \
+  "mirdal: warning: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" ] || fail "env -i mirdal warning"
 # Moved elsewhere, the prefix still works: the run path is relative.
 mv "$prefix" "$work/moved"
 [ "$(env -i "$work/moved/bin/mirdal" union 1-5 3-8)" = "1-8" ] || fail "moved prefix"
 mv "$work/moved" "$prefix"
 ok "installed tool, clean environment, run path $runpath"
-man -l "$prefix/share/man/man1/mirdal.1" 2>&1 | grep -q 'mirdal OPERATION LIST1 LIST2' || fail "man page"
+man -l "$prefix/share/man/man1/mirdal.1" 2>&1 | grep -q 'mirdal \[--strict\] OPERATION LIST1 LIST2' || fail "man page"
 ok "manual page"
 
 # Consumers with a C++ compiler: name, then CMake and command-line flags.
