@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// The reading report: ReadItem reads each item, as ParseRanges does, and a
+// look at the item's bytes tells what a person would not guess of it.
+#include "reading_report.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "mirdal_errors.hpp"
+#include "range_reader.h"
+
+namespace mirdal {
+
+namespace {
+
+constexpr int32_t kLargest = 2147483647;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSeparator(char c) { return c == ',' || c == '/'; }
+// Around an item, and between its numbers and its "-", these are how people
+// lay lists out; the reader ignores them without surprise.
+bool IsSpaceOrQuote(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\'' || c == '"';
+}
+
+// Bytes as a sentence shows them: control bytes escaped, so that a tab or a
+// line break cannot hide; bytes of 0x80 and above as they are, so that a
+// multibyte character (a non-ASCII dash) shows as the person typed it.
+std::string Shown(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (u < 0x20 || u == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      shown += hex;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string Quoted(std::string_view bytes) { return "'" + Shown(bytes) + "'"; }
+
+// "'a', 'b' and 'c'"
+std::string QuotedList(const std::vector<std::string_view>& pieces) {
+  std::string list;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) list += i + 1 == pieces.size() ? " and " : ", ";
+    list += Quoted(pieces[i]);
+  }
+  return list;
+}
+
+// One number of an item: the digits between two "-" (or the item's ends).
+// Ignored bytes between its digits join them; Gaps holds those stretches.
+struct TNumberSeen {
+  size_t FirstDigit = 0;
+  size_t DigitsEnd = 0;  // just after the last digit
+  bool HasDigits = false;
+  bool TooLarge = false;
+  int64_t Value = 0;     // up to kLargest + 1
+  std::vector<std::string_view> Gaps;
+};
+
+// An item's bytes looked at the way the grammar reads them: its numbers
+// between the "-", the ignored bytes, and where a conversion would fail.
+class TItemLook {
+ public:
+  TItemLook(std::string_view text, size_t begin, size_t end) : FText(text) {
+    FCore = {begin, end};
+    while (FCore.Begin < FCore.End && IsSpaceOrQuote(text[FCore.Begin])) ++FCore.Begin;
+    while (FCore.End > FCore.Begin && IsSpaceOrQuote(text[FCore.End - 1])) --FCore.End;
+    if (FCore.Begin == FCore.End) FCore = {begin, begin};
+    Look();
+  }
+
+  TByteSpan Core() const { return FCore; }
+  std::string_view CoreText() const { return FText.substr(FCore.Begin, FCore.End - FCore.Begin); }
+  bool HasDigits() const { return FHasDigits; }
+  size_t Dashes() const { return FDashes; }
+  const std::vector<TNumberSeen>& Numbers() const { return FNumbers; }
+  const std::vector<TByteSpan>& Ignored() const { return FIgnored; }
+  // The first conversion that fails, in the order ReadItem converts: each
+  // "-" the number before it, then the last number if the item has digits.
+  std::optional<std::pair<TFaultKind, size_t>> Fault() const { return FFault; }
+
+ private:
+  void Look() {
+    TNumberSeen number;
+    size_t lastDash = 0;
+    bool inDigits = false;
+    size_t gapBegin = 0;
+    for (size_t i = FCore.Begin; i < FCore.End; ++i) {
+      const char c = FText[i];
+      if (IsDigit(c)) {
+        if (!number.HasDigits) {
+          number.FirstDigit = i;
+        } else if (!inDigits) {
+          number.Gaps.push_back(FText.substr(gapBegin, i - gapBegin));
+        }
+        number.HasDigits = true;
+        FHasDigits = true;
+        number.DigitsEnd = i + 1;
+        if (number.Value > 0 || c != '0') number.Value = number.Value * 10 + (c - '0');
+        if (number.Value > kLargest) {
+          number.TooLarge = true;
+          number.Value = int64_t{kLargest} + 1;
+        }
+        inDigits = true;
+        continue;
+      }
+      if (inDigits) gapBegin = i;
+      inDigits = false;
+      if (c == '-') {
+        if (!FFault && (!number.HasDigits || number.TooLarge))
+          FFault = std::make_pair(number.HasDigits ? TFaultKind::TooLarge : TFaultKind::NoNumberBefore,
+                                  number.HasDigits ? number.FirstDigit : i);
+        FNumbers.push_back(std::move(number));
+        number = TNumberSeen();
+        lastDash = i;
+        ++FDashes;
+      }
+    }
+    if (FHasDigits && !FFault && (!number.HasDigits || number.TooLarge))
+      FFault = std::make_pair(number.HasDigits ? TFaultKind::TooLarge : TFaultKind::NoNumberAfter,
+                              number.HasDigits ? number.FirstDigit : lastDash);
+    FNumbers.push_back(std::move(number));
+
+    // Ignored bytes other than white space and quotes, outside the numbers
+    // whose digits they join (those have a note of their own).
+    size_t n = 0;
+    for (size_t i = FCore.Begin; i < FCore.End; ++i) {
+      const char c = FText[i];
+      if (c == '-') {
+        ++n;
+        continue;
+      }
+      const TNumberSeen& in = FNumbers[n];
+      const bool joins = !in.Gaps.empty() && i > in.FirstDigit && i < in.DigitsEnd;
+      if (IsDigit(c) || IsSpaceOrQuote(c) || joins) continue;
+      if (!FIgnored.empty() && FIgnored.back().End == i)
+        FIgnored.back().End = i + 1;
+      else
+        FIgnored.push_back({i, i + 1});
+    }
+  }
+
+  std::string_view FText;
+  TByteSpan FCore;
+  bool FHasDigits = false;
+  size_t FDashes = 0;
+  std::vector<TNumberSeen> FNumbers;
+  std::vector<TByteSpan> FIgnored;
+  std::optional<std::pair<TFaultKind, size_t>> FFault;
+};
+
+// What an item names, in the form the writer would give it.
+std::string ReadAs(const TItemLook& look, const TItem& item) {
+  if (!item.Names) return "nothing";
+  if (look.Dashes() == 0) return std::to_string(item.First);
+  return std::to_string(item.First) + "-" + std::to_string(item.Last);
+}
+
+void NoteItem(std::string_view text, const TItemLook& look, const TItem& item, TReadingSink& sink) {
+  const std::string itemText(look.CoreText());
+  const std::string quotedItem = Quoted(itemText);
+  const std::string readAs = ReadAs(look, item);
+  auto note = [&](TNoteKind kind, TByteSpan span, std::string sentence) {
+    sink.Note(TReadingNote{kind, span, itemText, std::move(sentence)});
+  };
+  for (const TNumberSeen& number : look.Numbers())
+    if (!number.Gaps.empty())
+      note(TNoteKind::JoinedDigits, {number.FirstDigit, number.DigitsEnd},
+           quotedItem + " read as " + readAs + ": the digits join across " + QuotedList(number.Gaps));
+  if (look.HasDigits() && look.Dashes() > 1)
+    note(TNoteKind::SeveralDashes, look.Core(),
+         quotedItem + " read as " + readAs + ": with several '-' in one item, only the last one makes a range");
+  if (look.HasDigits() && look.Dashes() > 0 && item.First > item.Last)
+    note(TNoteKind::EmptyRange, look.Core(),
+         quotedItem + " names nothing: the range's last number, " + std::to_string(item.Last) +
+             ", is below its first, " + std::to_string(item.First));
+  if (!look.Ignored().empty()) {
+    std::vector<std::string_view> pieces;
+    for (const TByteSpan& s : look.Ignored()) pieces.push_back(text.substr(s.Begin, s.End - s.Begin));
+    const TByteSpan span{look.Ignored().front().Begin, look.Ignored().back().End};
+    if (!look.HasDigits())
+      note(TNoteKind::IgnoredBytes, span, quotedItem + " names nothing: it holds no digits");
+    else
+      note(TNoteKind::IgnoredBytes, span, quotedItem + " read as " + readAs + ": " + QuotedList(pieces) +
+                                              (pieces.size() == 1 ? " is" : " are") + " ignored");
+  }
+}
+
+TReadingFailure Failure(const TItemLook& look, std::string message) {
+  TReadingFailure failure;
+  failure.Message = std::move(message);
+  failure.ItemSpan = look.Core();
+  failure.Item = std::string(look.CoreText());
+  const std::string quotedItem = Quoted(failure.Item);
+  if (const auto fault = look.Fault()) {
+    failure.Kind = fault->first;
+    failure.Offset = fault->second;
+  } else {
+    // ReadItem and the look at its bytes disagree, which the tests rule
+    // out; the item itself is then the best place to point at.
+    failure.Kind = TFaultKind::NoNumberAfter;
+    failure.Offset = look.Core().Begin;
+  }
+  switch (failure.Kind) {
+    case TFaultKind::NoNumberBefore:
+      failure.Sentence = quotedItem + ": a '-' has no number before it (a range is FIRST-LAST; no value is negative)";
+      break;
+    case TFaultKind::NoNumberAfter:
+      failure.Sentence = quotedItem + ": the '-' has no number after it (a range is FIRST-LAST)";
+      break;
+    case TFaultKind::TooLarge:
+      failure.Sentence = quotedItem + ": a number above 2147483647";
+      break;
+  }
+  return failure;
+}
+
+class THeldReport final : public TReadingSink {
+ public:
+  explicit THeldReport(TReadingReport& report) : FReport(report) {}
+  void Item(const TReportedItem& item) override { FReport.Items.push_back(item); }
+  void Note(const TReadingNote& note) override { FReport.Notes.push_back(note); }
+
+ private:
+  TReadingReport& FReport;
+};
+
+}  // namespace
+
+std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink& sink) {
+  const char* const start = text.data();
+  const char* const end = start + text.size();
+  const char* p = start;
+  while (p != end) {
+    const size_t begin = static_cast<size_t>(p - start);
+    size_t itemEnd = begin;
+    while (itemEnd < text.size() && !IsSeparator(text[itemEnd])) ++itemEnd;
+    const TItemLook look(text, begin, itemEnd);
+    TItem item;
+    try {
+      item = ReadItem(p, end);
+    } catch (const EConvertError& e) {
+      return Failure(look, e.what());
+    }
+    p = item.Next;
+    TReportedItem reported;
+    reported.Span = look.Core();
+    reported.Names = item.Names;
+    if (look.HasDigits()) {
+      reported.First = item.First;
+      reported.Last = item.Last;
+    }
+    sink.Item(reported);
+    NoteItem(text, look, item, sink);
+  }
+  return std::nullopt;
+}
+
+TReadingReport ReportReading(std::string_view text) {
+  TReadingReport report;
+  THeldReport held(report);
+  report.Failure = ReportReading(text, held);
+  return report;
+}
+
+}  // namespace mirdal

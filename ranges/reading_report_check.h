@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// For the tests and the fuzzers: whether the reading report of a text agrees
+// with ParseRanges (the same values and the same failure) and is well formed
+// (items in text order, separated by exactly the separators; every note
+// inside its item; the failure's offset inside the failing item).
+#ifndef MIRDAL_RANGES_READING_REPORT_CHECK_H
+#define MIRDAL_RANGES_READING_REPORT_CHECK_H
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "mirdal_errors.hpp"
+#include "ranges/int_list.h"
+#include "ranges/reading_report.h"
+
+namespace mirdal::check {
+
+inline bool SpaceOrQuote(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\'' || c == '"';
+}
+
+// Bytes between two items (or before the first, or after the last): white
+// space and quotes, and `separators` separators among them.
+inline bool OnlyLayout(std::string_view bytes, int separators) {
+  int seen = 0;
+  for (const char c : bytes) {
+    if (c == ',' || c == '/') {
+      ++seen;
+    } else if (!SpaceOrQuote(c)) {
+      return false;
+    }
+  }
+  return seen == separators;
+}
+
+// An empty text when the report agrees with ParseRanges and is well formed,
+// else what is wrong.
+inline std::string ReadingReportProblem(std::string_view text) {
+  TIntList read;
+  std::string readFailure;
+  try {
+    read.ParseRanges(text);
+  } catch (const EConvertError& e) {
+    readFailure = e.what();
+  }
+  const TReadingReport report = ReportReading(text);
+  const std::string reportFailure = report.Failure ? report.Failure->Message : std::string();
+  if (reportFailure != readFailure)
+    return "failure \"" + reportFailure + "\", ParseRanges \"" + readFailure + "\"";
+
+  // The values: what the items name, written out plainly, read again.
+  std::string named;
+  for (const TReportedItem& item : report.Items) {
+    if (item.Names ? item.First > item.Last : item.First <= item.Last && (item.First != 0 || item.Last != 0))
+      return "item at " + std::to_string(item.Span.Begin) + " names nothing but holds " +
+             std::to_string(item.First) + "-" + std::to_string(item.Last);
+    if (item.Names) named += std::to_string(item.First) + "-" + std::to_string(item.Last) + ",";
+  }
+  TIntList fromReport;
+  fromReport.ParseRanges(named);
+  if (fromReport.Count() != read.Count() || fromReport.FormatRanges() != read.FormatRanges())
+    return "values " + fromReport.FormatRanges().substr(0, 200) + ", ParseRanges " +
+           read.FormatRanges().substr(0, 200);
+
+  // The spans: in order, inside the text, apart by one separator each.
+  size_t at = 0;
+  for (size_t i = 0; i < report.Items.size(); ++i) {
+    const TByteSpan s = report.Items[i].Span;
+    if (s.Begin < at || s.End < s.Begin || s.End > text.size())
+      return "item " + std::to_string(i) + " spans " + std::to_string(s.Begin) + "-" + std::to_string(s.End);
+    if (!OnlyLayout(text.substr(at, s.Begin - at), i == 0 ? 0 : 1))
+      return "the bytes before item " + std::to_string(i) + " are not one separator";
+    const std::string_view itemText = text.substr(s.Begin, s.End - s.Begin);
+    if (itemText.find_first_of(",/") != std::string_view::npos)
+      return "item " + std::to_string(i) + " holds a separator";
+    if (!itemText.empty() && (SpaceOrQuote(itemText.front()) || SpaceOrQuote(itemText.back())))
+      return "item " + std::to_string(i) + " begins or ends with white space or a quote";
+    at = s.End;
+  }
+  if (report.Failure) {
+    const TReadingFailure& f = *report.Failure;
+    const TByteSpan s = f.ItemSpan;
+    if (s.Begin < at || s.End < s.Begin || s.End > text.size() ||
+        !OnlyLayout(text.substr(at, s.Begin - at), report.Items.empty() ? 0 : 1))
+      return "the failing item is not the one after the last item read";
+    if (f.Item != text.substr(s.Begin, s.End - s.Begin)) return "the failing item's text is not its span's";
+    if (f.Offset < s.Begin || f.Offset >= s.End) return "the failure's offset lies outside its item";
+    if (f.Sentence.empty()) return "the failure has no sentence";
+  } else {
+    const std::string_view rest = text.substr(at);
+    if (!OnlyLayout(rest, 0) && !(report.Items.size() > 0 && OnlyLayout(rest, 1)))
+      return "the text after the last item is not one separator at most";
+  }
+
+  // Every note lies inside an item and quotes it.
+  for (const TReadingNote& note : report.Notes) {
+    const auto item = std::find_if(report.Items.begin(), report.Items.end(), [&](const TReportedItem& i) {
+      return i.Span.Begin <= note.Span.Begin && note.Span.End <= i.Span.End && note.Span.Begin < note.Span.End;
+    });
+    if (item == report.Items.end()) return "note \"" + note.Sentence + "\" lies outside every item";
+    if (note.Item != text.substr(item->Span.Begin, item->Span.End - item->Span.Begin))
+      return "note \"" + note.Sentence + "\" does not quote its item";
+    if (note.Sentence.empty()) return "a note without a sentence";
+  }
+  return {};
+}
+
+}  // namespace mirdal::check
+
+#endif
