@@ -2,8 +2,8 @@
 // The Python module's native part: the library's reporting functions and its
 // lists, with the interpreter's lock released while they work on a text.
 //
-// Every call that reads a text returns (0, result) or (mirdal_error_kind,
-// message) instead of raising, so that the package raises its own classes
+// Every call that reads a text returns its failure, (mirdal_error_kind,
+// message), instead of raising it, so that the package raises its own classes
 // with the library's message; memory running out is reported as the library
 // reports it.
 #include <pybind11/pybind11.h>
@@ -24,6 +24,7 @@
 #include "mirdal.hpp"
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
+#include "ranges/reading_report.h"
 
 namespace py = pybind11;
 
@@ -62,12 +63,13 @@ TOutcome<std::string> Failure(const char* message) {
 }
 
 // Runs read(list) without the lock on the list that text names (with lines,
-// its line breaks read as ","); then, with the lock, (0, toPython(result))
-// or (error kind, message) for a failure of the reader.
+// its line breaks read as ","); then, with the lock, (0, "", toPython(result))
+// or (error kind, message, toPython of an empty result) for a failure.
 template <class TRead, class TToPython>
 py::tuple ReadList(const py::bytes& data, bool lines, TRead read, TToPython toPython) {
+  using TResult = decltype(read(std::declval<const mirdal::TIntList&>()));
   const std::string_view text = View(data);
-  std::optional<decltype(read(std::declval<const mirdal::TIntList&>()))> result;
+  std::optional<TResult> result;
   std::optional<TOutcome<std::string>> failure;
   {
     py::gil_scoped_release unlocked;
@@ -90,8 +92,8 @@ py::tuple ReadList(const py::bytes& data, bool lines, TRead read, TToPython toPy
       failure = Failure(kOutOfMemory);
     }
   }
-  if (failure) return py::make_tuple(failure->first, py::str(failure->second));
-  return py::make_tuple(0, toPython(std::move(*result)));
+  if (failure) return py::make_tuple(failure->first, py::str(failure->second), toPython(TResult{}));
+  return py::make_tuple(0, py::str(), toPython(std::move(*result)));
 }
 
 template <class T>
@@ -184,6 +186,109 @@ py::tuple Pieces(const py::bytes& data) {
     }
   }
   return py::make_tuple(count, spans);
+}
+
+// ---- The reading report ----------------------------------------------------
+
+const char* KindName(mirdal::TNoteKind kind) {
+  switch (kind) {
+    case mirdal::TNoteKind::JoinedDigits:
+      return "joined_digits";
+    case mirdal::TNoteKind::EmptyRange:
+      return "empty_range";
+    case mirdal::TNoteKind::SeveralDashes:
+      return "several_dashes";
+    case mirdal::TNoteKind::IgnoredBytes:
+      return "ignored_bytes";
+  }
+  return "";
+}
+
+const char* KindName(mirdal::TFaultKind kind) {
+  switch (kind) {
+    case mirdal::TFaultKind::NoNumberBefore:
+      return "no_number_before";
+    case mirdal::TFaultKind::NoNumberAfter:
+      return "no_number_after";
+    case mirdal::TFaultKind::TooLarge:
+      return "too_large";
+  }
+  return "";
+}
+
+// Keeps the items only when asked (explain), and at most noteLimit notes
+// (warnings), counting the rest: a text of a million odd items costs no more
+// than the few that a person will read.
+class TKeptReport final : public mirdal::TReadingSink {
+ public:
+  TKeptReport(bool keepItems, size_t noteLimit) : FKeepItems(keepItems), FNoteLimit(noteLimit) {}
+  void Item(const mirdal::TReportedItem& item) override {
+    if (FKeepItems) Items.push_back(item);
+  }
+  void Note(const mirdal::TReadingNote& note) override {
+    if (Notes.size() < FNoteLimit) Notes.push_back(note);
+    ++NoteCount;
+  }
+  std::vector<mirdal::TReportedItem> Items;
+  std::vector<mirdal::TReadingNote> Notes;
+  size_t NoteCount = 0;
+  std::optional<mirdal::TReadingFailure> Failure;
+
+ private:
+  bool FKeepItems;
+  size_t FNoteLimit;
+};
+
+py::bytes Bytes(const std::string& text) { return py::bytes(text); }
+
+// (0, "", items or None, notes, number of notes, failure or None), or
+// (ERROR_OUT_OF_MEMORY, message, None, [], 0, None); spans in bytes of the
+// text read. Items are
+// (begin, end, names, first, last); notes (kind, begin, end, item, sentence);
+// the failure (message, kind, offset, item begin, item end, item, sentence),
+// with texts as bytes.
+py::tuple Report(const py::bytes& data, bool lines, bool keepItems, size_t noteLimit) {
+  const std::string_view text = View(data);
+  TKeptReport report(keepItems, noteLimit);
+  bool outOfMemory = false;
+  {
+    py::gil_scoped_release unlocked;
+    try {
+      std::string translated;
+      std::string_view source = text;
+      if (lines && HasLineBreak(text)) {
+        translated.assign(text);
+        LineBreaksAsCommas(translated);
+        source = translated;
+      }
+      report.Failure = mirdal::ReportReading(source, report);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    } catch (const std::length_error&) {
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory)
+    return py::make_tuple(static_cast<int>(MIRDAL_ERROR_OUT_OF_MEMORY), py::str(kOutOfMemory), py::none(), py::list(),
+                          0, py::none());
+  py::object items = py::none();
+  if (keepItems) {
+    py::list kept;
+    for (const mirdal::TReportedItem& item : report.Items)
+      kept.append(py::make_tuple(item.Span.Begin, item.Span.End, item.Names, item.First, item.Last));
+    items = kept;
+  }
+  py::list notes;
+  for (const mirdal::TReadingNote& note : report.Notes)
+    notes.append(py::make_tuple(KindName(note.Kind), note.Span.Begin, note.Span.End, Bytes(note.Item),
+                                Bytes(note.Sentence)));
+  py::object failure = py::none();
+  if (report.Failure) {
+    const mirdal::TReadingFailure& f = *report.Failure;
+    failure = py::make_tuple(py::str(f.Message), KindName(f.Kind), f.Offset, f.ItemSpan.Begin, f.ItemSpan.End,
+                             Bytes(f.Item), Bytes(f.Sentence));
+  }
+  return py::make_tuple(0, py::str(), items, notes, report.NoteCount, failure);
 }
 
 // ---- Lists given as Python values ------------------------------------------
@@ -311,14 +416,14 @@ PYBIND11_MODULE(_native, m) {
             },
             [](std::string&& runs) -> py::object { return py::bytes(runs); });
       },
-      py::arg("data"), py::arg("lines"), "(0, the runs as native int32 pairs in list order) or (error kind, message).");
+      py::arg("data"), py::arg("lines"), "(0, '', the runs as native int32 pairs in list order) or (error kind, message, b'').");
   m.def(
       "count",
       [](const py::bytes& data, bool lines) {
         return ReadList(
             data, lines, [](const mirdal::TIntList& list) { return list.Count(); }, AsPython<int64_t>);
       },
-      py::arg("data"), py::arg("lines"), "(0, the number of values) or (error kind, message).");
+      py::arg("data"), py::arg("lines"), "(0, '', the number of values) or (error kind, message, 0).");
   m.def(
       "contains",
       [](const py::bytes& data, bool lines, int64_t value) {
@@ -329,7 +434,7 @@ PYBIND11_MODULE(_native, m) {
             },
             AsPython<bool>);
       },
-      py::arg("data"), py::arg("lines"), py::arg("value"), "(0, whether value is a member) or (error kind, message).");
+      py::arg("data"), py::arg("lines"), py::arg("value"), "(0, '', whether value is a member) or (error kind, message, False).");
   m.def(
       "normalize",
       [](const py::bytes& data, bool lines, bool sort) {
@@ -339,7 +444,9 @@ PYBIND11_MODULE(_native, m) {
             AsPython<std::string>);
       },
       py::arg("data"), py::arg("lines"), py::arg("sort"),
-      "(0, the list written compactly, in list order or ascending) or (error kind, message).");
+      "(0, '', the list written compactly, in list order or ascending) or (error kind, message, '').");
+  m.def("report", &Report, py::arg("data"), py::arg("lines"), py::arg("keep_items"), py::arg("note_limit"),
+        "(0, '', items, notes, number of notes, failure) of reading a list, or (error kind, message, ...).");
   m.def("pieces", &Pieces, py::arg("data"),
         "(number of pieces, byte spans of the first three) of an operand text as the library divides it.");
   m.def("values_text", &ValuesText, py::arg("values"),
