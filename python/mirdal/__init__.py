@@ -73,7 +73,7 @@ class Error(ValueError):
         self.offset = offset
         self.item = item
 
-    def __reduce__(self) -> Tuple[type, Tuple[str, Optional[int], Optional[int], Optional[str]]]:
+    def __reduce__(self) -> Tuple[type, Tuple[object, ...]]:
         return type(self), (str(self), self.list, self.offset, self.item)
 
 
@@ -100,7 +100,7 @@ class ReadingError(Error):
         super().__init__(message, list, offset, item)
         self.kind = kind
 
-    def __reduce__(self) -> Tuple[type, Tuple[str, Optional[int], Optional[int], Optional[str], str]]:
+    def __reduce__(self) -> Tuple[type, Tuple[object, ...]]:
         return type(self), (str(self), self.list, self.offset, self.item, self.kind)
 
 
@@ -288,7 +288,7 @@ def _check(data: bytes, lines: bool, text: _Text, list: Optional[int], strict: b
     return _Reading(data, lines, list, located)
 
 
-def _list_problem(name: str, list: Optional[int], position: int, element: object, problem: int) -> Exception:
+def _list_problem(list: Optional[int], position: int, element: object, problem: int) -> Exception:
     where = ("list %d, element %d" if list is not None else "element %d") % (
         (list, position) if list is not None else (position,))
     if problem == _native.NOT_AN_ITEM:
@@ -320,7 +320,7 @@ def _read(name: str, value: object, list: Optional[int], strict: bool) -> _Readi
                         % (name, type(value).__name__)) from None
     text, problem = _native.values_text(values)
     if problem is not None:
-        raise _list_problem(name, list, *problem)
+        raise _list_problem(list, *problem)
     assert text is not None
     return _Reading(text, False, list)
 
