@@ -27,8 +27,16 @@
 //   first_faults_per_MB             the minor faults of that call per MB:
 //                                   the timed calls may reuse what the
 //                                   allocator kept from the call before
+//   first_huge_pages                the huge pages the kernel faulted in
+//                                   during that call (thp_fault_alloc of
+//                                   /proc/vmstat: the whole machine's, so
+//                                   other processes may add to it)
+// Beside the series, the run's context says whether this machine grants
+// transparent huge pages at all: its mode, and what an aligned block of
+// 16 MiB asked for them (as the library asks) came back as.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -39,6 +47,7 @@
 #include <vector>
 
 #if defined(__unix__)
+#include <sys/mman.h>
 #include <sys/resource.h>
 #endif
 #if defined(__GLIBC__)
@@ -100,12 +109,75 @@ int64_t StatusBytes(const char* key) {
   return bytes;
 }
 
+// A counter of /proc/vmstat; -1 where there is none.
+int64_t VmstatCount(const char* key) {
+  std::FILE* f = std::fopen("/proc/vmstat", "r");
+  if (!f) return -1;
+  int64_t count = -1;
+  char name[128];
+  long long value = 0;
+  while (std::fscanf(f, "%127s %lld", name, &value) == 2) {
+    if (std::strcmp(name, key) == 0) {
+      count = value;
+      break;
+    }
+  }
+  std::fclose(f);
+  return count;
+}
+
+// The first line of a file, or "" where it cannot be read.
+std::string FirstLine(const char* path) {
+  std::FILE* f = std::fopen(path, "r");
+  if (!f) return "";
+  char line[256] = "";
+  const bool got = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  std::string text = got ? line : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Whether the kernel backs a large block with huge pages when asked, as the
+// library asks for its largest blocks (2 MiB aligned, MADV_HUGEPAGE): the
+// minor faults of touching every 4 KiB of 16 MiB (4096 with small pages, 8
+// with huge ones) and the huge memory the block then holds (AnonHugePages of
+// /proc/self/smaps_rollup). Put into the run's context for bench/summary.py.
+void ProbeHugePages() {
+  benchmark::AddCustomContext("thp_enabled", FirstLine("/sys/kernel/mm/transparent_hugepage/enabled"));
+  benchmark::AddCustomContext("thp_defrag", FirstLine("/sys/kernel/mm/transparent_hugepage/defrag"));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr size_t kHuge = size_t{2} << 20, kSize = size_t{16} << 20;
+  void* mapped = mmap(nullptr, kSize + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  char* const block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~uintptr_t{kHuge - 1});
+  madvise(block, kSize, MADV_HUGEPAGE);
+  const int64_t faults = MinorFaults();
+  for (size_t at = 0; at < kSize; at += 4096) block[at] = 1;
+  const int64_t touched = MinorFaults() - faults;
+  int64_t huge = -1;
+  if (std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      long long kb = 0;
+      if (std::sscanf(line, "AnonHugePages: %lld", &kb) == 1) huge = kb * 1024;
+    }
+    std::fclose(f);
+  }
+  munmap(mapped, kSize + kHuge);
+  benchmark::AddCustomContext("huge_page_probe_faults", std::to_string(touched));
+  benchmark::AddCustomContext("huge_page_probe_huge_bytes", std::to_string(huge));
+  benchmark::AddCustomContext("huge_page_probe_bytes", std::to_string(kSize));
+#endif
+}
+
 // One call that starts with the allocator's free memory given back, as a
 // host's first call would: the resident memory it adds at its highest (Linux
 // resets the high-water mark through clear_refs) and its minor faults.
 struct FirstCall {
   int64_t peak = -1;  // bytes, or -1 where the system cannot tell
   int64_t faults = 0;
+  int64_t hugePages = -1;  // -1 where the system does not count them
 };
 
 template <class Call>
@@ -119,8 +191,10 @@ FirstCall MeasureFirstCall(Call call) {
   if (f && std::fclose(f) != 0) return first;  // not reset: no peak
   const int64_t before = StatusBytes("VmRSS");
   const int64_t faults = MinorFaults();
+  const int64_t huge = VmstatCount("thp_fault_alloc");
   call();
   first.faults = MinorFaults() - faults;
+  if (huge >= 0) first.hugePages = VmstatCount("thp_fault_alloc") - huge;
   const int64_t peak = StatusBytes("VmHWM");
   if (reset && before >= 0 && peak >= 0) first.peak = peak - before;
   return first;
@@ -178,6 +252,7 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
   state.counters["result_bytes"] = static_cast<double>(length);
   state.counters["first_faults_per_MB"] =
       static_cast<double>(first.faults) / (static_cast<double>(w.text.size()) / 1e6);
+  if (first.hugePages >= 0) state.counters["first_huge_pages"] = static_cast<double>(first.hugePages);
   if (first.peak >= 0) {
     state.counters["peak_MB"] = static_cast<double>(first.peak) / 1e6;
     state.counters["peak_per_text"] = static_cast<double>(first.peak) / static_cast<double>(w.text.size());
@@ -299,6 +374,7 @@ void RegisterAll() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ProbeHugePages();
   RegisterAll();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -13,6 +13,10 @@ BENCH_JSON is Google Benchmark's JSON output (bench/run.sh, bench/targets.sh);
 PEERS_JSONL is what bench/peers/bench_peers.sh writes. Times are medians of
 the repetitions (real time) where the run has them, and the median job of the
 peers; page faults and peak memory are the medians of the same repetitions.
+Every time of the library and of the floor has its minor faults per MB of
+text beside it, and the tables are headed by the machine's transparent huge
+pages: their mode, and whether a large block asked for them got them (a
+banner when it did not).
 With --targets the exit status is 0 even when a target is missed: it is a
 measure, the table says which were met.
 """
@@ -26,9 +30,11 @@ OPS = ["intersect", "exclude", "missing", "union"]
 
 
 def load(path):
+    """({series: {N: entry}}, the run's context)"""
     runs = defaultdict(dict)
     medians = defaultdict(dict)
-    for b in json.load(open(path))["benchmarks"]:
+    document = json.load(open(path))
+    for b in document["benchmarks"]:
         if b.get("error_occurred"):
             continue
         series, _, n = b.get("run_name", b["name"]).rpartition("/")
@@ -39,7 +45,46 @@ def load(path):
                 medians[series][int(n)] = entry
         else:
             runs[series].setdefault(int(n), entry)
-    return {k: medians.get(k) or runs[k] for k in set(runs) | set(medians)}
+    return {k: medians.get(k) or runs[k] for k in set(runs) | set(medians)}, document.get("context", {})
+
+
+def selected(mode_line):
+    """The bracketed choice of a line of /sys/kernel/mm/transparent_hugepage."""
+    start, end = mode_line.find("["), mode_line.find("]")
+    return mode_line[start + 1:end] if 0 <= start < end else None
+
+
+def huge_pages(context):
+    """Lines on this machine's transparent huge pages, and whether they were
+    granted: a run on a machine that does not grant them shows far more
+    faults, and each fault costs microseconds under some virtual machines."""
+    enabled, defrag = selected(context.get("thp_enabled", "")), selected(context.get("thp_defrag", ""))
+    lines = [f"Transparent huge pages: mode {enabled or 'unknown'}, defrag {defrag or 'unknown'}"]
+    probe = context.get("huge_page_probe_bytes")
+    granted = None
+    if probe is not None:
+        size, faults = int(probe), int(context["huge_page_probe_faults"])
+        huge = int(context["huge_page_probe_huge_bytes"])
+        if huge >= 0:
+            granted = huge > 0
+            got = f"{huge / 2**20:.0f} MiB of it in huge pages"
+        else:
+            # No AnonHugePages to read: the faults tell (one per 4 KiB page
+            # without huge pages).
+            granted = faults < size // 4096 // 2
+            got = "its huge memory not readable"
+        lines[0] += (f"; a {size / 2**20:.0f} MiB block asked for them, as the library asks for its largest"
+                     f" blocks, faulted in {faults} times, {got}")
+    if enabled is None or probe is None:
+        lines.append("#" * 72)
+        lines.append("HUGE PAGES UNKNOWN: this run could not tell whether the kernel grants transparent huge pages")
+        lines.append("#" * 72)
+    elif not granted:
+        lines.append("#" * 72)
+        lines.append(f"HUGE PAGES NOT GRANTED (mode {enabled}): every large block is faulted in 4 KiB at a time;"
+                     " the faults beside the times show what that costs")
+        lines.append("#" * 72)
+    return lines
 
 
 def t(data, series, n):
@@ -58,14 +103,24 @@ def fmt(seconds):
     return f"{seconds:.3g} s"
 
 
-def memory(entry):
-    """Page faults per MB of text (in the timed calls, and in a first call)
-    and the peak beyond the text, as cells."""
+def faults_cell(entry):
+    """Minor faults per MB of text of the timed calls, and in brackets of a
+    first call with the huge pages the kernel gave it."""
     faults = entry.get("faults_per_MB")
+    if faults is None:
+        return "not counted"
     first = entry.get("first_faults_per_MB")
+    huge = entry.get("first_huge_pages")
+    if first is None:
+        return f"{faults:.0f}"
+    return f"{faults:.0f} ({first:.0f}" + (f"; {huge:.0f} huge" if huge is not None else "") + ")"
+
+
+def memory(entry):
+    """Page faults per MB of text (see faults_cell) and the peak beyond the
+    text, as cells."""
     peak = entry.get("peak_per_text")
-    return (f"{faults:.0f}" + (f" ({first:.0f})" if first is not None else "") if faults is not None else "",
-            f"{peak:.2f}× ({entry['peak_MB']:.3g} MB)" if peak is not None else "")
+    return (faults_cell(entry), f"{peak:.2f}× ({entry['peak_MB']:.3g} MB)" if peak is not None else "")
 
 
 def load_peers(path):
@@ -115,12 +170,12 @@ def print_targets(data, peers):
     """The targets of the core's redesign, each a ratio within this run."""
     rows = []
 
-    def row(target, measured, met, n_series=None):
-        cells = ("", "")
-        if n_series:
-            series, n = n_series
-            cells = memory(data[series][n])
+    def row(target, measured, met, cells):
         rows.append((target, measured, "met" if met else "MISSED", *cells))
+
+    def with_floor(series, floor, n):
+        faults, peak = memory(data[series][n])
+        return (faults, faults_cell(data[floor][n]), peak)
 
     for shape, floor_series, limit in [("short", "floor/short", 2.5), ("short_shuffled", "floor/short_shuffled", 6.0)]:
         if not has(data, floor_series, 1000000):
@@ -135,25 +190,30 @@ def print_targets(data, peers):
             if shape == "short":
                 row(f"{s} at 10^6 ≤ {limit}× floor and ≥ 400 MB/s",
                     f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)}), {mbs:.0f} MB/s",
-                    call / floor <= limit and mbs >= 400, (s, 1000000))
+                    call / floor <= limit and mbs >= 400, with_floor(s, floor_series, 1000000))
             else:
                 row(f"{s} at 10^6 ≤ {limit}× floor",
                     f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)}), {mbs:.0f} MB/s",
-                    call / floor <= limit, (s, 1000000))
+                    call / floor <= limit, with_floor(s, floor_series, 1000000))
     for shape in ["short", "short_shuffled"]:
         for op in OPS:
             s = f"{shape}/{op}"
             if has(data, s, 1000000) and has(data, s, 100000):
                 growth = t(data, s, 1000000) / t(data, s, 100000)
                 f = f"floor/{shape}"
-                floor_growth = (f"; floor {t(data, f, 1000000) / t(data, f, 100000):.1f}"
-                                if has(data, f, 1000000) and has(data, f, 100000) else "")
-                row(f"{s}: time(10^6) / time(10^5) ≤ 11", f"{growth:.1f}{floor_growth}", growth <= 11)
+                floors = has(data, f, 1000000) and has(data, f, 100000)
+                floor_growth = f"; floor {t(data, f, 1000000) / t(data, f, 100000):.1f}" if floors else ""
+                at = lambda series, n: f"10^{len(str(n)) - 1}: {faults_cell(data[series][n])}"
+                row(f"{s}: time(10^6) / time(10^5) ≤ 11", f"{growth:.1f}{floor_growth}", growth <= 11,
+                    (f"{at(s, 100000)}, {at(s, 1000000)}",
+                     f"{at(f, 100000)}, {at(f, 1000000)}" if floors else "", ""))
     for n, op, size, m, fastest, p, ratio in peer_ratios(peers):
         row(f"{op}, {n} items per list ({size / 1000:.1f} KB): ≥ 20× faster than the faster peer",
-            f"mirdal {fmt(m)}, {fastest} {fmt(p)}: {ratio:.1f}×", ratio >= 20)
-    print("| Target | Measured (medians) | | faults / MB (first call) | peak beyond the text |")
-    print("|---|---|---|---:|---:|")
+            f"mirdal {fmt(m)}, {fastest} {fmt(p)}: {ratio:.1f}×", ratio >= 20,
+            ("not counted (whole jobs of other programs)", "", ""))
+    print("| Target | Measured (medians) | | faults / MB (first call; its huge pages) | floor's faults / MB"
+          " | peak beyond the text |")
+    print("|---|---|---|---:|---:|---:|")
     for r in rows:
         print("| " + " | ".join(r) + " |")
     small = [(s, n) for s in ["small/exclude", "small_shuffled/exclude"] for n in sorted(data.get(s, {}))]
@@ -165,20 +225,24 @@ def print_small(data, cells):
     if not cells:
         return
     print()
-    print("| Small texts | text | call | floor | × floor | faults / MB (first call) | peak beyond the text |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
+    print("| Small texts | text | call | floor | × floor | faults / MB (first call; its huge pages)"
+          " | floor's faults / MB | peak beyond the text |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for s, n in cells:
         e = data[s][n]
         floor = "floor/" + s.split("/")[0]
-        f, ratio = "", ""
+        f, ratio, floor_faults = "", "", ""
         if has(data, floor, n):
             f, ratio = fmt(t(data, floor, n)), f"{e['s'] / t(data, floor, n):.1f}"
+            floor_faults = faults_cell(data[floor][n])
         faults, peak = memory(e)
-        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KiB | {fmt(e['s'])} | {f} | {ratio} | {faults} | {peak} |")
+        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KiB | {fmt(e['s'])} | {f} | {ratio} | {faults}"
+              f" | {floor_faults} | {peak} |")
 
 
 def print_all(data):
-    print("| Series | N = 10^5 | N = 10^6 | ×floor at 10^6 | 10^6 / 10^5 | MB/s at 10^6 | faults / MB (first call) | peak beyond the text |")
+    print("| Series | N = 10^5 | N = 10^6 | ×floor at 10^6 | 10^6 / 10^5 | MB/s at 10^6"
+          " | faults / MB at 10^6 (first call; its huge pages) | peak beyond the text |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for kind in ["sorted", "shuffled", "fragmenting", "short", "short_shuffled"]:
         floor = f"floor/{kind}"
@@ -196,31 +260,38 @@ def print_all(data):
             if has(data, f"{side}/{op}", 1) and has(data, f"{side}/{op}", 10)]
     if wide:
         print()
-        print("| 0-2147483647 against a list of N items | N = 1 | N = 10 | worst of the 8 at N ≤ 10 |")
-        print("|---|---:|---:|---:|")
+        print("| 0-2147483647 against a list of N items | N = 1 | N = 10 | worst of the 8 at N ≤ 10"
+              " | faults / MB at N = 10 (first call; its huge pages) |")
+        print("|---|---:|---:|---:|---:|")
         for s in wide:
-            print(f"| {s} | {fmt(t(data, s, 1))} | {fmt(t(data, s, 10))} | |")
-        print(f"| all | | | {fmt(max(max(t(data, s, 1), t(data, s, 10)) for s in wide))} |")
+            print(f"| {s} | {fmt(t(data, s, 1))} | {fmt(t(data, s, 10))} | | {faults_cell(data[s][10])} |")
+        print(f"| all | | | {fmt(max(max(t(data, s, 1), t(data, s, 10)) for s in wide))} | |")
     if "model/intersect" in data:
         print()
-        print("| Per-value model against the library (sorted, intersect) | model | library | model / library |")
-        print("|---|---:|---:|---:|")
+        print("| Per-value model against the library (sorted, intersect) | model | library | model / library"
+              " | faults / MB: model | library (first call; its huge pages) |")
+        print("|---|---:|---:|---:|---:|---:|")
         for n in sorted(data["model/intersect"]):
             if has(data, "sorted/intersect", n):
                 m, l = t(data, "model/intersect", n), t(data, "sorted/intersect", n)
                 values = data["model/intersect"][n]["values"]
-                print(f"| N = {n} ({values:.0f} values in both operands) | {fmt(m)} | {fmt(l)} | {m / l:.0f} |")
+                print(f"| N = {n} ({values:.0f} values in both operands) | {fmt(m)} | {fmt(l)} | {m / l:.0f}"
+                      f" | {faults_cell(data['model/intersect'][n])} | {faults_cell(data['sorted/intersect'][n])} |")
     if all(has(data, f"sorted/{op}{suffix}", 1000000) for op in OPS for suffix in ["", "_buffer_64", "_length_only"]):
         print()
-        print("| Caller's buffer (sorted, N = 10^6) | whole result | 64 bytes | output_size 0 |")
+        print("| Caller's buffer (sorted, N = 10^6); faults / MB (first call; its huge pages) | whole result"
+              " | 64 bytes | output_size 0 |")
         print("|---|---:|---:|---:|")
         for op in OPS:
-            print(f"| {op} | {fmt(t(data, f'sorted/{op}', 1000000))} | {fmt(t(data, f'sorted/{op}_buffer_64', 1000000))}"
-                  f" | {fmt(t(data, f'sorted/{op}_length_only', 1000000))} |")
+            cell = lambda s: f"{fmt(t(data, s, 1000000))}; {faults_cell(data[s][1000000])}"
+            print(f"| {op} | {cell(f'sorted/{op}')} | {cell(f'sorted/{op}_buffer_64')}"
+                  f" | {cell(f'sorted/{op}_length_only')} |")
     if has(data, "peers/intersect", 100000) and has(data, "floor/peers", 100000):
         p, f = t(data, "peers/intersect", 100000), t(data, "floor/peers", 100000)
         print()
-        print(f"Former peer job (7-digit values, N = 10^5): library call {fmt(p)}, floor {fmt(f)}, ratio {p / f:.2f}")
+        print(f"Former peer job (7-digit values, N = 10^5): library call {fmt(p)}"
+              f" (faults / MB {faults_cell(data['peers/intersect'][100000])}), floor {fmt(f)}"
+              f" (faults / MB {faults_cell(data['floor/peers'][100000])}), ratio {p / f:.2f}")
 
 
 def main():
@@ -235,7 +306,10 @@ def main():
     if not args.bench_json:
         print_peers(peers)
         return
-    data = load(args.bench_json)
+    data, context = load(args.bench_json)
+    for line in huge_pages(context):
+        print(line)
+    print()
     if args.targets:
         print_targets(data, peers)
     else:

@@ -3,7 +3,10 @@
 # The targets of the core, each a ratio within one run of this script: the
 # short shape at 10^5 and 10^6 items (ascending and shuffled) and its floors,
 # the small texts, and the peers at 10^3 items when node and perl can run
-# them. Prints the table of bench/summary.py --targets.
+# them. Prints the table of bench/summary.py --targets: minor faults per MB of
+# text beside every time, headed by the machine's transparent huge pages (the
+# mode of /sys/kernel/mm/transparent_hugepage, and whether a large block asked
+# for them got them), with a banner when they were not granted.
 #
 #   sh bench/targets.sh [BUILD_DIR] [REPETITIONS]
 #

@@ -133,4 +133,43 @@ TPlainScan ScanPlainItems(const char* const text, const char* const end, TRun* r
   }
 }
 
+// Sixteen bytes at a time where the processor has vectors, eight where it
+// does not, then the last bytes one by one.
+const char* SkipOrdinaryBytes(const char* p, const char* const end) {
+  using namespace words;
+#if defined(__SSE2__)
+  const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"');
+  const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    const __m128i offset = _mm_sub_epi8(x, comma);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) == 0xffff) {
+      p += 16;
+      continue;
+    }
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)),
+        _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
+    // The high bit of every byte: the bytes of 0x80 and above.
+    const int bits = _mm_movemask_epi8(_mm_or_si128(special, x));
+    if (bits) return p + LowestSetBit(static_cast<uint64_t>(bits));
+    p += 16;
+  }
+#endif
+  while (end - p >= 8) {
+    const uint64_t word = Load(p);
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    if (MarkOutside(word, ',', '9')) {
+      const uint64_t special = MarkEqual(word, '|') | MarkEqual(word, '\r') | MarkEqual(word, '\n') |
+                               MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
+      if (special) return p + LowestMarkedByte(special);
+    }
+    p += 8;
+  }
+  while (p != end && !IsOperandSpecial(*p)) ++p;
+  return p;
+}
+
 }  // namespace mirdal

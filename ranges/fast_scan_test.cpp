@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -45,8 +46,6 @@ TEST(NonDigitBits, MarksExactlyTheBytesThatAreNotDigits) {
   }
 }
 
-// The vector way of making two numbers' digits against the word way, over
-// the edges of every digit count and random values below 10^8.
 }  // namespace
 }  // namespace mirdal::words
 
@@ -107,6 +106,93 @@ TEST(ScanPlainItems, ReadsExactlyWhatReadItemReads) {
   // The texts exercised both sides.
   EXPECT_GT(items, size_t{10000});
   EXPECT_GT(handed, size_t{1000});
+}
+
+// A number's value is made from whole words, one way for up to eight digits,
+// another for nine and ten: the numbers on both sides of every digit count
+// and of the largest value, with leading zeros too, at every offset against
+// the 64-byte blocks and in the last bytes, where the byte loop reads them.
+TEST(ScanPlainItems, ReadsNumbersOfEveryLengthAtEveryOffset) {
+  std::vector<std::string> numbers = {"0", "2147483646", "2147483647", "2147483648", "4294967295",
+                                      "4294967296", "9999999999", "0002147483647", "00000000001", "12345678901"};
+  for (uint64_t power = 10; power <= 1000000000; power *= 10) {
+    numbers.push_back(std::to_string(power - 1));
+    numbers.push_back(std::to_string(power));
+    numbers.push_back("0" + std::to_string(power - 1));
+  }
+  for (const std::string& number : numbers) {
+    // Plain: at most ten digits and no more than the largest value.
+    const bool plain = number.size() <= 10 && std::stoull(number) <= 2147483647;
+    for (size_t offset = 0; offset < 96; ++offset) {
+      for (const bool last : {false, true}) {
+        // Items "1," (and one "11," for an odd offset) up to the offset, the
+        // number as a single value and in a range after "5-", then plain
+        // items enough for the word path, or nothing.
+        if (offset == 1) continue;  // no item is one byte with its separator
+        std::string text = offset % 2 ? "11," : "";
+        while (text.size() < offset) text += "1,";
+        const auto before = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
+        const size_t at = text.size();
+        text += number + ",5-" + number;
+        const size_t after = last ? 0 : 60;
+        for (size_t i = 0; i < after; ++i) text += i ? ",7" : "/7";
+        SCOPED_TRACE(testing::Message() << text);
+        TRun runs[128];
+        const TPlainScan scan = ScanPlainItems(text.data(), text.data() + text.size(), runs, std::size(runs));
+        if (!plain) {
+          ASSERT_EQ(scan.Count, before);
+          ASSERT_EQ(scan.Stop, text.data() + at);
+          ASSERT_TRUE(scan.AtOtherItem);
+          continue;
+        }
+        const auto value = static_cast<int32_t>(std::stoll(number));
+        ASSERT_EQ(scan.Count, before + 2 + after);
+        ASSERT_EQ(runs[before].First, value);
+        ASSERT_EQ(runs[before].Last, value);
+        ASSERT_EQ(runs[before + 1].First, 5);
+        ASSERT_EQ(runs[before + 1].Last, value);
+        for (size_t i = 0; i < after; ++i) ASSERT_EQ(runs[before + 2 + i].First, 7);
+        ASSERT_EQ(scan.Stop, text.data() + text.size());
+      }
+    }
+  }
+}
+
+// The division of operand texts looks closer only at the bytes this loop
+// stops at.
+const char* SkipOrdinaryBytesByByte(const char* p, const char* end) {
+  const std::string special = "|\r\n'\"";
+  while (p != end && static_cast<unsigned char>(*p) < 0x80 && special.find(*p) == std::string::npos) ++p;
+  return p;
+}
+
+// Every byte value at every position of texts of every length up to three
+// vectors (so in the vector, the word and the byte loop alike), and random
+// texts of digits, separators and the bytes that matter, from every start.
+TEST(SkipOrdinaryBytes, StopsWhereTheByteLoopStops) {
+  for (size_t length = 0; length <= 48; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text(length, '5');
+        text[at] = static_cast<char>(value);
+        const char* const end = text.data() + text.size();
+        ASSERT_EQ(SkipOrdinaryBytes(text.data(), end), SkipOrdinaryBytesByByte(text.data(), end))
+            << "length " << length << ", byte " << value << " at " << at;
+      }
+    }
+  }
+  std::mt19937 rng(4242);
+  const std::string alphabet = "0123456789,,,,-----/.+ x|\r\n'\"\x7f\x80\x83\xff";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(rng() % 200, '0');
+    // Mostly ordinary bytes, so that stretches long enough for the vectors
+    // lie between the ones that matter.
+    for (char& c : text) c = rng() % 16 ? "0123456789,-/."[rng() % 14] : alphabet[rng() % alphabet.size()];
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p != end; ++p)
+      ASSERT_EQ(SkipOrdinaryBytes(p, end), SkipOrdinaryBytesByByte(p, end))
+          << testing::PrintToString(text) << " from " << (p - text.data());
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // 32-bit process). Built for 32-bit or 64-bit Windows with the DLL beside it;
 // ctest runs it under wine.
 //
-//   mirdal_host MODE [ARGUMENT...]
+//   mirdal_host_test MODE [ARGUMENT...]
 //
 //   exports           the export table: names, ordinals, nothing else
 //   stack             the 32-bit calling convention: the callee removes its
@@ -881,6 +881,6 @@ int main(int argc, char** argv) {
   if (mode == "codepage" && argc > 3) return CodePageMode(static_cast<unsigned>(atoi(argv[2])), argv[3]);
   if (mode == "unhandled") return UnhandledMode();
   if (mode == "raise-unhandled") return RaiseUnhandledMode();
-  fprintf(stderr, "usage: mirdal_host exports|stack|cases FILE|failures|exhausted|codepage ACP FILE|unhandled\n");
+  fprintf(stderr, "usage: mirdal_host_test exports|stack|cases FILE|failures|exhausted|codepage ACP FILE|unhandled\n");
   return 2;
 }

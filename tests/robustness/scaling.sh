@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Time and peak memory of the four operations (and the raising union) on "L|L"
-# texts of growing size (see huge_input.cpp): each tenfold step in items should
+# texts of growing size (see huge_input_test.cpp): each tenfold step in items should
 # cost about tenfold in memory and not much more than tenfold in time.
-#   robustness/scaling.sh BUILD_DIR [scattered|ascending [ITEMS...]]
+#   tests/robustness/scaling.sh BUILD_DIR [scattered|ascending [ITEMS...]]
 # Defaults: scattered, 10^5 10^6 10^7 items.
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [scattered|ascending [ITEMS...]]}
@@ -11,7 +11,7 @@ order=${2:-scattered}
 shift $(($# < 2 ? $# : 2))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 10000000)
-program=$build/robustness/mirdal_huge_input
+program=$build/tests/robustness/mirdal_huge_input_test
 printf '%10s %12s %10s %10s   (%s)\n' items "text bytes" seconds "peak MB" "$order"
 for n in "${sizes[@]}"; do
   out=$(/usr/bin/time -f '%e %M' "$program" "$n" "$order" 2>&1) || { echo "$out"; exit 1; }

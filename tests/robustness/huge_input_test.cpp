@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// mirdal_huge_input [ITEMS [ORDER]]: all four operations on one operand text of
+// mirdal_huge_input_test [ITEMS [ORDER]]: all four operations on one operand text of
 // about ITEMS items (default 10^7, about 100 MB): the same list twice, "L|L".
 //
 // L names distinct values in scattered order (ORDER "scattered", the default)
