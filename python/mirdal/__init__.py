@@ -475,10 +475,17 @@ def explain(text: str) -> ReadingReport:
     if kind != 0:
         _raise_failure(kind, message)
     where = _Text(text, data)
-    reported = []
-    for begin, end, names, first, last in items or []:
-        start, stop = where.span(begin, end)
-        reported.append(ReportedItem(start, stop, text[start:stop], (first, last) if names else None))
+    make = ReportedItem._make
+    if len(text) == len(data):
+        # One byte a character: the spans are indexes already (the common
+        # case, and a large text has many items).
+        reported = [make((begin, end, text[begin:end], (first, last) if names else None))
+                    for begin, end, names, first, last in items or []]
+    else:
+        reported = []
+        for begin, end, names, first, last in items or []:
+            start, stop = where.span(begin, end)
+            reported.append(make((start, stop, text[start:stop], (first, last) if names else None)))
     explained = []
     for note_kind, begin, end, item, sentence in notes:
         start, stop = where.span(begin, end)
