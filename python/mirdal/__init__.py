@@ -310,7 +310,9 @@ def _read(name: str, value: object, list: Optional[int], strict: bool) -> _Readi
     if isinstance(value, (str, bytes, bytearray)):
         data = _encode(name, value)
         if not isinstance(value, str):
-            # Reached only when _encode takes bytes: they are read as they are.
+            # _encode refuses all but str; a replacement that passes bytes
+            # through (as a test does, to leave the encoding out of what it
+            # measures) has them read as they are, with no report.
             return _Reading(data, True, list)
         return _check(data, True, _Text(value, data), list, strict)
     try:
@@ -342,6 +344,7 @@ def _one_text(name: str, value: object, strict: bool) -> Tuple[bytes, List[_Read
     divides it, each piece checked where it lies in the text."""
     data = _encode(name, value)
     if not isinstance(value, str):
+        # bytes passed through by a replacement of _encode, as in _read.
         return data, []
     text = _Text(value, data)
     count, spans = _native.pieces(data)
