@@ -167,7 +167,7 @@ py::tuple Operate(int operation, const py::bytes& first, const std::optional<py:
 // when there is one, where the pieces that an operation ignores begin.
 py::tuple Pieces(const py::bytes& data) {
   const std::string_view text = View(data);
-  int count = 0;
+  int64_t count = 0;
   std::vector<std::pair<size_t, size_t>> spans;
   {
     py::gil_scoped_release unlocked;
@@ -182,7 +182,7 @@ py::tuple Pieces(const py::bytes& data) {
       if (operands.Count < 2) break;
       // The next piece can only begin after the byte that ended this one.
       const std::string_view& last = operands.Pieces[1];
-      rest = std::string_view(last.data() + last.size(), static_cast<size_t>(text.data() + text.size() - (last.data() + last.size())));
+      rest = text.substr(static_cast<size_t>(last.data() - text.data()) + last.size());
     }
   }
   return py::make_tuple(count, spans);
