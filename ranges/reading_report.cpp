@@ -49,13 +49,30 @@ std::string Shown(std::string_view bytes) {
 
 std::string Quoted(std::string_view bytes) { return "'" + Shown(bytes) + "'"; }
 
-// "'a', 'b' and 'c'"
+// An item as a sentence quotes it: whole if short, else its two ends, so that
+// a note on a million-digit item stays one line a person can read. The cuts
+// fall before a byte that begins a character in UTF-8.
+std::string QuotedItem(std::string_view item) {
+  constexpr size_t kWhole = 64, kEnd = 28;
+  if (item.size() <= kWhole) return Quoted(item);
+  auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
+  size_t head = kEnd, tail = item.size() - kEnd;
+  while (head > 0 && continues(item[head])) --head;
+  while (tail < item.size() && continues(item[tail])) ++tail;
+  return "'" + Shown(item.substr(0, head)) + "..." + Shown(item.substr(tail)) + "' (" +
+         std::to_string(item.size()) + " bytes)";
+}
+
+// "'a', 'b' and 'c'"; of many, the first three and how many more.
 std::string QuotedList(const std::vector<std::string_view>& pieces) {
+  constexpr size_t kShown = 3;
+  const size_t shown = pieces.size() > kShown + 1 ? kShown : pieces.size();
   std::string list;
-  for (size_t i = 0; i < pieces.size(); ++i) {
+  for (size_t i = 0; i < shown; ++i) {
     if (i > 0) list += i + 1 == pieces.size() ? " and " : ", ";
-    list += Quoted(pieces[i]);
+    list += QuotedItem(pieces[i]);
   }
+  if (shown < pieces.size()) list += " and " + std::to_string(pieces.size() - shown) + " more";
   return list;
 }
 
@@ -171,7 +188,7 @@ std::string ReadAs(const TItemLook& look, const TItem& item) {
 
 void NoteItem(std::string_view text, const TItemLook& look, const TItem& item, TReadingSink& sink) {
   const std::string itemText(look.CoreText());
-  const std::string quotedItem = Quoted(itemText);
+  const std::string quotedItem = QuotedItem(itemText);
   const std::string readAs = ReadAs(look, item);
   auto note = [&](TNoteKind kind, TByteSpan span, std::string sentence) {
     sink.Note(TReadingNote{kind, span, itemText, std::move(sentence)});
@@ -204,7 +221,7 @@ TReadingFailure Failure(const TItemLook& look, std::string message) {
   failure.Message = std::move(message);
   failure.ItemSpan = look.Core();
   failure.Item = std::string(look.CoreText());
-  const std::string quotedItem = Quoted(failure.Item);
+  const std::string quotedItem = QuotedItem(failure.Item);
   if (const auto fault = look.Fault()) {
     failure.Kind = fault->first;
     failure.Offset = fault->second;
@@ -222,7 +239,7 @@ TReadingFailure Failure(const TItemLook& look, std::string message) {
       failure.Sentence = quotedItem + ": the '-' has no number after it (a range is FIRST-LAST)";
       break;
     case TFaultKind::TooLarge:
-      failure.Sentence = quotedItem + ": a number above 2147483647";
+      failure.Sentence = quotedItem + ": a number above 2147483647, the largest value a list can hold";
       break;
   }
   return failure;

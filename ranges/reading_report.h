@@ -53,7 +53,8 @@ enum class TNoteKind {
 // bytes concerned (for JoinedDigits the joined number, for IgnoredBytes from
 // the first ignored byte to the last, else the item). Item: the item's text
 // (its span). Sentence: the note for a person, in one line, without a
-// location, e.g. "'1..5' read as 15: the digits join across '..'".
+// location, e.g. "'1..5' read as 15: the digits join across '..'"; control
+// bytes show escaped ("\t"), and an item over 64 bytes by its two ends.
 struct TReadingNote {
   TNoteKind Kind = TNoteKind::JoinedDigits;
   TByteSpan Span;

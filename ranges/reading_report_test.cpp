@@ -101,6 +101,23 @@ TEST(ReadingReport, NotesWhatAPersonWouldNotGuess) {
   }
 }
 
+// A sentence stays one line a person can read, however long the item.
+TEST(ReadingReport, LongItemsAndManyGapsAreShownShort) {
+  const std::string dots(70, '.');
+  const TReadingReport joined = ReportReading("1" + dots + "2");
+  ASSERT_EQ(joined.Notes.size(), 1u);
+  EXPECT_EQ(joined.Notes[0].Item, "1" + dots + "2");
+  EXPECT_EQ(joined.Notes[0].Sentence, "'1" + std::string(27, '.') + "..." + std::string(27, '.') +
+                                          "2' (72 bytes) read as 12: the digits join across '" + std::string(28, '.') +
+                                          "..." + std::string(28, '.') + "' (70 bytes)");
+  EXPECT_EQ(ReportReading("1 2 3 4 5 6").Notes[0].Sentence,
+            "'1 2 3 4 5 6' read as 123456: the digits join across ' ', ' ', ' ' and 2 more");
+  const TReadingReport failed = ReportReading(std::string(100000, '7'));
+  ASSERT_TRUE(failed.Failure);
+  EXPECT_EQ(failed.Failure->Sentence, "'" + std::string(28, '7') + "..." + std::string(28, '7') +
+                                          "' (100000 bytes): a number above 2147483647, the largest value a list can hold");
+}
+
 TEST(ReadingReport, AnItemMayHaveSeveralNotes) {
   const TReadingReport report = ReportReading("1 0-2-1 x");
   ASSERT_EQ(report.Notes.size(), 4u);

@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The command-line tool as a user runs it: arguments, standard input, exit
-# codes and the two output streams.
-# Usage: tool_test.sh TOOL VERSION
+# The command-line tool as a user runs it: arguments, standard input, files,
+# exit codes and the two output streams. The cases are a table: name, exit
+# status, standard output, standard error, then the command.
+# Usage: tool_test.sh TOOL VERSION [RUNNER...]
+#   RUNNER: what runs TOOL (a wine loader for the Windows tool); its line
+#   ends are taken as the Linux tool's, and the cases that need the Linux
+#   tool itself (its address space, its libraries) are left out.
 set -u
 tool=$1
 version=$2
+case $tool in /*) ;; *) tool=$PWD/$tool ;; esac
+shift 2
+runner=("$@")
 failures=0
 passes=0
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+work=$(mktemp -d)
+out=$work/out err=$work/err
+trap 'rm -rf "$work"' EXIT
+if [ ${#runner[@]} -gt 0 ]; then
+  # A program of the tool's name that runs it through the runner.
+  printf '%s\n' '#!/usr/bin/env bash' \
+    "$(printf '%q ' "${runner[@]}" "$tool")"' "$@" >"$0.out" 2>"$0.err"; status=$?' \
+    'tr -d "\r" <"$0.out"; tr -d "\r" <"$0.err" >&2; exit $status' >"$work/mirdal"
+  chmod +x "$work/mirdal"
+  tool=$work/mirdal
+fi
+native() { [ ${#runner[@]} = 0 ]; }
+# Files for @FILE, in the folder the cases run in.
+cd "$work"
+printf 'hello\n' >a.txt
+printf 'world\n' >b.txt
+printf '1\r\n2\r\n3\r\n7\r\n' >crlf.txt
+seq 1 100 >column.txt
+: >empty.txt
 
 pass() { echo "ok   $1"; passes=$((passes + 1)); }
 fail() { echo "FAIL $1"; failures=$((failures + 1)); }
@@ -29,7 +53,7 @@ expect() {
 
 try="Try 'mirdal --help' for more information."
 lists="mirdal: expected two lists: give them as two arguments, or separate them with '|' or a line break"
-numbers="mirdal: expected numbers from 0 to 2147483647, and ranges FIRST-LAST with a number on each side of the '-'"
+w="mirdal: warning:"
 
 # One TEXT holding both lists, as an argument or on standard input.
 expect "exclude text"           0 "1-3,7-10" "" -- "$tool" exclude '1-10|4-6'
@@ -39,60 +63,157 @@ expect "missing text"           0 "12" "" -- "$tool" missing '1-10|4-6,12'
 expect "stdin line break"       0 "1-3,7-10" "" -- sh -c "printf '1-10\n4-6' | '$tool' exclude"
 expect "stdin trailing newline" 0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' | '$tool' exclude"
 expect "stdin as -"             0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' | '$tool' exclude -"
+expect "TEXT from a file"       0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' >text.txt && '$tool' exclude @text.txt"
 expect "empty result"           0 "" "" -- "$tool" intersect '1,2|3'
+# More than two lists in a TEXT: the library reads two, the tool says so.
+expect "column as one TEXT"     0 "1,2" "$w TEXT, bytes 5-9: 3 more lines ignored: a TEXT holds two lists (a list of one value a line is given as - or @FILE)" -- \
+  sh -c "seq 1 5 | '$tool' union"
+expect "three lists in a TEXT"  0 "1,2" "$w TEXT, byte 5: 1 more list ignored: a TEXT holds two lists (a list of one value a line is given as - or @FILE)" -- \
+  "$tool" union '1|2|3'
+expect "NUL ends a TEXT"        0 "1,2" "$w TEXT, bytes 4-7: a NUL byte ends the TEXT; the 4 bytes from it on are ignored" -- \
+  sh -c "printf '1|2\\0|34' | '$tool' union"
 
-# Two lists, each its own argument.
+# Two lists, each its own argument, - (standard input) or @FILE; in a list
+# from standard input or a file, line breaks separate items.
 expect "union lists"            0 "1-8" "" -- "$tool" union 1-5 3-8
 expect "exclude lists"          0 "1-3,7-10" "" -- "$tool" exclude 1-10 4-6
 expect "missing lists"          0 "12" "" -- "$tool" missing 1-10 4-6,12
 expect "empty first list"       0 "1-3" "" -- "$tool" union '' 1-3
 expect "empty second list"      0 "" "" -- "$tool" intersect 1-3 ''
 expect "blank lists"            0 "" "" -- "$tool" union ' ' $'\n'
-# Whatever a list holds stays in it: a "|", a line break or a quote is an
-# ignored byte of that list (digits on both sides join), never a division.
-expect "bar inside a list"      0 "12,3" "" -- "$tool" union '1|2' 3
-expect "bar inside second"      0 "3,12" "" -- "$tool" union 3 '1|2'
-expect "line break in a list"   0 "12,3" "" -- "$tool" union $'1\n2' 3
-expect "CR in a list"           0 "3,12" "" -- "$tool" union 3 $'\r1\r2\r'
+expect "column on stdin"        0 "5,7" "" -- sh -c "printf '5\n6\n7\n' | '$tool' exclude - 6"
+expect "column as second list"  0 "1-4,8-10" "" -- sh -c "printf '5\n6\n7\n' | '$tool' exclude 1-10 -"
+expect "column from a file"     0 "101" "" -- "$tool" missing @column.txt 1-101
+expect "CR LF lines"            0 "1-3,7" "" -- "$tool" union @crlf.txt ''
+expect "empty file"             0 "1" "" -- "$tool" union @empty.txt 1
+expect "stdin and a file"       0 "1,7" "" -- sh -c "printf '3\n2\n' | '$tool' missing - @crlf.txt"
+expect "missing file"           1 "" "mirdal: nofile.txt: No such file or directory" -- "$tool" union @nofile.txt 1
+expect "a folder is no file"    1 "" "mirdal: .: Is a directory" -- "$tool" count @.
+
+# A list that is read otherwise than it looks: the answer as the library
+# gives it, and a warning naming the list, its bytes and what was read.
+expect "file names as lists"    0 "" "$w list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read a file, write @a.txt)
+$w list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read a file, write @b.txt)" -- "$tool" exclude a.txt b.txt
+expect "dots join digits"       0 "15,2" "$w list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" -- "$tool" union 1..5 2
+expect "hexadecimal"            0 "10,2" "$w list 1, bytes 1-4: '0x10' read as 10: the digits join across 'x'" -- "$tool" union 0x10 2
+expect "space joins digits"     0 "12,2" "$w list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" union '1 2' 2
+expect "several dashes"         0 "2,3" "$w list 1, bytes 1-5: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" union 1-2-3 2
+expect "range backwards"        0 "2" "$w list 1, bytes 1-3: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" union 5-1 2
+expect "non-ASCII dash"         0 "13" "$w list 2, bytes 1-5: '1"$'\xe2\x80\x93'"3' read as 13: the digits join across '"$'\xe2\x80\x93'"'" -- "$tool" union '' 1$'\xe2\x80\x93'3
+expect "in a TEXT, bytes of it" 0 "7,15" "$w list 2, bytes 3-6: '1..5' read as 15: the digits join across '..'" -- "$tool" union '7|1..5'
+expect "in a file, bytes of it" 0 "1,2,35" "$w list 1, bytes 5-7: '3 5' read as 35: the digits join across ' '" -- sh -c "printf '1\n2\n3 5\n' >odd.txt && '$tool' union @odd.txt ''"
+expect "layout is no reason"    0 "1-5,8" "" -- "$tool" union " 1 - 5 , '8' " '"5"'
+expect "ten notes, then a count" 0 "" "$(for i in 1 3 5 7 9 11 13 15 17 19; do echo "$w list 1, byte $i: 'x' names nothing: it holds no digits"; done)
+$w list 1: 2 more notes like these ('mirdal explain' shows them all)" -- "$tool" normalize 'x,x,x,x,x,x,x,x,x,x,x,x'
+# --strict: every such warning is an error, and nothing is printed.
+expect "strict: dots"           1 "" "mirdal: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" -- "$tool" --strict union 1..5 2
+expect "strict: hexadecimal"    1 "" "mirdal: list 1, bytes 1-4: '0x10' read as 10: the digits join across 'x'" -- "$tool" union --strict 0x10 2
+expect "strict: space"          1 "" "mirdal: list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" union '1 2' 2 --strict
+expect "strict: several dashes" 1 "" "mirdal: list 1, bytes 1-5: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" --strict union 1-2-3 2
+expect "strict: backwards"      1 "" "mirdal: list 1, bytes 1-3: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" --strict union 5-1 2
+expect "strict: file names"     1 "" "mirdal: list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read a file, write @a.txt)
+mirdal: list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read a file, write @b.txt)" -- "$tool" --strict exclude a.txt b.txt
+expect "strict: more lines"     1 "" "mirdal: TEXT, bytes 5-9: 3 more lines ignored: a TEXT holds two lists (a list of one value a line is given as - or @FILE)" -- \
+  sh -c "seq 1 5 | '$tool' --strict union"
+expect "strict: one list"       1 "" "mirdal: list 1, bytes 3-5: '1 2' read as 12: the digits join across ' '" -- "$tool" --strict count '7,1 2'
+expect "strict: contains"       2 "" "mirdal: list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" --strict contains '1 2' 12
+expect "strict: clean list"     0 "1-5" "" -- "$tool" --strict union ' 1-3 ' "'4,5'"
+# Whatever a list given as an argument holds stays in it: a "|", a line break
+# or a quote is an ignored byte of that list, never a division.
+expect "bar inside a list"      0 "12,3" "$w list 1, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- "$tool" union '1|2' 3
+expect "bar inside second"      0 "3,12" "$w list 2, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- "$tool" union 3 '1|2'
+expect "line break in a list"   0 "12,3" "$w list 1, bytes 1-3: '1\\n2' read as 12: the digits join across '\\n'" -- "$tool" union $'1\n2' 3
+expect "CR in a list"           0 "3,12" "$w list 2, bytes 2-4: '1\\r2' read as 12: the digits join across '\\r'" -- "$tool" union 3 $'\r1\r2\r'
 expect "open double quote"      0 "1,2" "" -- "$tool" union '"1' '2'
-expect "open single quote"      0 "1,2" "" -- "$tool" union "'1|" "|2"
-expect "both quotes and a bar"  0 "12,3" "" -- "$tool" union "'1|\"2" '3"'
-expect "quoted bar in second"   0 "1,23" "" -- "$tool" union '1' "'2|3'"
+expect "open single quote"      0 "1,2" "$w list 1, byte 3: '1|' read as 1: '|' is ignored
+$w list 2, byte 1: '|2' read as 2: '|' is ignored" -- "$tool" union "'1|" "|2"
+expect "both quotes and a bar"  0 "12,3" "$w list 1, bytes 2-5: '1|\"2' read as 12: the digits join across '|\"'" -- "$tool" union "'1|\"2" '3"'
+expect "quoted bar in second"   0 "1,23" "$w list 2, bytes 2-4: '2|3' read as 23: the digits join across '|'" -- "$tool" union '1' "'2|3'"
 expect "stdin first list"       0 "5-7,1-3" "" -- sh -c "printf '5-7\n' | '$tool' union - 1-3"
 expect "stdin second list"      0 "1-3,5-7" "" -- sh -c "printf '5-7\n' | '$tool' union 1-3 -"
-expect "stdin list keeps bar"   0 "123,4" "" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
+expect "stdin list keeps bar"   0 "12,3,4" "$w list 1, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
 # An unfinished multibyte character at a list's end does not take the
 # division with it.
-expect "lone UTF-8 lead byte"   0 "1,2" "" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
-expect "lone lead, second list" 0 "1,2" "" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
+expect "lone UTF-8 lead byte"   0 "1,2" "$w list 1, byte 2: '1"$'\xe3'"' read as 1: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
+expect "lone lead, second list" 0 "1,2" "$w list 2, byte 2: '2"$'\xe3'"' read as 2: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
 
-# The two forms agree wherever the lists hold nothing that divides a TEXT.
+# The two forms agree wherever the lists hold nothing that divides a TEXT
+# (the warnings place the bytes in what was given, so they differ).
 agree_failures=0
 for op in union intersect exclude missing; do
-  for pair in '1-10 4-6' '5,1-3 3,9-7' '0 2147483647' '1-2-3 ,,3/4' 'a1b2 12'; do
+  for pair in '1-10 4-6' '5,1-3 3,9-7' '0 2147483647' '1-2-3 ,,3/4' 'a1b2 12' '5- 2147483648'; do
     set -- $pair
-    two=$("$tool" "$op" "$1" "$2" 2>&1; echo "exit $?")
-    one=$("$tool" "$op" "$1|$2" 2>&1; echo "exit $?")
+    two=$("$tool" "$op" "$1" "$2" 2>"$err"; echo "exit $?"; head -n 1 "$err")
+    one=$("$tool" "$op" "$1|$2" 2>"$err"; echo "exit $?"; head -n 1 "$err")
+    two=${two%%mirdal: warning*} one=${one%%mirdal: warning*}
     [ "$two" = "$one" ] || { echo "  $op $1 $2: '$two' but as one text '$one'"; agree_failures=$((agree_failures + 1)); }
   done
 done
 [ $agree_failures = 0 ] && pass "two lists agree with one text" || fail "two lists agree with one text"
 
-# Failures: the library's message exactly, then what it expected.
+# Failures: the library's message exactly, then where, and what is wrong.
+before="a '-' has no number before it (a range is FIRST-LAST; no value is negative)"
+after="the '-' has no number after it (a range is FIRST-LAST)"
+large="a number above 2147483647, the largest value a list can hold"
 expect "dash text after --"     1 "" "mirdal: '' is not a valid integer value
-$numbers" -- "$tool" union -- '-1|2147483648'
+mirdal: list 1, byte 1: '-1': $before" -- "$tool" union -- '-1|2147483648'
 expect "missing reads second"   1 "" "mirdal: '2147483648' is not a valid integer value
-$numbers" -- "$tool" missing -- '-1|2147483648'
+mirdal: list 2, byte 4: '2147483648': $large" -- "$tool" missing -- '-1|2147483648'
 expect "missing reads LIST2"    1 "" "mirdal: '2147483648' is not a valid integer value
-$numbers" -- "$tool" missing -- -1 2147483648
+mirdal: list 2, byte 1: '2147483648': $large" -- "$tool" missing -- -1 2147483648
 expect "range without end"      1 "" "mirdal: '' is not a valid integer value
-$numbers" -- "$tool" union 1 5-
+mirdal: list 2, byte 2: '5-': $after" -- "$tool" union 1 5-
+expect "two dashes"             1 "" "mirdal: '' is not a valid integer value
+mirdal: list 1, byte 5: '1--2': $before" -- "$tool" union 7,1--2 3
+expect "failure in a file"      1 "" "mirdal: '' is not a valid integer value
+mirdal: list 1, byte 4: '5-': $after" -- sh -c "printf '1\n5-\n' >bad.txt && '$tool' union @bad.txt 1"
+expect "failure, one list"      1 "" "mirdal: '99999999999' is not a valid integer value
+mirdal: list 1, byte 3: '99999999999': $large" -- "$tool" count 1,99999999999
+expect "failure, contains"      2 "" "mirdal: '' is not a valid integer value
+mirdal: list 1, byte 2: '5-': $after" -- "$tool" contains 5- 5
 expect "one operand"            1 "" "mirdal: List index out of bounds (1)
 $lists" -- "$tool" union '1-3'
 expect "empty text"             1 "" "mirdal: List index out of bounds (0)
 $lists" -- "$tool" union ''
 expect "no operand on stdin"    1 "" "mirdal: List index out of bounds (0)
 $lists" -- sh -c "'$tool' union </dev/null"
+
+# The commands on one list.
+expect "normalize"              0 "3,1,2,5-7" "" -- "$tool" normalize 3,1,2,2,5-7,6
+expect "normalize --sort"       0 "1-5,9" "" -- "$tool" normalize --sort 9,5,1-4
+expect "normalize a column"     0 "1-100" "" -- sh -c "seq 1 100 | '$tool' normalize -"
+expect "normalize stdin"        0 "1-100" "" -- sh -c "seq 1 100 | '$tool' normalize"
+expect "normalize a file"       0 "1-3,7" "" -- "$tool" normalize @crlf.txt
+expect "normalize nothing"      0 "" "" -- "$tool" normalize ''
+expect "count"                  0 "11" "" -- "$tool" count 0-9,100,5
+expect "count everything"       0 "2147483648" "" -- "$tool" count 0-2147483647
+expect "count nothing"          0 "0" "" -- "$tool" count ''
+expect "contains all"           0 "" "" -- "$tool" contains 1-10,20 3 20 007
+expect "contains not all"       1 "" "" -- "$tool" contains 1-10,20 3 11
+expect "contains the largest"   0 "" "" -- "$tool" contains 0-2147483647 2147483647
+expect "expand"                 0 "7
+8
+9
+1" "" -- "$tool" expand 7-9,1
+expect "expand the top"         0 "2147483646
+2147483647" "" -- "$tool" expand 2147483646-2147483647
+expect "expand nothing"         0 "" "" -- "$tool" expand ''
+expect "expand, then head"      0 "0
+1
+2" "" -- sh -c "'$tool' expand 0-2147483647 | head -n 3"
+expect "explain"                0 "BYTES  ITEM     READ AS  VALUES
+2-4    1-5      1-5      5
+7-10   1..5     15       1
+       note: '1..5' read as 15: the digits join across '..'
+       (empty)  nothing  0
+13-15  5-1      nothing  0
+       note: '5-1' names nothing: the range's last number, 1, is below its first, 5
+4 items; the list holds 6 values; 2 notes" "" -- "$tool" explain ' 1-5, 1..5,,5-1'
+expect "explain a failure"      1 "BYTES  ITEM  READ AS  VALUES
+1      1     1        1
+3-4    5-    (fails)
+1 item read, then item 2 failed; 0 notes" "mirdal: '' is not a valid integer value
+mirdal: list 1, byte 4: '5-': $after" -- "$tool" explain 1,5-
 
 # Usage errors: one line, then where to look; exit 2.
 expect "no operation"           2 "" "mirdal: missing OPERATION
@@ -105,32 +226,73 @@ expect "too many arguments"     2 "" "mirdal: too many arguments: give OPERATION
 $try" -- "$tool" union 1 2 3
 expect "stdin twice"            2 "" "mirdal: standard input can stand for one list only
 $try" -- "$tool" union - -
+expect "@ without a file"       2 "" "mirdal: missing FILE after '@'
+$try" -- "$tool" union @ 1
+expect "--sort elsewhere"       2 "" "mirdal: --sort is an option of normalize only
+$try" -- "$tool" --sort union 1 2
+expect "one list only"          2 "" "mirdal: too many arguments: give one LIST
+$try" -- "$tool" count 1 2
+expect "contains no VALUE"      2 "" "mirdal: missing VALUE
+$try" -- "$tool" contains 1-5
+expect "contains a bad VALUE"   2 "" "mirdal: invalid VALUE '-1': expected a number from 0 to 2147483647
+$try" -- "$tool" contains 1-5 -- -1
+expect "contains a big VALUE"   2 "" "mirdal: invalid VALUE '2147483648': expected a number from 0 to 2147483647
+$try" -- "$tool" contains 1-5 2147483648
 
 # Version and help.
 expect "--version"              0 "mirdal $version" "" -- "$tool" --version
 expect "-V"                     0 "mirdal $version" "" -- "$tool" -V
 "$tool" --help >"$out" 2>"$err"
 help_status=$?
-for want in '^usage: mirdal OPERATION LIST1 LIST2$' "mirdal exclude '1-10|4-6'" '^  0  ' '^  1  ' '^  2  '; do
+for want in '^usage: mirdal \[--strict\] OPERATION LIST1 LIST2$' "mirdal exclude '1-10|4-6'" '^  0  ' '^  1  ' '^  2  ' \
+            ' normalize ' ' count ' ' contains ' ' expand ' ' explain ' '@FILE' '--strict'; do
   if [ $help_status = 0 ] && [ ! -s "$err" ] && grep -q -- "$want" "$out"; then pass "help shows $want"; else fail "help shows $want"; fi
 done
-# Every example of the help is run as a shell would read it.
-grep '^  mirdal ' "$out" | while IFS= read -r line; do
-  example=${line%%prints*}
-  want=${line##*prints }
-  [ "$example" != "$line" ] || continue
-  got=$(eval "\"\$tool\" ${example#  mirdal }")
-  [ "$got" = "$want" ] || echo "help example '$example' printed '$got', not '$want'" >&2
-done 2>"$err"
-[ ! -s "$err" ] && pass "help examples" || fail "help examples: $(cat "$err")"
+# Every example of the help is run as a shell would read it: "prints" begins
+# what it prints, and the indented "mirdal:" lines after it are what it says
+# on standard error.
+mirdal() { "$tool" "$@"; }
+examples=0
+run_example() {
+  [ -n "$example" ] || return 0
+  got_out=$(eval "$example" 2>"$work/example_err")
+  got_err=$(cat "$work/example_err")
+  examples=$((examples + 1))
+  [ "$got_out" = "$want_out" ] && [ "$got_err" = "$want_err" ] ||
+    echo "help example '$example' printed '$got_out' and '$got_err', not '$want_out' and '$want_err'"
+}
+help_problems=$(
+  example="" want_out="" want_err=""
+  while IFS= read -r line; do
+    case $line in
+      "    mirdal: "*) want_err=${want_err:+$want_err$'\n'}${line#    } ;;
+      "  "[a-z]*)
+        run_example
+        example=${line#  } want_out="" want_err=""
+        if [ "${example%%  prints *}" != "$example" ]; then
+          want_out=${example##*  prints }
+          example=${example%%  prints *}
+        fi
+        example=${example%"${example##*[! ]}"} ;;
+      *) run_example; example="" ;;
+    esac
+  done < <(sed -n '/^examples:$/,/^$/p' "$out" | tail -n +2)
+  run_example
+  echo "ran $examples"
+)
+case $help_problems in
+  "ran "[1-9]*) pass "help examples (${help_problems#ran })" ;;
+  *) fail "help examples: $help_problems" ;;
+esac
 
 # A result far longer than its operands is printed whole.
 long=$(seq 1 3 60000 | paste -sd, -)
 expect "long result"            0 "$long" "" -- "$tool" intersect "1-60000|$long"
-# The failure message quotes every digit of an over-long number.
+# The failure message quotes every digit of an over-long number; where it is
+# shows the item by its ends.
 digits=$(head -c 100000 /dev/zero | tr '\0' 7)
 expect "long message"           1 "" "mirdal: '$digits' is not a valid integer value
-$numbers" -- "$tool" union "1|$digits"
+mirdal: list 2, byte 3: '7777777777777777777777777777...7777777777777777777777777777' (100000 bytes): $large" -- "$tool" union "1|$digits"
 
 # Memory running out in the tool's own buffers ends as it does in the
 # library: with the library's message, exit 1, never an abort. A pipe of 64 MB
@@ -138,8 +300,10 @@ $numbers" -- "$tool" union "1|$digits"
 # read into room of its size, and then its copy into the operand text of two
 # lists does not fit. The C locale, since a locale archive mapped would count
 # against the limit. The sanitizers reserve far more address space than such
-# a limit, so their builds cannot run this.
-if ldd "$tool" 2>/dev/null | grep -q 'lib[at]san'; then
+# a limit, so their builds cannot run this; nor can a runner.
+if ! native; then
+  echo "skip the tool's address space: run through ${runner[*]}"
+elif ldd "$tool" 2>/dev/null | grep -q 'lib[at]san'; then
   echo "skip out of memory under ulimit -v: sanitizer build"
 else
   expect "out of memory reading a pipe" 1 "" "mirdal: Out of memory" -- \
@@ -149,6 +313,10 @@ else
   expect "out of memory after a file" 1 "" "mirdal: Out of memory" -- \
     sh -c "(ulimit -v 49152 && exec env LC_ALL=C '$tool' union - 1 <'$big')"
   rm -f "$big"
+  # expand holds the list, never its values: 100 MB of lines (the first ten
+  # million values) under a limit of 32 MB.
+  expect "expand in bounded memory" 0 "9999999" "" -- \
+    sh -c "(ulimit -v 32768 && exec env LC_ALL=C '$tool' expand 0-2147483647) | head -n 10000000 | tail -n 1"
 fi
 
 echo "$passes passed, $failures failed"
