@@ -70,5 +70,8 @@ setup(
     version=".".join(VERSION),
     ext_modules=[native],
     cmdclass={"build_ext": BuildWithVersionHeader},
+    # setuptools' own default, build/, is where CMake builds in this tree:
+    # the objects, the module and the wheel's staging go elsewhere.
+    options={"build": {"build_base": ".pybuild"}},
     zip_safe=False,
 )

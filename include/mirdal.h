@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: MIT
+/* SPDX-License-Identifier: MIT */
 /* mirdal — set operations on range lists of non-negative integers.
  *
  * A range list names integers from 0 to 2147483647 as items separated by ","
@@ -23,6 +23,12 @@
  */
 #ifndef MIRDAL_H
 #define MIRDAL_H
+
+/* C99 or later, or any C++: the header has inline functions and the types of
+ * <stdint.h>. Microsoft's C compiler has both without saying which C it is. */
+#if !defined(__cplusplus) && !defined(_MSC_VER) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 199901L)
+#error "mirdal.h needs C99 or later (e.g. -std=c99), or C++"
+#endif
 
 #include <stddef.h>
 #include <stdint.h>

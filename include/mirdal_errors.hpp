@@ -16,6 +16,12 @@
 #ifndef MIRDAL_ERRORS_HPP
 #define MIRDAL_ERRORS_HPP
 
+#if !defined(__cplusplus)
+#error "mirdal_errors.hpp is C++ (C++17 or later); C programs include mirdal.h"
+#elif (defined(_MSVC_LANG) && _MSVC_LANG < 201703L) || (!defined(_MSVC_LANG) && __cplusplus < 201703L)
+#error "mirdal_errors.hpp needs C++17 or later (e.g. -std=c++17, /std:c++17)"
+#endif
+
 #include <exception>
 #include <memory>
 #include <string>

@@ -11,7 +11,8 @@
 #      32-bit programs (its export and import tables are checked everywhere).
 # After the plain build, the library as users take it: installed and used by
 # C and C++ consumers (g++/libstdc++, clang++/libc++), the installed tool with
-# a clean environment, the static library, and the Python package; then a
+# a clean environment, its binary interface against the one kept in abi/,
+# the static library, and the Python package; then a
 # coverage report of the library and the tool (a measure, not a gate).
 # Usage: scripts/test.sh   (as root on Debian it installs the packages itself)
 set -euo pipefail
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
           clang-14 libclang-rt-14-dev llvm-14
           g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
-          libc++-14-dev libc++abi-14-dev man-db gcovr
+          libc++-14-dev libc++abi-14-dev man-db gcovr abigail-tools
           python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis
           python3-mypy)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -42,6 +43,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/test/CMakeCache.txt
 echo "== installed: the tool with a clean environment; C and C++ consumers via find_package and pkg-config"
 bash tests/install_test.sh build/test . "$version"
 
+echo "== ABI: the shared library's binary interface against abi/libmirdal.abi"
+bash tests/check_abi.sh build/test .
+
 echo "== static library (BUILD_SHARED_LIBS=OFF): installed and used"
 cmake -S . -B build/static -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF >/dev/null
 cmake --build build/static -j"$jobs"
@@ -54,7 +58,12 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3)
 rm -rf build/venv
 "$python" -m venv --system-site-packages build/venv
+# pip builds in .pybuild/, never in CMake's build/ (its own venv aside).
+marker=$(mktemp)
 build/venv/bin/pip install --quiet --no-build-isolation --no-index .
+written=$(find build -path build/venv -prune -o -newer "$marker" -print)
+rm -f "$marker"
+[ -z "$written" ] || { echo "pip install . wrote into build/:"; echo "$written"; exit 1; }
 got=$(cd build && venv/bin/python -c 'import mirdal; print(mirdal.union("5-7|1-3"))')
 [ "$got" = "5-7,1-3" ] || { echo "python: mirdal.union(\"5-7|1-3\") gave '$got'"; exit 1; }
 # pytest's status 5 means that no test was collected: a failure here too.

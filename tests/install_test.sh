@@ -60,7 +60,8 @@ cmake -S "$source/tests/consumer" -B "$work/gxx" -DCMAKE_PREFIX_PATH="$prefix" -
   -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build "$work/gxx" >/dev/null
 env -i "$work/gxx/catch_by_type" || fail "find_package: g++/libstdc++"
-ok "find_package(mirdal): C++, g++ and libstdc++"
+env -i "$work/gxx/operations" || fail "find_package: mirdal.hpp, g++/libstdc++"
+ok "find_package(mirdal): C++ (errors by type, mirdal.hpp), g++ and libstdc++"
 
 if [ $have_clang = 1 ]; then
   # No standard is asked for here: clang++ 14 defaults to C++14, and the
@@ -70,7 +71,9 @@ if [ $have_clang = 1 ]; then
   cmake --build "$work/clang" >/dev/null
   ldd "$work/clang/catch_by_type" | grep -q 'libc++\.so' || fail "the clang++ consumer does not use libc++"
   env -i "$work/clang/catch_by_type" || fail "find_package: clang++/libc++"
-  ok "find_package(mirdal): C++, clang++ and libc++"
+  ldd "$work/clang/operations" | grep -q 'libc++\.so' || fail "the clang++ mirdal.hpp consumer does not use libc++"
+  env -i "$work/clang/operations" || fail "find_package: mirdal.hpp, clang++/libc++"
+  ok "find_package(mirdal): C++ (errors by type, mirdal.hpp), clang++ and libc++"
 else
   echo "SKIPPED: clang++/libc++ consumers ($clangxx not found)"
 fi
@@ -85,11 +88,33 @@ ok "pkg-config mirdal: C"
 # shellcheck disable=SC2046
 g++ -std=c++17 -o "$work/pc_gxx" "$source/tests/consumer/catch_by_type.cpp" $(pkg-config --cflags --libs mirdal)
 LD_LIBRARY_PATH=$libdir "$work/pc_gxx" || fail "pkg-config: g++/libstdc++"
-ok "pkg-config mirdal: C++, g++ and libstdc++"
+# shellcheck disable=SC2046
+g++ -std=c++17 -o "$work/pc_ops_gxx" "$source/tests/consumer/operations.cpp" $(pkg-config --cflags --libs mirdal)
+LD_LIBRARY_PATH=$libdir "$work/pc_ops_gxx" || fail "pkg-config: mirdal.hpp, g++/libstdc++"
+ok "pkg-config mirdal: C++ (errors by type, mirdal.hpp), g++ and libstdc++"
 if [ $have_clang = 1 ]; then
   # shellcheck disable=SC2046
   "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_clang" "$source/tests/consumer/catch_by_type.cpp" \
     $(pkg-config --cflags --libs mirdal)
   LD_LIBRARY_PATH=$libdir "$work/pc_clang" || fail "pkg-config: clang++/libc++"
-  ok "pkg-config mirdal: C++, clang++ and libc++"
+  # shellcheck disable=SC2046
+  "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_ops_clang" "$source/tests/consumer/operations.cpp" \
+    $(pkg-config --cflags --libs mirdal)
+  LD_LIBRARY_PATH=$libdir "$work/pc_ops_clang" || fail "pkg-config: mirdal.hpp, clang++/libc++"
+  ok "pkg-config mirdal: C++ (errors by type, mirdal.hpp), clang++ and libc++"
 fi
+
+# An installed C++ header asked for at C++14 stops at once with its own
+# message: the first error names the C++17 it needs.
+for cxx in g++ "$clangxx"; do
+  command -v "$cxx" >/dev/null || continue
+  for header in mirdal.hpp mirdal_errors.hpp; do
+    first=$(echo "#include <$header>" | "$cxx" -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 |
+            grep -m 1 'error' || true)
+    case "$first" in
+      *"$header needs C++17 or later"*) ;;
+      *) fail "$cxx -std=c++14 with the installed $header: '$first'" ;;
+    esac
+  done
+done
+ok "installed C++ headers refuse C++14 with their own message (g++, $clangxx)"

@@ -33,6 +33,7 @@ cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$pref
 cmake --build "$work/consumer" >/dev/null
 env -i "$work/consumer/consumer" | head -n 1 | grep -qx '1-3,7-10' || fail "find_package: C program"
 env -i "$work/consumer/catch_by_type" || fail "find_package: C++ program"
+env -i "$work/consumer/operations" || fail "find_package: mirdal.hpp program"
 ok "find_package(mirdal): C and C++ against the archive"
 
 export PKG_CONFIG_PATH=$(dirname "$archive")/pkgconfig
