@@ -141,6 +141,7 @@ def test_one_text_form_warns_of_lists_it_ignores():
         "offset 4: 3 more lists ignored: an operation reads the first two of the text's 5, "
         "divided at '|' and line breaks"]
     assert (caught[0].message.kind, caught[0].message.offset) == ("ignored_lists", 4)
+    assert caught[0].filename == HERE
     with pytest.raises(mirdal.ReadingError, match="1 more list ignored"):
         mirdal.union("1|2|3", strict=True)
 
@@ -322,6 +323,7 @@ def test_many_notes_give_a_few_warnings():
         assert mirdal.count(text) == 100
     assert len(caught) == 11
     assert str(caught[-1].message) == "90 more notes like these; explain() gives them all"
+    assert {w.filename for w in caught} == {HERE}
     assert len(mirdal.explain(text).notes) == 100
 
 
