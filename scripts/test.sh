@@ -22,7 +22,8 @@ packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-de
           clang-14 libclang-rt-14-dev llvm-14
           g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
           libc++-14-dev libc++abi-14-dev man-db gcovr abigail-tools
-          python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis)
+          python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis
+          python3-mypy)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   # wine runs 32-bit Windows programs with the i386 packages (where the
   # kernel runs 32-bit programs at all; they install everywhere).
@@ -51,7 +52,8 @@ cmake --build build/static -j"$jobs"
 bash tests/static_install_test.sh build/static .
 
 echo "== Python package: pip install . in a virtual environment, pytest"
-# Debian's interpreter, for which apt installed pybind11, pytest and hypothesis.
+# Debian's interpreter, for which apt installed pybind11, pytest, hypothesis and
+# mypy (the tests check the package's types with it).
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3)
 rm -rf build/venv

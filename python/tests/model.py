@@ -99,8 +99,29 @@ def split_operands(text):
     return pieces
 
 
+def apart(text):
+    """A list given on its own: its line breaks separate items as "," does."""
+    return text.replace("\r", ",").replace("\n", ",")
+
+
+def runs(values):
+    """The values as maximal runs of consecutive values, in order."""
+    found = []
+    for value in values:
+        if found and value == found[-1][1] + 1:
+            found[-1] = (found[-1][0], value)
+        else:
+            found.append((value, value))
+    return found
+
+
 def combine(operation, first_text, second_text):
     """The result of an operation on two lists given apart."""
+    return combine_pieces(operation, apart(first_text), apart(second_text))
+
+
+def combine_pieces(operation, first_text, second_text):
+    """The result of an operation on the two pieces of one operand text."""
     if operation == "missing":
         second = parse_ranges(second_text)
         first = parse_ranges(first_text)
@@ -125,4 +146,4 @@ def run(operation, text):
     pieces = split_operands(text)
     if len(pieces) < 2:
         raise Failure("list index", "List index out of bounds (%d)" % len(pieces))
-    return combine(operation, pieces[0], pieces[1])
+    return combine_pieces(operation, pieces[0], pieces[1])

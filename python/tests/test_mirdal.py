@@ -34,10 +34,11 @@ OPERATIONS = {
     (mirdal.union, ("0", "2147483647"), "0,2147483647"),
     (mirdal.union, ("2147483646,2147483647|0-2",), "2147483646,2147483647,0-2"),
     (mirdal.union, ("5,1-10|",  "1"), "5,1-4,6-10"),
-    # A "|", a line break or a quote inside a list given apart stays in it.
+    # A "|" or a quote inside a list given apart stays in it.
     (mirdal.union, ("1|2", "3"), "12,3"),
     (mirdal.union, ("'1|\"2", '3"'), "12,3"),
-    (mirdal.union, ("1", "\r2\n3"), "1,23"),
+    # A line break in a list given apart separates items as "," does.
+    (mirdal.union, ("1", "\r2\n3"), "1-3"),
     (mirdal.union, ("1 2é3", "007"), "123,7"),
 ])
 def test_results(function, args, result):
@@ -173,6 +174,7 @@ def outcome(call):
         return ("list index", str(e))
 
 
+@pytest.mark.filterwarnings("ignore::mirdal.ReadingWarning")
 @settings(max_examples=400, deadline=None)
 @given(st.sampled_from(sorted(OPERATIONS)), texts)
 def test_one_text_as_the_model(operation, text):
@@ -184,6 +186,7 @@ def test_one_text_as_the_model(operation, text):
     assert outcome(lambda: OPERATIONS[operation](text)) == want
 
 
+@pytest.mark.filterwarnings("ignore::mirdal.ReadingWarning")
 @settings(max_examples=400, deadline=None)
 @given(st.sampled_from(sorted(OPERATIONS)), texts, texts)
 def test_two_lists_as_the_model(operation, first, second):
