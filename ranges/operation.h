@@ -19,9 +19,9 @@ enum class TOperation { Union, Intersect, Exclude, Missing };
 // Reads both operand texts in full, the second one first for missing, then
 // gives sink the runs of the result in order. A missing number or one above
 // 2147483647 throws the EConvertError of the first such item of the list read
-// first, else of the other; memory running out throws std::bad_alloc. Every
-// failure comes before the first run goes to the sink, which may be writing
-// to memory of the caller's.
+// first, else of the other; memory running out throws std::bad_alloc or
+// std::length_error. Every failure comes before the first run goes to the
+// sink, which may be writing to memory of the caller's.
 //
 // Two lists that ascend are walked as cursors over their texts and merged
 // straight into sink: the call then holds nothing in proportion to them.
