@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ascending_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "fast_scan.h"
@@ -28,11 +29,37 @@ size_t ReadBatch(const char*& p, const char* const end, TRun* batch) {
   return count;
 }
 
+// Appends the ranges from r to end that name values to the runs held before
+// out, joining those that continue the run before them; returns the new end.
+// out may be r itself: it never moves ahead of r. The run being formed stays
+// open and is stored in its slot on every step, and the end moves on only
+// when a range starts a new run. Pairs ("v,v+1") continue their run at
+// random, and a branch on it would be a coin toss.
+TRun* AppendJoined(TRun* const held, TRun* out, const TRun* r, const TRun* const end) {
+  while (r != end && r->Last < r->First) ++r;
+  if (r == end) return out;
+  TRun open = *r;
+  if (out != held && Continues(out[-1], open.First)) open.First = (--out)->First;
+  for (++r; r != end; ++r) {
+    if (r->Last < r->First) continue;
+    const bool startsRun = !Continues(open, r->First);
+    *out = open;
+    out += startsRun ? 1 : 0;
+    open.First = startsRun ? r->First : open.First;
+    open.Last = r->Last;
+  }
+  *out = open;
+  return out + 1;
+}
+
 }  // namespace
 
-bool Ascends(std::string_view text, TRun* batch) {
+bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
   const char* p = text.data();
   const char* const end = p + text.size();
+  start.Count = 0;
+  start.Rest = p;
+  bool keeping = true;
   int64_t last = -1;  // the last value named so far; every value is above it
   while (p != end) {
     const size_t count = ReadBatch(p, end, batch);
@@ -46,39 +73,29 @@ bool Ascends(std::string_view text, TRun* batch) {
       last = names ? r.Last : last;
     }
     if (!ascends) return false;
+    keeping = keeping && start.Count + count <= TTextStart::kRoom;
+    if (!keeping) continue;
+    start.Count = static_cast<size_t>(
+        AppendJoined(start.Runs, start.Runs + start.Count, batch, batch + count) - start.Runs);
+    start.Rest = p;
   }
   return true;
 }
 
 bool TAscendingText::Next() {
-  TRun* r = FBatch;
-  TRun* end = FBatch;
+  if (FKept != FKeptEnd) {
+    FBegin = FKept;
+    FKept += std::min(kTextBatch, static_cast<size_t>(FKeptEnd - FKept));
+    FBatchEnd = FKept;
+    return true;
+  }
+  FBegin = FBatchEnd = FBatch;
   // A batch may name nothing at all ("5-3,,4-1,...").
-  while (r == end) {
-    if (FAt == FEnd) {
-      FBatchEnd = FBatch;
-      return false;
-    }
-    end = FBatch + ReadBatch(FAt, FEnd, FBatch);
-    for (r = FBatch; r != end && r->Last < r->First;) ++r;
+  while (FBatchEnd == FBatch && FAt != FEnd) {
+    const size_t count = ReadBatch(FAt, FEnd, FBatch);
+    FBatchEnd = AppendJoined(FBatch, FBatch, FBatch, FBatch + count);
   }
-  // Ranges become maximal runs in place: the run being formed stays open and
-  // is stored in its slot on every step, and the end moves on only when a
-  // range starts a new run. Pairs ("v,v+1") continue their run at random, and
-  // a branch on it would be a coin toss.
-  TRun* out = FBatch;
-  TRun open = *r;
-  for (++r; r != end; ++r) {
-    if (r->Last < r->First) continue;
-    const bool startsRun = !Continues(open, r->First);
-    *out = open;
-    out += startsRun ? 1 : 0;
-    open.First = startsRun ? r->First : open.First;
-    open.Last = r->Last;
-  }
-  *out = open;
-  FBatchEnd = out + 1;
-  return true;
+  return FBatchEnd != FBatch;
 }
 
 }  // namespace mirdal

@@ -88,14 +88,15 @@ void TIntList::Union(const TIntList& other, TRunSink& sink) const {
   // other's runs in this list's index, in other's order.
   TRuns scratch;
   const TSortedSpan mine = Sorted(scratch);
-  const TSortedSpan runs = SpanOf(FMembers.Runs), theirs = SpanOf(other.FMembers.Runs);
+  const TRuns& runs = FMembers.Runs;
+  const TRuns& theirs = other.FMembers.Runs;
   if (other.FMembers.Ascending) {
-    TRuns room = RoomForBatches(theirs, mine);
-    sink.Put(runs.Begin, runs.End);
-    PutBatchByBatch(theirs, mine, room, WriteDifference, sink);
+    TRuns room = RoomForBatches(SpanOf(theirs), mine);
+    sink.Put(runs.data(), runs.data() + runs.size());
+    PutBatchByBatch(SpanOf(theirs), mine, room, WriteDifference, sink);
   } else {
-    TClipOutOfOrder gaps(theirs.Begin, theirs.End, mine);
-    sink.Put(runs.Begin, runs.End);
+    TClipOutOfOrder gaps(theirs.data(), theirs.data() + theirs.size(), mine);
+    sink.Put(runs.data(), runs.data() + runs.size());
     gaps.Put(TKeep::Uncovered, sink);
   }
 }
@@ -103,13 +104,13 @@ void TIntList::Union(const TIntList& other, TRunSink& sink) const {
 void TIntList::Select(const TIntList& other, TKeep kept, TRunSink& sink) const {
   TRuns scratch;
   const TSortedSpan theirs = other.Sorted(scratch);
-  const TSortedSpan runs = SpanOf(FMembers.Runs);
+  const TRuns& runs = FMembers.Runs;
   // Runs that ascend are their own sorted sequence: a merge keeps their order.
   if (FMembers.Ascending) {
-    TRuns room = RoomForBatches(runs, theirs);
-    PutBatchByBatch(runs, theirs, room, kept == TKeep::Covered ? WriteIntersection : WriteDifference, sink);
+    TRuns room = RoomForBatches(SpanOf(runs), theirs);
+    PutBatchByBatch(SpanOf(runs), theirs, room, kept == TKeep::Covered ? WriteIntersection : WriteDifference, sink);
   } else {
-    TClipOutOfOrder(runs.Begin, runs.End, theirs).Put(kept, sink);
+    TClipOutOfOrder(runs.data(), runs.data() + runs.size(), theirs).Put(kept, sink);
   }
 }
 

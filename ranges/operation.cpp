@@ -13,9 +13,11 @@ namespace mirdal {
 namespace {
 
 // Room for one call on ascending texts, taken once, whatever their length:
-// a batch for each cursor and one for the result of two batches, which a
-// step of a merge adds at most one run to.
+// the runs of each text's first items, a batch for each cursor and one for
+// the result of two batches, which a step of a merge adds at most one run to.
 struct TCursorRoom {
+  TTextStart FirstStart;
+  TTextStart SecondStart;
   TRun First[kTextBatch];
   TRun Second[kTextBatch];
   TRun Result[2 * kTextBatch];
@@ -27,7 +29,8 @@ struct TBatchCursor {
   const TRun* Position;
   const TRun* End;
 
-  TBatchCursor(std::string_view text, TRun* batch) : Text(text, batch), Position(batch), End(batch) {}
+  TBatchCursor(std::string_view text, const TTextStart& start, TRun* batch)
+      : Text(text, start, batch), Position(batch), End(batch) {}
   // Whether a run is left, reading the next batch when this one is done.
   bool Left() {
     if (Position != End) return true;
@@ -104,16 +107,17 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sin
   }
 }
 
-// Both lists ascend: their texts are walked again, as cursors.
+// Both lists ascend: their texts are walked again, as cursors, after the runs
+// that the check kept of their first items.
 void Stream(TOperation operation, std::string_view first, std::string_view second, TCursorRoom& room,
             TRunSink& sink) {
-  TBatchCursor a(first, room.First), b(second, room.Second);
+  TBatchCursor a(first, room.FirstStart, room.First), b(second, room.SecondStart, room.Second);
   switch (operation) {
     case TOperation::Union: {
       // The first list as it is, then the second's values that it lacks: a
       // second walk of the first list, against the second.
       a.PutRest(sink);
-      TBatchCursor again(first, room.First);
+      TBatchCursor again(first, room.FirstStart, room.First);
       StreamDifference(b, again, room.Result, sink);
       break;
     }
@@ -167,8 +171,10 @@ void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string
   // Both texts are checked in full before the first run goes to the sink; a
   // list that stops ascending is read again from its start, into a TIntList.
   // The room is the call's only allocation while the lists ascend.
-  auto room = std::make_unique<TCursorRoom>();
-  if (Ascends(first, room->Result) && Ascends(second, room->Result)) {
+  // Made without zeroing it (not by make_unique): the room is filled as it is
+  // used, and clearing it first would cost a short call more than its work.
+  std::unique_ptr<TCursorRoom> room(new TCursorRoom);
+  if (Ascends(first, room->Result, room->FirstStart) && Ascends(second, room->Result, room->SecondStart)) {
     Stream(operation, first, second, *room, sink);
     return;
   }

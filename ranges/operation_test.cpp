@@ -88,7 +88,8 @@ std::string Stored(TOperation operation, const std::string& a, const std::string
 
 bool AscendsText(const std::string& text) {
   TRun batch[kTextBatch];
-  return Ascends(text, batch);
+  static TTextStart start;
+  return Ascends(text, batch, start);
 }
 
 TEST(Ascends, TellsWhetherTheRangesThatNameValuesAscend) {
@@ -189,8 +190,9 @@ TEST(RunOnTexts, GivesWhatTheStoredListsGive) {
   const TShape kShapes[] = {TShape::Ascending, TShape::Ascending, TShape::Shuffled, TShape::StopsMidway,
                             TShape::Failing};
   for (int round = 0; round < 400; ++round) {
-    // Sometimes more items than a batch holds, so that cursors read several.
-    const size_t n = round % 10 == 0 ? 3000 : random() % 40;
+    // Sometimes more runs than the check keeps, so that cursors read the rest
+    // of the text in several batches.
+    const size_t n = round % 10 == 0 ? 12000 : random() % 40;
     const int64_t limit = round % 3 == 0 ? 2147483647 : 4 * static_cast<int64_t>(n) + 20;
     const TShape shapeA = kShapes[random() % 5], shapeB = kShapes[random() % 5];
     const std::string a = MakeList(shapeA, n, limit, random);
@@ -210,7 +212,7 @@ TEST(RunOnTexts, ReportsTheFirstFailureOfTheListReadFirst) {
   };
   const std::string longAscending = [] {
     std::string text;
-    for (int v = 0; v < 5000; v += 2) text += std::to_string(v) + ",";
+    for (int v = 0; v < 20000; v += 2) text += std::to_string(v) + ",";
     return text;
   }();
   const Case kCases[] = {
@@ -238,14 +240,17 @@ TEST(RunOnTexts, ReportsTheFirstFailureOfTheListReadFirst) {
 TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
   std::mt19937 random(7);
   for (int round = 0; round < 60; ++round) {
-    const size_t n = round % 4 == 0 ? 5000 : random() % 50;
+    const size_t n = round % 4 == 0 ? 12000 : random() % 50;
     const std::string text = MakeList(TShape::Ascending, n, round % 2 ? 2147483647 : 5 * static_cast<int64_t>(n), random);
     SCOPED_TRACE(text.substr(0, 200));
-    ASSERT_TRUE(AscendsText(text));
+    TRun batch[kTextBatch];
+    static TTextStart start;
+    ASSERT_TRUE(Ascends(text, batch, start));
     TIntList list;
     list.ParseRanges(text);
-    TRun batch[kTextBatch];
-    TAscendingText cursor(text, batch);
+    // A long text is walked beyond the runs the check kept.
+    if (n > TTextStart::kRoom) EXPECT_LT(start.Rest, text.data() + text.size());
+    TAscendingText cursor(text, start, batch);
     std::vector<TRun> runs;
     while (cursor.Next()) {
       ASSERT_LT(cursor.Begin(), cursor.End()) << "a batch that is not the last is empty";

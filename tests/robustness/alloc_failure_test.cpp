@@ -209,8 +209,9 @@ bool InRuns(const mirdal::TRuns& runs, int64_t value) {
   return false;
 }
 
-// A list that runs out of memory while a value is added keeps exactly the
-// members it had, and stays usable.
+// A list that runs out of memory while a value is added (as a union with a
+// list of that value, from either order of runs) keeps exactly the members
+// it had, and stays usable.
 TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
   struct Case {
     const char* start;
@@ -219,10 +220,10 @@ TEST(AllocationFailure, ListKeepsItsMembersWhenAddFails) {
   const Case kCases[] = {
       {"", 5},                                              // the first run
       {"1-3,10", 20},                                       // appended at the end, ascending
-      {"1-3,10", 4},                                        // among the highest intervals
+      {"1-3,10", 4},                                        // among the highest values
       {"40-50,10-20,30", 25},                               // out of order, in a gap
       {"9,7,5,3,1", 0},                                     // below them all
-      {"1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39,41", 2},  // further in: all at once
+      {"1,3,5,7,9,11,13,15,17,19,21,23,25,27,29,31,33,35,37,39,41", 2},  // further in
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.start) + " + " + std::to_string(c.value));
