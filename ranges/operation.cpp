@@ -7,6 +7,7 @@
 
 #include "ascending_text.h"
 #include "int_list.h"
+#include "run_merge.h"
 
 namespace mirdal {
 
@@ -48,27 +49,10 @@ struct TBatchCursor {
   }
 };
 
-// Every step writes the overlap of the two current runs, keeps it when it is
-// not empty, and moves past whichever ends first (both when they end
-// together); the result goes to the sink each time a batch runs out.
+// The overlaps of the two cursors' runs (StepIntersection), going to the sink
+// each time a batch runs out.
 void StreamIntersection(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sink) {
-  while (a.Left() && b.Left()) {
-    const TRun* i = a.Position;
-    const TRun* j = b.Position;
-    TRun* o = out;
-    while (i != a.End && j != b.End) {
-      const TRun x = *i, y = *j;
-      const int32_t first = std::max(x.First, y.First), last = std::min(x.Last, y.Last);
-      o->First = first;
-      o->Last = last;
-      o += first <= last ? 1 : 0;
-      i += x.Last <= y.Last ? 1 : 0;
-      j += y.Last <= x.Last ? 1 : 0;
-    }
-    a.Position = i;
-    b.Position = j;
-    sink.Put(out, o);
-  }
+  while (a.Left() && b.Left()) sink.Put(out, StepIntersection(a.Position, a.End, b.Position, b.End, out));
 }
 
 // The values of a that b lacks. Every step writes the part of a's current run

@@ -28,21 +28,9 @@ TRun* ClipEach(TSortedSpan a, TSortedSpan b, TRun* out) {
 TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out) {
   if (a.Size() > kFarApart * b.Size()) return ClipEach<true>(b, a, out);  // the same values either way
   if (b.Size() > kFarApart * a.Size()) return ClipEach<true>(a, b, out);
-  // Every step writes the overlap of the two current intervals, keeps it
-  // when it is not empty, and moves past whichever ends first (both when
-  // they end together).
   const TRun* i = a.Begin;
   const TRun* j = b.Begin;
-  while (i != a.End && j != b.End) {
-    const TRun x = *i, y = *j;
-    const int32_t first = std::max(x.First, y.First), last = std::min(x.Last, y.Last);
-    out->First = first;
-    out->Last = last;
-    out += first <= last ? 1 : 0;
-    i += x.Last <= y.Last ? 1 : 0;
-    j += y.Last <= x.Last ? 1 : 0;
-  }
-  return out;
+  return StepIntersection(i, a.End, j, b.End, out);
 }
 
 TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out) {

@@ -34,6 +34,28 @@ const TRun* ClipRun(const TRun* cursor, const TRun* end, TRun run, Emit& emit) {
   return it != cursor ? it - 1 : cursor;
 }
 
+// The overlaps of the runs from i and from j, both ascending, written to out
+// until either runs out; i and j are left at the first runs not passed, so
+// that a caller holding runs a batch at a time can go on from there. Every
+// step writes the overlap of the two current runs, keeps it when it is not
+// empty, and moves past whichever ends first (both when they end together).
+inline TRun* StepIntersection(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, TRun* out) {
+  const TRun* x = i;
+  const TRun* y = j;
+  while (x != iEnd && y != jEnd) {
+    const TRun a = *x, b = *y;
+    const int32_t first = std::max(a.First, b.First), last = std::min(a.Last, b.Last);
+    out->First = first;
+    out->Last = last;
+    out += first <= last ? 1 : 0;
+    x += a.Last <= b.Last ? 1 : 0;
+    y += b.Last <= a.Last ? 1 : 0;
+  }
+  i = x;
+  j = y;
+  return out;
+}
+
 // Two sorted sequences combined into a sorted one, written to out, which
 // must have room for a.Size() + b.Size() intervals (the most either gives);
 // each returns the end of what it wrote.
