@@ -7,7 +7,6 @@ import itertools
 import pickle
 import subprocess
 import sys
-import threading
 import tracemalloc
 import warnings
 
@@ -17,6 +16,7 @@ from hypothesis import strategies as st
 
 import mirdal
 import model
+from lock import assert_releases_lock
 
 HERE = __file__
 
@@ -456,28 +456,8 @@ def test_explain_names_the_values_read(text):
     lambda text: mirdal.union(text, text),
 ])
 def test_lock_released_while_a_list_is_read(call):
-    # As in test_mirdal: with a switch interval far longer than the test,
-    # this thread runs while the other is inside the call only if the call
-    # releases the lock.
     text = ",".join(str(3 * i) for i in reversed(range(300000)))
-    state = []
-
-    def worker():
-        state.append("in call")
-        call(text)
-        state.append("returned")
-
-    interval = sys.getswitchinterval()
-    sys.setswitchinterval(1000)
-    try:
-        thread = threading.Thread(target=worker)
-        thread.start()
-        seen = list(state)
-    finally:
-        sys.setswitchinterval(interval)
-    thread.join()
-    assert seen == ["in call"]
-    assert state == ["in call", "returned"]
+    assert_releases_lock(lambda: call(text))
 
 
 USAGE = """

@@ -11,6 +11,7 @@ from hypothesis import strategies as st
 
 import mirdal
 import model
+from lock import assert_releases_lock
 
 OPERATIONS = {
     "union": mirdal.union,
@@ -113,29 +114,8 @@ except MemoryError as e:
 
 
 def test_lock_released_during_a_call():
-    # With a switch interval far longer than the test, the interpreter hands
-    # the lock to this thread while the other one is inside the call only if
-    # the call releases it; otherwise this thread runs again only once the
-    # call has returned.
     text = ",".join(str(3 * i) for i in range(300000))
-    state = []
-
-    def worker():
-        state.append("in call")
-        mirdal.intersect(text, text)
-        state.append("returned")
-
-    interval = sys.getswitchinterval()
-    sys.setswitchinterval(1000)
-    try:
-        thread = threading.Thread(target=worker)
-        thread.start()
-        seen = list(state)
-    finally:
-        sys.setswitchinterval(interval)
-    thread.join()
-    assert seen == ["in call"]
-    assert state == ["in call", "returned"]
+    assert_releases_lock(lambda: mirdal.intersect(text, text))
 
 
 def test_threads_agree():
