@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The fast scanners of text: the only code of the library that works on
-// whole words or vectors of text rather than byte by byte. ScanPlainItems
-// must read exactly what ReadItem (range_reader.cpp) reads from the same
-// bytes, item by item, and stop before any item it cannot read so;
-// SkipOrdinaryBytes must stop where a loop over single bytes stops.
-// fast_scan_test.cpp holds both to that.
+// The fast scanners and the fast writer of text: the only code of the library
+// that works on whole words or vectors of text rather than byte by byte.
+// ScanPlainItems must read exactly what ReadItem (range_reader.cpp) reads from
+// the same bytes, item by item, and stop before any item it cannot read so;
+// SkipOrdinaryBytes must stop where a loop over single bytes stops;
+// WriteDecimal must write what std::to_chars writes. fast_scan_test.cpp holds
+// each to that.
 #ifndef MIRDAL_RANGES_FAST_SCAN_H
 #define MIRDAL_RANGES_FAST_SCAN_H
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
+#include "byte_words.h"
 #include "runs.h"
 
 namespace mirdal {
@@ -37,6 +41,45 @@ const char* SkipOrdinaryBytes(const char* p, const char* end);
 inline bool IsOperandSpecial(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u == '|' || u == '\r' || u == '\n' || u == '\'' || u == '"' || u >= 0x80;
+}
+
+// Room WriteDecimal may write into beyond the digits it keeps.
+constexpr size_t kDecimalRoom = 16;
+
+// Writes value in decimal at out as std::to_chars does and returns the end of
+// its digits; the kDecimalRoom bytes from out must be writable. Eight digits
+// are formed in one word at once, without a branch on their number: the
+// writer of a result spends most of its time here.
+inline char* WriteDecimal(char* out, uint32_t value) {
+  // The eight digits of v below 10^8, the first in the lowest byte: split into
+  // two halves of four digits, each into two of two, each into two digits,
+  // every step on all the lanes of the word at once.
+  auto eightDigits = [](uint32_t v) {
+    const uint64_t halves = v / 10000 | uint64_t{v % 10000} << 32;
+    const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007f0000007f;  // each lane / 100
+    const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+    const uint64_t tens = (pairs * 103) >> 10 & 0x000f000f000f000f;  // each lane / 10
+    return tens | (pairs - 10 * tens) << 8;
+  };
+  auto store = [](char* at, uint64_t text) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    text = __builtin_bswap64(text);
+#endif
+    std::memcpy(at, &text, 8);
+  };
+  if (value >= 100000000) {
+    // Nine or ten digits: the first one or two, then eight.
+    const uint32_t high = value / 100000000;
+    if (high >= 10) *out++ = static_cast<char>('0' + high / 10);
+    *out++ = static_cast<char>('0' + high % 10);
+    store(out, eightDigits(value % 100000000) + words::kOnes * '0');
+    return out + 8;
+  }
+  const uint64_t digits = eightDigits(value);
+  // Leading zeros are the lowest bytes that are 0; 0 itself keeps one.
+  const int zeros = words::LowestSetBit(digits | uint64_t{1} << 56) / 8;
+  store(out, (digits + words::kOnes * '0') >> (8 * zeros));
+  return out + (8 - zeros);
 }
 
 }  // namespace mirdal

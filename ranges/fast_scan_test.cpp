@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -192,6 +193,29 @@ TEST(SkipOrdinaryBytes, StopsWhereTheByteLoopStops) {
     for (const char* p = text.data(); p != end; ++p)
       ASSERT_EQ(SkipOrdinaryBytes(p, end), SkipOrdinaryBytesByByte(p, end))
           << testing::PrintToString(text) << " from " << (p - text.data());
+  }
+}
+
+// Every value next to a change in the number of digits, a spread of others and
+// random ones: the same digits as std::to_chars and nothing past them but the
+// room it may use, whatever the bytes after them held before.
+TEST(WriteDecimal, WritesWhatToCharsWrites) {
+  std::vector<uint32_t> values = {0, 2147483647, 4294967295u};
+  for (uint64_t power = 1; power <= 1000000000; power *= 10)
+    for (uint64_t v : {power - 1, power, power + 1, 2 * power - 1, 9 * power, 10 * power - 1})
+      if (v <= 4294967295u) values.push_back(static_cast<uint32_t>(v));
+  std::mt19937 rng(99);
+  for (int i = 0; i < 100000; ++i) values.push_back(static_cast<uint32_t>(rng() >> (rng() % 32)));
+  for (const uint32_t value : values) {
+    char expected[16];
+    const char* const expectedEnd = std::to_chars(expected, expected + sizeof expected, value).ptr;
+    std::string written(kDecimalRoom + 4, '#');
+    const char* const end = WriteDecimal(&written[2], value);
+    ASSERT_EQ(std::string_view(written.data() + 2, static_cast<size_t>(end - written.data() - 2)),
+              std::string_view(expected, static_cast<size_t>(expectedEnd - expected)))
+        << value;
+    ASSERT_EQ(written.substr(0, 2), "##");
+    ASSERT_EQ(written.substr(kDecimalRoom + 2), "##") << value;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fast_scan.h"
 #include "runs.h"
 
 namespace mirdal {
@@ -33,9 +34,11 @@ class TRunTextWriter final : public TRunSink {
   int64_t Finish();
 
  private:
-  // The longest text of one run: ",", a value, "-", a value.
-  static constexpr size_t kRunText = 1 + 11 + 1 + 11;
-  void Write(const TRun& run);
+  // The room one run may write into: ",", a value of up to 11 bytes, "-",
+  // a sign and the room WriteDecimal may use.
+  static constexpr size_t kRunRoom = 1 + 11 + 1 + 1 + kDecimalRoom;
+  // Hands the text from the batch's start to out over; returns the start.
+  char* HandOver(char* out);
 
   TTextSink& FText;
   char FBatch[16384];
