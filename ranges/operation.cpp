@@ -7,6 +7,7 @@
 
 #include "ascending_text.h"
 #include "int_list.h"
+#include "room.h"
 #include "run_merge.h"
 
 namespace mirdal {
@@ -121,6 +122,9 @@ void Stream(TOperation operation, std::string_view first, std::string_view secon
 // only operation that looks at it, sorts a copy); the second's is kept for
 // the others, and goes too for Union, which never looks at it.
 void Store(TOperation operation, std::string_view first, std::string_view second, TRunSink& sink) {
+  // Declared first, so that it outlives the lists: the second list, and the
+  // operation, reuse the large blocks the first one's scratch gave back.
+  TCallRoom room;
   TIntList a;
   a.ParseRanges(first);
   a.ReleaseIndex();

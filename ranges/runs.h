@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "room.h"
+
 namespace mirdal {
 
 // The values First, First + 1, ..., Last, in that order; empty when Last is
@@ -25,8 +27,9 @@ struct TRun {
 
 // The allocator of the lists' runs and of the scratch of combining them: the
 // standard one, except that elements made by resize or emplace_back() are left
-// uninitialized. The lists fill the room they make themselves, so zeroing it
-// first would only cost time.
+// uninitialized (the lists fill the room they make themselves, so zeroing it
+// first would only cost time), and that large blocks are reused within a call
+// (room.h).
 template <class T>
 struct TRoomAllocator : std::allocator<T> {
   template <class U>
@@ -36,6 +39,11 @@ struct TRoomAllocator : std::allocator<T> {
   TRoomAllocator() = default;
   template <class U>
   TRoomAllocator(const TRoomAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(TakeRoom(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { GiveBackRoom(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
