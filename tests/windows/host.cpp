@@ -13,6 +13,7 @@
 //   cases FILE        the shared case table through both families of functions
 //   failures          the structured exception and its record, in detail
 //   exhausted         a failure delivered when no memory is left at all
+//   large             lists out of order, long enough for large blocks
 //   codepage ACP FILE the shared multibyte table in the ANSI code page ACP
 //                     (932 or 1252), which must be the process's
 //   unhandled         a failure nobody handles ends the process with its code
@@ -870,6 +871,54 @@ int UnhandledMode() {
 
 }  // namespace
 
+// Lists long enough that the library's blocks are large ones, which a call
+// on Windows keeps for its own later requests: a list out of order and its
+// results, known from how it is made. Its items are apart and none is a pair,
+// so the list's text is also the text of its runs in its order.
+int LargeMode() {
+  const Library library = Load();
+  InstallHandler();
+  std::vector<std::pair<int32_t, int32_t>> items;
+  // From 7 on: 1 is in none of them.
+  for (int32_t v = 7; items.size() < 200000; v += 3 + v % 5) {
+    const int32_t last = v % 2 ? v : v + 2 + v % 9;
+    items.push_back({v, last});
+    v = last;
+  }
+  uint32_t state = 12345;
+  for (size_t i = items.size() - 1; i > 0; --i) {
+    state = state * 1103515245u + 12345u;
+    std::swap(items[i], items[(state >> 8) % (i + 1)]);
+  }
+  std::string list;
+  for (const auto& [first, last] : items) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(first);
+    if (last != first) list += "-" + std::to_string(last);
+  }
+  const int passed = g_passed, failed = g_failed;
+  const struct {
+    const char* operation;
+    std::string input, expected;
+  } calls[] = {
+      {"exclude", list + "|1", list},         {"exclude", list + "|" + list, ""},
+      {"intersect", list + "|" + list, list}, {"union", list + "|" + list, list},
+      {"missing", "1|" + list, list},
+  };
+  std::vector<char> buffer(list.size() + 1);
+  for (const auto& c : calls) {
+    const Raising fn = library.Raise(c.operation);
+    int32_t result = -99;
+    const bool raised =
+        Raises([&] { result = fn(c.input.c_str(), buffer.data(), static_cast<int32_t>(buffer.size())); });
+    const std::string where = std::string(c.operation) + " of " + std::to_string(c.input.size()) + " bytes";
+    Check(!raised && result == 1, where + ": did not return 1");
+    Check(!raised && c.expected == buffer.data(), where + ": not the list expected");
+  }
+  Group("large lists out of order", passed, failed);
+  return Finish();
+}
+
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string mode = argc > 1 ? argv[1] : "";
@@ -878,9 +927,10 @@ int main(int argc, char** argv) {
   if (mode == "cases" && argc > 2) return CasesMode(argv[2]);
   if (mode == "failures") return FailuresMode();
   if (mode == "exhausted") return ExhaustedMode();
+  if (mode == "large") return LargeMode();
   if (mode == "codepage" && argc > 3) return CodePageMode(static_cast<unsigned>(atoi(argv[2])), argv[3]);
   if (mode == "unhandled") return UnhandledMode();
   if (mode == "raise-unhandled") return RaiseUnhandledMode();
-  fprintf(stderr, "usage: mirdal_host_test exports|stack|cases FILE|failures|exhausted|codepage ACP FILE|unhandled\n");
+  fprintf(stderr, "usage: mirdal_host_test exports|stack|cases FILE|failures|exhausted|large|codepage ACP FILE|unhandled\n");
   return 2;
 }
