@@ -33,6 +33,7 @@ def load(path):
     """({series: {N: entry}}, the run's context)"""
     runs = defaultdict(dict)
     medians = defaultdict(dict)
+    spreads = defaultdict(dict)
     document = json.load(open(path))
     for b in document["benchmarks"]:
         if b.get("error_occurred"):
@@ -43,8 +44,14 @@ def load(path):
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 medians[series][int(n)] = entry
+            elif b.get("aggregate_name") == "cv":
+                spreads[series][int(n)] = b["real_time"]
         else:
             runs[series].setdefault(int(n), entry)
+    for series, by_n in spreads.items():
+        for n, cv in by_n.items():
+            if n in medians[series]:
+                medians[series][n]["cv"] = cv
     return {k: medians.get(k) or runs[k] for k in set(runs) | set(medians)}, document.get("context", {})
 
 
@@ -216,9 +223,30 @@ def print_targets(data, peers):
     print("|---|---|---|---:|---:|---:|")
     for r in rows:
         print("| " + " | ".join(r) + " |")
+    print_floor_spread(data)
     small = [(s, n) for s in ["small/exclude", "small_shuffled/exclude"] for n in sorted(data.get(s, {}))]
     if small:
         print_small(data, small)
+
+
+def print_floor_spread(data):
+    """How much the floors moved between repetitions: the same loop over the
+    same bytes, so what moves it is the machine, and every ratio moves too."""
+    spreads = [(f"{shape}/{n}", data[shape][n]["cv"]) for shape in ["floor/short", "floor/short_shuffled"]
+               for n in sorted(data.get(shape, {})) if "cv" in data[shape][n]]
+    if not spreads:
+        return
+    print()
+    print("The floors' spread over the repetitions (coefficient of variation): " +
+          ", ".join(f"{name} {cv:.0%}" for name, cv in spreads))
+    worst = max(cv for _, cv in spreads)
+    if worst > 0.10:
+        print()
+        print("#" * 72)
+        print(f"THE FLOOR MOVED BY {worst:.0%} BETWEEN REPETITIONS: the machine ran the same loop over the same")
+        print("bytes at different speeds during this run, so every ratio above is less certain than it looks.")
+        print("Take the figures again on a quieter machine, or compare them only within this run.")
+        print("#" * 72)
 
 
 def print_small(data, cells):

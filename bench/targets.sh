@@ -6,7 +6,8 @@
 # them. Prints the table of bench/summary.py --targets: minor faults per MB of
 # text beside every time, headed by the machine's transparent huge pages (the
 # mode of /sys/kernel/mm/transparent_hugepage, and whether a large block asked
-# for them got them), with a banner when they were not granted.
+# for them got them), with a banner when they were not granted; after it, how
+# much the floors moved between repetitions, with a banner above a tenth.
 #
 #   sh bench/targets.sh [BUILD_DIR] [REPETITIONS]
 #
