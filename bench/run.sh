@@ -9,7 +9,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMIRDAL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build/bench -j2 --target mirdal_benchmark mirdal_workload mirdal_tool
+cmake --build build/bench -j2 --target mirdal_benchmark mirdal_workload mirdal_tool mirdal_parts_benchmark
 build/bench/bench/mirdal_benchmark --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out=build/bench/bench.json --benchmark_out_format=json "$@"
 if command -v gnuplot >/dev/null; then
