@@ -75,6 +75,20 @@ inline char* WriteDecimal(char* out, uint32_t value) {
     store(out, eightDigits(value % 100000000) + words::kOnes * '0');
     return out + 8;
   }
+  if (value < 10000) {
+    // Four digits at most, as the eight are formed, in half the steps.
+    const uint32_t hundreds = (value * 5243) >> 19;  // value / 100
+    const uint32_t pairs = hundreds | (value - 100 * hundreds) << 16;
+    const uint32_t tens = ((pairs * 103) >> 10) & 0x000f000f;
+    const uint32_t digits = tens | (pairs - 10 * tens) << 8;
+    const int zeros = words::LowestSetBit(digits | uint32_t{1} << 24) / 8;
+    uint32_t text = (digits + 0x30303030u) >> (8 * zeros);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    text = __builtin_bswap32(text);
+#endif
+    std::memcpy(out, &text, 4);
+    return out + (4 - zeros);
+  }
   const uint64_t digits = eightDigits(value);
   // Leading zeros are the lowest bytes that are 0; 0 itself keeps one.
   const int zeros = words::LowestSetBit(digits | uint64_t{1} << 56) / 8;
