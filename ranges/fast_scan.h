@@ -47,9 +47,10 @@ inline bool IsOperandSpecial(char c) {
 constexpr size_t kDecimalRoom = 16;
 
 // Writes value in decimal at out as std::to_chars does and returns the end of
-// its digits; the kDecimalRoom bytes from out must be writable. Eight digits
-// are formed in one word at once, without a branch on their number: the
-// writer of a result spends most of its time here.
+// its digits; the kDecimalRoom bytes from out must be writable. Up to eight
+// digits are formed in one word at once (four in a 32-bit one below 10000),
+// without a branch on their number within it: the writer of a result spends
+// most of its time here.
 inline char* WriteDecimal(char* out, uint32_t value) {
   // The eight digits of v below 10^8, the first in the lowest byte: split into
   // two halves of four digits, each into two of two, each into two digits,
