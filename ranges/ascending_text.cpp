@@ -59,20 +59,23 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
   const char* const end = p + text.size();
   start.Count = 0;
   start.Rest = p;
+  start.SomeNameNothing = false;
   bool keeping = true;
   int64_t last = -1;  // the last value named so far; every value is above it
   while (p != end) {
     const size_t count = ReadBatch(p, end, batch);
     // The whole batch at once, without a branch per range: the scan that
     // filled it was the costly part.
-    bool ascends = true;
+    bool ascends = true, allName = true;
     for (size_t i = 0; i < count; ++i) {
       const TRun r = batch[i];
       const bool names = r.First <= r.Last;
       ascends &= !names | (r.First > last);
+      allName &= names;
       last = names ? r.Last : last;
     }
     if (!ascends) return false;
+    start.SomeNameNothing |= !allName;
     keeping = keeping && start.Count + count <= TTextStart::kRoom;
     if (!keeping) continue;
     start.Count = static_cast<size_t>(
@@ -93,7 +96,9 @@ bool TAscendingText::Next() {
   // A batch may name nothing at all ("5-3,,4-1,...").
   while (FBatchEnd == FBatch && FAt != FEnd) {
     const size_t count = ReadBatch(FAt, FEnd, FBatch);
-    FBatchEnd = AppendJoined(FBatch, FBatch, FBatch, FBatch + count);
+    // Joining the runs would cost the walk a tenth of its time, and its only
+    // use is to drop the ranges that name nothing.
+    FBatchEnd = FDropping ? AppendJoined(FBatch, FBatch, FBatch, FBatch + count) : FBatch + count;
   }
   return FBatchEnd != FBatch;
 }

@@ -23,6 +23,7 @@ struct TTextStart {
   TRun Runs[kRoom];
   size_t Count = 0;          // maximal runs, in order
   const char* Rest = nullptr;  // where the text goes on after them
+  bool SomeNameNothing = false;  // some range of the text names no value
 };
 
 // Reads text item by item as TIntList::ParseRanges does and tells whether
@@ -36,14 +37,17 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
 
 // The runs of a text for which Ascends is true, in order, a batch at a time:
 // those the check kept, then those read from the rest of the text as it goes.
-// Within a batch the runs are maximal; the first may continue the last of the
-// batch before. Reading never fails and never allocates.
+// A run may continue the one before it: the ranges of the text are taken as
+// they are read, and joined only where some range names nothing and must be
+// dropped anyway. What combines them, and the writer, take such runs as one.
+// Reading never fails and never allocates.
 class TAscendingText {
  public:
   // start is what Ascends kept of text; batch is room for kTextBatch runs.
   // Both are used while the cursor lives.
   TAscendingText(std::string_view text, const TTextStart& start, TRun* batch)
       : FKept(start.Runs),
+        FDropping(start.SomeNameNothing),
         FKeptEnd(start.Runs + start.Count),
         FAt(start.Rest),
         FEnd(text.data() + text.size()),
@@ -56,6 +60,7 @@ class TAscendingText {
 
  private:
   const TRun* FKept;
+  const bool FDropping;
   const TRun* const FKeptEnd;
   const char* FAt;
   const char* const FEnd;

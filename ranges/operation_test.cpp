@@ -147,7 +147,9 @@ std::string Spell(int64_t value, std::mt19937& random) {
   return digits;
 }
 
-enum class TShape { Ascending, Shuffled, StopsMidway, Failing };
+// NamingAll ascends too, without the items that name nothing: its ranges are
+// walked as they are read, without being joined.
+enum class TShape { Ascending, NamingAll, Shuffled, StopsMidway, Failing };
 
 // A list of about n items near 0..limit, as text, in the given shape.
 std::string MakeList(TShape shape, size_t n, int64_t limit, std::mt19937& random) {
@@ -155,7 +157,7 @@ std::string MakeList(TShape shape, size_t n, int64_t limit, std::mt19937& random
   int64_t next = random() % 4;
   while (items.size() < n && next <= limit) {
     const int64_t first = next;
-    const int kind = static_cast<int>(random() % 10);
+    const int kind = static_cast<int>(random() % (shape == TShape::NamingAll ? 9 : 10));
     if (kind < 4) {
       items.push_back(Spell(first, random));
       next = first + 1;
@@ -187,7 +189,7 @@ std::string MakeList(TShape shape, size_t n, int64_t limit, std::mt19937& random
 
 TEST(RunOnTexts, GivesWhatTheStoredListsGive) {
   std::mt19937 random(16);
-  const TShape kShapes[] = {TShape::Ascending, TShape::Ascending, TShape::Shuffled, TShape::StopsMidway,
+  const TShape kShapes[] = {TShape::Ascending, TShape::NamingAll, TShape::Shuffled, TShape::StopsMidway,
                             TShape::Failing};
   for (int round = 0; round < 400; ++round) {
     // Sometimes more runs than the check keeps, so that cursors read the rest
@@ -241,7 +243,8 @@ TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
   std::mt19937 random(7);
   for (int round = 0; round < 60; ++round) {
     const size_t n = round % 4 == 0 ? 12000 : random() % 50;
-    const std::string text = MakeList(TShape::Ascending, n, round % 2 ? 2147483647 : 5 * static_cast<int64_t>(n), random);
+    const TShape shape = round % 3 == 0 ? TShape::NamingAll : TShape::Ascending;
+    const std::string text = MakeList(shape, n, round % 2 ? 2147483647 : 5 * static_cast<int64_t>(n), random);
     SCOPED_TRACE(text.substr(0, 200));
     TRun batch[kTextBatch];
     static TTextStart start;
@@ -252,12 +255,18 @@ TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
     if (n > TTextStart::kRoom) EXPECT_LT(start.Rest, text.data() + text.size());
     TAscendingText cursor(text, start, batch);
     std::vector<TRun> runs;
+    size_t joined = 0;
     while (cursor.Next()) {
       ASSERT_LT(cursor.Begin(), cursor.End()) << "a batch that is not the last is empty";
       for (const TRun* r = cursor.Begin(); r != cursor.End(); ++r) {
         ASSERT_LE(r->First, r->Last);
-        // Maximal within a batch; the first may continue the batch before.
-        if (r != cursor.Begin()) ASSERT_GT(int64_t{r->First}, int64_t{r[-1].Last} + 1);
+        // Ascending; a run may continue the one before it, in its batch only
+        // where no range names nothing.
+        if (r != cursor.Begin()) {
+          ASSERT_GT(r->First, r[-1].Last);
+          if (start.SomeNameNothing) ASSERT_GT(int64_t{r->First}, int64_t{r[-1].Last} + 1);
+          joined += Continues(r[-1], r->First) ? 1 : 0;
+        }
         if (!runs.empty() && Continues(runs.back(), r->First))
           runs.back().Last = r->Last;
         else
@@ -265,6 +274,9 @@ TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
       }
     }
     EXPECT_FALSE(cursor.Next()) << "read past the end";
+    // The long lists of every kind are read beyond the runs the check kept
+    // (joined), and only those naming all leave ranges that continue others.
+    if (n > TTextStart::kRoom) EXPECT_EQ(joined > 0, shape == TShape::NamingAll);
     ASSERT_EQ(runs.size(), list.Runs().size());
     for (size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].First, list.Runs()[i].First);

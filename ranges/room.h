@@ -40,15 +40,16 @@ class TCallRoom {
   TCallRoom(const TCallRoom&) = delete;
   TCallRoom& operator=(const TCallRoom&) = delete;
 
+  // What TakeRoom and GiveBackRoom ask of the thread's current room, on
+  // whole large blocks: the smallest kept block that holds bytes (null when
+  // none does), and a block to keep, for which the largest kept ones stay.
+  void* Reuse(size_t bytes);
+  void Keep(void* block) noexcept;
+
   // Blocks kept now, for tests.
   size_t Kept() const { return FCount; }
 
  private:
-  friend void* TakeRoom(size_t bytes);
-  friend void GiveBackRoom(void* block, size_t bytes) noexcept;
-  // The smallest kept block that holds bytes; null when none does.
-  void* Reuse(size_t bytes);
-  void Keep(void* block) noexcept;
   void Free(size_t k) noexcept;
 
   static constexpr size_t kMostKept = 8;
