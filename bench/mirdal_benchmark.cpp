@@ -27,6 +27,8 @@
 //   first_faults_per_MB             the minor faults of that call per MB:
 //                                   the timed calls may reuse what the
 //                                   allocator kept from the call before
+//   paired_floors                   the call's time in floors of the same
+//                                   text, paired: see PairedFloors
 //   first_huge_pages                the huge pages the kernel faulted in
 //                                   during that call (thp_fault_alloc of
 //                                   /proc/vmstat: the whole machine's, so
@@ -36,6 +38,8 @@
 // 16 MiB asked for them (as the library asks) came back as.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +214,36 @@ void Report(benchmark::State& state, const Workload& w, int64_t faults) {
   state.counters["faults_per_MB"] = perCall / (static_cast<double>(w.text.size()) / 1e6);
 }
 
+// The call's time over the floor's, each round timing a batch of calls and
+// then a batch of floors over the same text, one right after the other: the
+// speed of a machine of this kind moves by half from one second to the next,
+// so a ratio of two medians, timed at different moments, may be off by as
+// much, where both halves of one round run at the same speed. The median of
+// the rounds' ratios; each batch runs for at least a few milliseconds.
+template <class Call>
+double PairedFloors(Call call, const std::string& text, double secondsPerCall) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRounds = 7;
+  constexpr double kBatchSeconds = 0.004;
+  const int batch = std::max(1, static_cast<int>(kBatchSeconds / std::max(secondsPerCall, 1e-9)));
+  auto time = [&](auto step) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < batch; ++i) step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    const double calls = time([&] { benchmark::DoNotOptimize(call()); });
+    const double floors = time([&] { benchmark::DoNotOptimize(bench::ReadNumbers(text)); });
+    ratios.push_back(calls / floors);
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
+  return ratios[kRounds / 2];
+}
+
+// Calls slower than this are not paired: a suite run would take minutes more.
+constexpr double kPairedSeconds = 0.25;
+
 // The size of the caller's buffer: the whole result, a small buffer, or none.
 enum class Buffer { Whole, Small, None };
 
@@ -243,12 +277,16 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
   };
   const FirstCall first = MeasureFirstCall(call);
   const int64_t faults = MinorFaults();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const ptrdiff_t got = call();
     benchmark::DoNotOptimize(got);
     benchmark::ClobberMemory();
   }
+  const double secondsPerCall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(std::max<int64_t>(1, state.iterations()));
   Report(state, w, MinorFaults() - faults);
+  if (secondsPerCall <= kPairedSeconds) state.counters["paired_floors"] = PairedFloors(call, w.text, secondsPerCall);
   state.counters["result_bytes"] = static_cast<double>(length);
   state.counters["first_faults_per_MB"] =
       static_cast<double>(first.faults) / (static_cast<double>(w.text.size()) / 1e6);

@@ -13,6 +13,8 @@ BENCH_JSON is Google Benchmark's JSON output (bench/run.sh, bench/targets.sh);
 PEERS_JSONL is what bench/peers/bench_peers.sh writes. Times are medians of
 the repetitions (real time) where the run has them, and the median job of the
 peers; page faults and peak memory are the medians of the same repetitions.
+Where a call's series has paired_floors (the suite's own ratio of the call to
+the floor, timed in alternating batches), the targets are judged by it.
 Every time of the library and of the floor has its minor faults per MB of
 text beside it, and the tables are headed by the machine's transparent huge
 pages: their mode, and whether a large block asked for them got them (a
@@ -194,14 +196,17 @@ def print_targets(data, peers):
                 continue
             call = t(data, s, 1000000)
             mbs = data[s][1000000]["operand_bytes"] / call / 1e6
+            # The paired ratio, where the run has it, is the one judged: both
+            # of its halves ran at the same speed of the machine.
+            paired = data[s][1000000].get("paired_floors")
+            ratio = paired if paired is not None else call / floor
+            measured = (f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)})"
+                        + (f", paired {paired:.2f}×" if paired is not None else "") + f", {mbs:.0f} MB/s")
             if shape == "short":
-                row(f"{s} at 10^6 ≤ {limit}× floor and ≥ 400 MB/s",
-                    f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)}), {mbs:.0f} MB/s",
-                    call / floor <= limit and mbs >= 400, with_floor(s, floor_series, 1000000))
+                row(f"{s} at 10^6 ≤ {limit}× floor and ≥ 400 MB/s", measured,
+                    ratio <= limit and mbs >= 400, with_floor(s, floor_series, 1000000))
             else:
-                row(f"{s} at 10^6 ≤ {limit}× floor",
-                    f"{fmt(call)} = {call / floor:.2f}× floor ({fmt(floor)}), {mbs:.0f} MB/s",
-                    call / floor <= limit, with_floor(s, floor_series, 1000000))
+                row(f"{s} at 10^6 ≤ {limit}× floor", measured, ratio <= limit, with_floor(s, floor_series, 1000000))
     for shape in ["short", "short_shuffled"]:
         for op in OPS:
             s = f"{shape}/{op}"
@@ -244,8 +249,9 @@ def print_floor_spread(data):
         print()
         print("#" * 72)
         print(f"THE FLOOR MOVED BY {worst:.0%} BETWEEN REPETITIONS: the machine ran the same loop over the same")
-        print("bytes at different speeds during this run, so every ratio above is less certain than it looks.")
-        print("Take the figures again on a quieter machine, or compare them only within this run.")
+        print("bytes at different speeds during this run, so every ratio of two medians above is less certain")
+        print("than it looks. The paired ratios, where shown, time call and floor at the same moment and are")
+        print("the ones judged; take the figures again on a quieter machine for the rest.")
         print("#" * 72)
 
 
@@ -253,9 +259,9 @@ def print_small(data, cells):
     if not cells:
         return
     print()
-    print("| Small texts | text | call | floor | × floor | faults / MB (first call; its huge pages)"
+    print("| Small texts | text | call | floor | × floor | paired | faults / MB (first call; its huge pages)"
           " | floor's faults / MB | peak beyond the text |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for s, n in cells:
         e = data[s][n]
         floor = "floor/" + s.split("/")[0]
@@ -263,8 +269,9 @@ def print_small(data, cells):
         if has(data, floor, n):
             f, ratio = fmt(t(data, floor, n)), f"{e['s'] / t(data, floor, n):.1f}"
             floor_faults = faults_cell(data[floor][n])
+        paired = f"{e['paired_floors']:.1f}" if "paired_floors" in e else ""
         faults, peak = memory(e)
-        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KiB | {fmt(e['s'])} | {f} | {ratio} | {faults}"
+        print(f"| {s} | {e['operand_bytes'] / 1024:.1f} KiB | {fmt(e['s'])} | {f} | {ratio} | {paired} | {faults}"
               f" | {floor_faults} | {peak} |")
 
 

@@ -14,7 +14,7 @@
 # BUILD_DIR is a Release build with the benchmark suite (build/bench, from
 # bench/run.sh); REPETITIONS (default 5) of every series, interleaved at
 # random, give the medians. The JSON is kept in BUILD_DIR/targets.json.
-# Takes two to three minutes.
+# Takes four to five minutes.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
