@@ -44,8 +44,7 @@ bool TIntList::Contains(int32_t value) const {
 void TRunSequence::Put(const TRun* begin, const TRun* end) {
   if (begin == end) return;
   Count += CountOf(begin, end);
-  if (!Runs.empty() && Continues(Runs.back(), begin->First)) Runs.back().Last = (begin++)->Last;
-  Runs.insert(Runs.end(), begin, end);
+  for (const TRun* r = begin; r != end; ++r) AppendJoined(Runs, r->First, r->Last);
 }
 
 namespace {

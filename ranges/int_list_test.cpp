@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -85,6 +86,23 @@ TEST(TIntList, RunsJoinOnlyValuesAdjacentInListOrder) {
   EXPECT_EQ(list.Runs()[0].First, 4);
   EXPECT_EQ(list.Runs()[0].Last, 5);
   EXPECT_EQ(list.Runs()[2].First, 6);
+}
+
+TEST(TRunSequence, JoinsRunsThatContinueOneAnother) {
+  // As the cursors over ascending texts give them: within a batch and across.
+  TRunSequence members;
+  const TRun first[] = {{1, 3}, {4, 6}, {8, 8}};
+  const TRun second[] = {{9, 9}, {11, 12}, {13, 13}};
+  members.Put(std::begin(first), std::end(first));
+  members.Put(std::begin(second), std::end(second));
+  ASSERT_EQ(members.Runs.size(), 3u);
+  EXPECT_EQ(members.Runs[0].First, 1);
+  EXPECT_EQ(members.Runs[0].Last, 6);
+  EXPECT_EQ(members.Runs[1].First, 8);
+  EXPECT_EQ(members.Runs[1].Last, 9);
+  EXPECT_EQ(members.Runs[2].First, 11);
+  EXPECT_EQ(members.Runs[2].Last, 13);
+  EXPECT_EQ(members.Count, 11);
 }
 
 TEST(TIntList, ExtremeValuesNeitherWrapNorJoin) {

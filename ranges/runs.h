@@ -126,9 +126,9 @@ inline const TRun* SkipUpTo(const TRun* from, const TRun* end, int64_t value) {
 // those it lacks.
 enum class TKeep { Covered, Uncovered };
 
-// Receives the runs of a result in list order, a batch at a time. Within a
-// batch runs are maximal; the first may continue the last run of the batch
-// before, and is then part of it.
+// Receives the runs of a result in list order, a batch at a time. A run may
+// continue the one before it, in its batch or the batch before, and is then
+// part of it: the cursors over ascending texts give the ranges as written.
 class TRunSink {
  public:
   virtual void Put(const TRun* begin, const TRun* end) = 0;
