@@ -13,6 +13,14 @@ namespace mirdal {
 
 namespace {
 
+// A nonempty range for sorting by first value: its first value above a base
+// (the lowest of those sorted), its position among them and its last value.
+struct TRangeByFirst {
+  uint32_t Offset;
+  uint32_t Position;
+  int32_t Last;
+};
+
 int BitWidth(uint32_t x) {
   int width = 0;
   for (; x; x >>= 1) ++width;
@@ -170,28 +178,46 @@ TMembers WithOrder(TMembers&& members) {
   return std::move(members);
 }
 
-// Runs clipped at a time: at least this many, so that their scratch stays in
-// the cache, and at least an eighth of them all, so that the index is walked
-// at most eight times.
-constexpr size_t kClipBatch = size_t{1} << 12;
-size_t ClipBatch(size_t runs) { return std::min(runs, std::max(kClipBatch, runs / 8 + 1)); }
+// A hint to fetch memory early; nothing where the compiler has none.
+inline void FetchEarly(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  static_cast<void>(p);
+#endif
+}
 
 // Stretches handed to the sink at a time.
 constexpr size_t kOutBatch = 4096;
+
+// Intervals of the index per bucket of the directory, about.
+constexpr int kPerBucketShift = 2;
 
 }  // namespace
 
 TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedSpan index)
     : FRuns(runs), FRunsEnd(runsEnd), FIndex(index) {
-  const auto n = static_cast<size_t>(runsEnd - runs);
-  if (n > std::numeric_limits<uint32_t>::max() || index.Size() >= std::numeric_limits<uint32_t>::max())
-    throw std::length_error("too many runs");
-  const size_t batch = ClipBatch(n);
-  FOrder.resize(batch);
-  FGiven.resize(batch);
-  FBucketSpare.resize(std::min(batch, kBucketSpare));
-  FWhere.resize(batch);
   FOut.reserve(kOutBatch);
+  if (index.Size() == 0) return;
+  if (index.Size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("too many runs");
+  FBase = index.Begin->First;
+  const auto span = static_cast<uint64_t>(int64_t{index.End[-1].Last} - FBase);
+  const uint64_t buckets = std::max<uint64_t>(1, index.Size() >> kPerBucketShift);
+  while ((span >> FShift) >= buckets) ++FShift;
+  FDirectory.resize(static_cast<size_t>((span >> FShift) + 1));
+  const TRun* at = index.Begin;
+  for (size_t b = 0; b < FDirectory.size(); ++b) {
+    const int64_t first = FBase + (static_cast<int64_t>(b) << FShift);
+    while (at->Last < first) ++at;  // the last interval reaches every bucket
+    FDirectory[b] = static_cast<uint32_t>(at - index.Begin);
+  }
+}
+
+const TRun* TClipOutOfOrder::Find(int32_t value) const {
+  if (value <= FBase) return FIndex.Begin;
+  const auto bucket = static_cast<uint64_t>(int64_t{value} - FBase) >> FShift;
+  if (bucket >= FDirectory.size()) return FIndex.End;
+  return SkipBelow(FIndex.Begin + FDirectory[static_cast<size_t>(bucket)], FIndex.End, value);
 }
 
 void TClipOutOfOrder::Put(TKeep kept, TRunSink& sink) {
@@ -215,56 +241,23 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) {
     }
     Append(FOut, first, last);
   };
-  const TRun* const indexEnd = FIndex.End;
-  for (const TRun* from = FRuns; from != FRunsEnd;) {
-    const size_t count = std::min(FWhere.size(), static_cast<size_t>(FRunsEnd - from));
-    const TRun* const to = from + count;
-    const auto firsts = FirstValues(from, to);
-    for (const TRun* r = from; r != to; ++r)
-      FGiven[static_cast<size_t>(r - from)] = {static_cast<uint32_t>(int64_t{r->First} - firsts.first),
-                                               static_cast<uint32_t>(r - from), r->Last};
-    SortByFirst(FGiven.data(), count, FOrder.data(), FBucketSpare, KeyWidth(firsts),
-                [](const TRangeByFirst& p) { return p.Offset; });
-
-    // In ascending order the index is only walked forward. What each run
-    // keeps is noted where its position says, unless it is more than a note
-    // holds: that run is clipped again when its turn comes, from where it
-    // starts in the index.
-    const TRun* cursor = FIndex.Begin;
-    for (size_t k = 0; k < count; ++k) {
-      const TRangeByFirst& p = FOrder[k];
-      const TRun run{static_cast<int32_t>(firsts.first + int64_t{p.Offset}), p.Last};
-      cursor = SkipBelow(cursor, indexEnd, run.First);
-      TFound& found = FWhere[p.Position];
-      found.Count = 0;
-      auto note = [&found](int32_t first, int32_t last) {
-        if (found.Count < kNoted) {
-          TRun& kept = found.Kept[found.Count];
-          kept.First = first;
-          kept.Last = last;
-        }
-        ++found.Count;
-      };
-      const TRun* const next = ClipRun<kCovered>(cursor, indexEnd, run, note);
-      if (found.Count <= kNoted) {
-        cursor = next;
-      } else {
-        found.Count = kClipLater;
-        found.From = static_cast<uint32_t>(cursor - FIndex.Begin);
-      }
+  // Each run's look in the directory and in the index would wait on memory:
+  // the directory entry of a run some way ahead is fetched early, and the
+  // interval it names when that run is half as far ahead.
+  constexpr ptrdiff_t kAhead = 16;
+  auto bucket = [this](const TRun* r) {
+    const int64_t offset = std::max<int64_t>(0, int64_t{r->First} - FBase) >> FShift;
+    return std::min<size_t>(static_cast<size_t>(offset), FDirectory.size() - 1);
+  };
+  const TRun* r = FRuns;
+  if (!FDirectory.empty() && FRunsEnd - FRuns > kAhead) {
+    for (; r != FRunsEnd - kAhead; ++r) {
+      FetchEarly(FDirectory.data() + bucket(r + kAhead));
+      FetchEarly(FIndex.Begin + FDirectory[bucket(r + kAhead / 2)]);
+      ClipRun<kCovered>(Find(r->First), FIndex.End, *r, emit);
     }
-
-    // Then in the runs' own order.
-    for (size_t i = 0; i < count; ++i) {
-      const TFound& found = FWhere[i];
-      if (found.Count == kClipLater) {
-        ClipRun<kCovered>(FIndex.Begin + found.From, indexEnd, from[i], emit);
-        continue;
-      }
-      for (uint32_t k = 0; k < found.Count; ++k) emit(found.Kept[k].First, found.Kept[k].Last);
-    }
-    from = to;
   }
+  for (; r != FRunsEnd; ++r) ClipRun<kCovered>(Find(r->First), FIndex.End, *r, emit);
   if (!FOut.empty()) sink.Put(FOut.data(), FOut.data() + FOut.size());
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs that do not ascend: settling ranges given in any order into the runs of
-// a list, and combining runs in list order with a sorted index. Both sort by
-// first value (one sorter, SortByFirst) rather than search for one run at a
-// time.
+// a list, which sorts them by first value (one sorter, SortByFirst), and
+// combining runs in list order with a sorted index, which finds each run in
+// the index through a directory of it.
 #ifndef MIRDAL_RANGES_OUT_OF_ORDER_H
 #define MIRDAL_RANGES_OUT_OF_ORDER_H
 
@@ -37,48 +37,35 @@ TMembers AddOutOfOrder(TRuns&& ranges);
 // touch joined.
 TRuns SortedIntervals(const TRuns& runs);
 
-// A nonempty range for sorting by first value: its first value above a base
-// (the lowest of those sorted), its position among them and its last value.
-struct TRangeByFirst {
-  uint32_t Offset;
-  uint32_t Position;
-  int32_t Last;
-};
-
 // Runs in any order (disjoint, as the runs of a list are) clipped by a sorted
-// index. A batch of runs at a time is sorted and clipped in that order, so
-// that the index is walked forward, never searched; the stretches found then
-// go to the sink in the runs' own order. The scratch is one batch's, made
-// once, whatever the number of runs.
+// index, one at a time in their own order. Each finds where it starts in the
+// index through a directory: for every bucket of values, the first interval
+// that reaches it. The directory has about one bucket for every four
+// intervals, made once, so that finding a run costs a look in the directory
+// and a step in the index: a short one where the values spread evenly, a
+// search of the bucket at worst, whatever the order of the runs.
 class TClipOutOfOrder {
  public:
-  // Makes the scratch; runs and index must outlive the object.
+  // Makes the directory; runs and index must outlive the object.
   TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedSpan index);
   // Gives sink, run by run in the order given, the stretches of each run that
   // the index covers (kept = Covered) or lacks, ascending within a run.
   // Allocates nothing: the caller's memory may be written from the first run.
   void Put(TKeep kept, TRunSink& sink);
+  // The first interval of the index whose last value is at least value: what
+  // SkipBelow(index.Begin, index.End, value) finds, in a few steps.
+  const TRun* Find(int32_t value) const;
 
  private:
   template <bool kCovered>
   void PutEach(TRunSink& sink);
 
-  // What one run of a batch keeps: Count stretches, noted here when they
-  // are at most kNoted; else Count is kClipLater and the run is clipped in
-  // its turn, from position From in the index.
-  static constexpr uint32_t kNoted = 2;
-  static constexpr uint32_t kClipLater = UINT32_MAX;
-  struct TFound {
-    uint32_t Count;
-    uint32_t From;
-    TRun Kept[kNoted];
-  };
-
   const TRun* FRuns;
   const TRun* FRunsEnd;
   TSortedSpan FIndex;
-  TRoom<TRangeByFirst> FGiven, FOrder, FBucketSpare;  // a batch as given, sorted, and the sorter's spare
-  TRoom<TFound> FWhere;
+  int64_t FBase = 0;  // the first value of the index
+  int FShift = 0;     // a bucket holds the values of (value - FBase) >> FShift
+  TRoom<uint32_t> FDirectory;
   TRuns FOut;
 };
 
