@@ -96,8 +96,8 @@ bool TAscendingText::Next() {
   // A batch may name nothing at all ("5-3,,4-1,...").
   while (FBatchEnd == FBatch && FAt != FEnd) {
     const size_t count = ReadBatch(FAt, FEnd, FBatch);
-    // Joining the runs would cost the walk a tenth of its time, and its only
-    // use is to drop the ranges that name nothing.
+    // Joining the runs would cost the walk a seventh of its time, and its
+    // only use is to drop the ranges that name nothing.
     FBatchEnd = FDropping ? AppendJoined(FBatch, FBatch, FBatch, FBatch + count) : FBatch + count;
   }
   return FBatchEnd != FBatch;

@@ -214,8 +214,7 @@ TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedS
 }
 
 const TRun* TClipOutOfOrder::Find(int32_t value) const {
-  if (value <= FBase) return FIndex.Begin;
-  const auto bucket = static_cast<uint64_t>(int64_t{value} - FBase) >> FShift;
+  const uint64_t bucket = BucketOf(value);
   if (bucket >= FDirectory.size()) return FIndex.End;
   return SkipBelow(FIndex.Begin + FDirectory[static_cast<size_t>(bucket)], FIndex.End, value);
 }
@@ -246,8 +245,7 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) {
   // interval it names when that run is half as far ahead.
   constexpr ptrdiff_t kAhead = 16;
   auto bucket = [this](const TRun* r) {
-    const int64_t offset = std::max<int64_t>(0, int64_t{r->First} - FBase) >> FShift;
-    return std::min<size_t>(static_cast<size_t>(offset), FDirectory.size() - 1);
+    return static_cast<size_t>(std::min<uint64_t>(BucketOf(r->First), FDirectory.size() - 1));
   };
   const TRun* r = FRuns;
   if (!FDirectory.empty() && FRunsEnd - FRuns > kAhead) {

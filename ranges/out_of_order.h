@@ -59,6 +59,10 @@ class TClipOutOfOrder {
  private:
   template <bool kCovered>
   void PutEach(TRunSink& sink);
+  // The bucket of value, 0 below the index; past the directory above it.
+  uint64_t BucketOf(int32_t value) const {
+    return value <= FBase ? 0 : static_cast<uint64_t>(int64_t{value} - FBase) >> FShift;
+  }
 
   const TRun* FRuns;
   const TRun* FRunsEnd;
