@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "byte_words.h"
+#include "scan_level.h"
 
 namespace mirdal {
 
@@ -63,11 +64,12 @@ inline uint64_t DigitsValue(const char* p, uint64_t& digits) {
   return value;
 }
 
-}  // namespace
-
 // Every separator writes a candidate item into raw, which counts only when
 // the separator ends the item: after a "-" the next separator overwrites it.
-TPlainScan ScanPlainItems(const char* const text, const char* const end, TRun* raw, size_t room) {
+// Blocks is the classifier of the level: Blocks::NonDigits(p) gives the bits of
+// the 64 bytes from p that are not digits.
+template <class Blocks>
+inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const end, TRun* raw, size_t room) {
   const char* p = text;  // where the number being read begins
   size_t count = 0;
   bool inRange = false;
@@ -106,9 +108,9 @@ TPlainScan ScanPlainItems(const char* const text, const char* const end, TRun* r
   constexpr ptrdiff_t kBlock = 64, kReach = 16;
   if (end - text >= kBlock + kReach) {
     const char* block = text;
-    uint64_t stops = words::NonDigitBits(block);
+    uint64_t stops = Blocks::NonDigits(block);
     for (;;) {
-      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = words::NonDigitBits(block += kBlock);
+      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = Blocks::NonDigits(block += kBlock);
       if (stops == 0) break;
       const char* const stop = block + words::LowestSetBit(stops);
       stops &= stops - 1;
@@ -133,11 +135,45 @@ TPlainScan ScanPlainItems(const char* const text, const char* const end, TRun* r
   }
 }
 
-// Sixteen bytes at a time where the processor has vectors, eight where it
-// does not, then the last bytes one by one.
-const char* SkipOrdinaryBytes(const char* p, const char* const end) {
+struct TPlainBlocks {
+  static uint64_t NonDigits(const char* p) { return words::NonDigitBitsPlain(p); }
+};
+
+// Eight bytes at a time, then the last bytes one by one.
+const char* SkipOrdinaryBytesPlain(const char* p, const char* const end) {
   using namespace words;
-#if defined(__SSE2__)
+  while (end - p >= 8) {
+    const uint64_t word = Load(p);
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    if (MarkOutside(word, ',', '9')) {
+      const uint64_t special = MarkEqual(word, '|') | MarkEqual(word, '\r') | MarkEqual(word, '\n') |
+                               MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
+      if (special) return p + LowestMarkedByte(special);
+    }
+    p += 8;
+  }
+  while (p != end && !IsOperandSpecial(*p)) ++p;
+  return p;
+}
+
+#if defined(MIRDAL_X86_VECTORS)
+struct TSse2Blocks {
+  MIRDAL_TARGET_SSE2 static uint64_t NonDigits(const char* p) { return words::NonDigitBitsSse2(p); }
+};
+struct TAvx2Blocks {
+  MIRDAL_TARGET_AVX2 static uint64_t NonDigits(const char* p) { return words::NonDigitBitsAvx2(p); }
+};
+
+MIRDAL_KERNEL_SSE2 TPlainScan ScanPlainItemsSse2(const char* text, const char* end, TRun* raw, size_t room) {
+  return ScanPlainItemsWith<TSse2Blocks>(text, end, raw, room);
+}
+MIRDAL_KERNEL_AVX2 TPlainScan ScanPlainItemsAvx2(const char* text, const char* end, TRun* raw, size_t room) {
+  return ScanPlainItemsWith<TAvx2Blocks>(text, end, raw, room);
+}
+
+// Sixteen bytes at a time, then the word loop for the last ones.
+MIRDAL_KERNEL_SSE2 const char* SkipOrdinaryBytesSse2(const char* p, const char* const end) {
+  using namespace words;
   const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"');
   const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
@@ -157,19 +193,35 @@ const char* SkipOrdinaryBytes(const char* p, const char* const end) {
     if (bits) return p + LowestSetBit(static_cast<uint64_t>(bits));
     p += 16;
   }
+  return SkipOrdinaryBytesPlain(p, end);
+}
 #endif
-  while (end - p >= 8) {
-    const uint64_t word = Load(p);
-    // Digits and ",-./" alone, as in nearly every range list: nothing special.
-    if (MarkOutside(word, ',', '9')) {
-      const uint64_t special = MarkEqual(word, '|') | MarkEqual(word, '\r') | MarkEqual(word, '\n') |
-                               MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
-      if (special) return p + LowestMarkedByte(special);
-    }
-    p += 8;
+
+}  // namespace
+
+// The level is asked once per call, which reads a batch or a whole operand:
+// its cost is nothing beside theirs.
+TPlainScan ScanPlainItems(const char* text, const char* end, TRun* raw, size_t room) {
+#if defined(MIRDAL_X86_VECTORS)
+  switch (ActiveScanLevel()) {
+    case TScanLevel::Avx2:
+      return ScanPlainItemsAvx2(text, end, raw, room);
+    case TScanLevel::Sse2:
+      return ScanPlainItemsSse2(text, end, raw, room);
+    case TScanLevel::Plain:
+      break;
   }
-  while (p != end && !IsOperandSpecial(*p)) ++p;
-  return p;
+#endif
+  return ScanPlainItemsWith<TPlainBlocks>(text, end, raw, room);
+}
+
+const char* SkipOrdinaryBytes(const char* p, const char* end) {
+#if defined(MIRDAL_X86_VECTORS)
+  // Sixteen bytes are as wide as this search gains from: the operands it
+  // divides are a few texts, each scanned once.
+  if (ActiveScanLevel() != TScanLevel::Plain) return SkipOrdinaryBytesSse2(p, end);
+#endif
+  return SkipOrdinaryBytesPlain(p, end);
 }
 
 }  // namespace mirdal

@@ -12,6 +12,7 @@
 #include "ranges/byte_words.h"
 #include "ranges/fast_scan.h"
 #include "ranges/range_reader.h"
+#include "ranges/scan_level_testing.h"
 
 namespace mirdal::words {
 namespace {
@@ -24,28 +25,42 @@ uint64_t NonDigitBitsByByte(const char* p) {
   return bits;
 }
 
-// Both ways of finding the bits (the vector one where the processor has it,
-// the word one everywhere) against a byte loop, over every byte value in
-// every position and over random blocks rich in digits.
-TEST(NonDigitBits, MarksExactlyTheBytesThatAreNotDigits) {
+// The classifier of the level under test.
+uint64_t NonDigitBitsAt(TScanLevel level, const char* p) {
+  switch (level) {
+#if defined(MIRDAL_X86_VECTORS)
+    case TScanLevel::Avx2:
+      return NonDigitBitsAvx2(p);
+    case TScanLevel::Sse2:
+      return NonDigitBitsSse2(p);
+#endif
+    default:
+      return NonDigitBitsPlain(p);
+  }
+}
+
+class NonDigitBitsOf : public TOnEveryScanLevel {};
+
+// Each level's way of finding the bits against a byte loop, over every byte
+// value in every position and over random blocks rich in digits.
+TEST_P(NonDigitBitsOf, MarksExactlyTheBytesThatAreNotDigits) {
   std::string block(64, '5');
   for (int value = 0; value < 256; ++value) {
     for (int at = 0; at < 64; ++at) {
       block.assign(64, '5');
       block[static_cast<size_t>(at)] = static_cast<char>(value);
       SCOPED_TRACE(testing::Message() << "byte " << value << " at " << at);
-      ASSERT_EQ(NonDigitBits(block.data()), NonDigitBitsByByte(block.data()));
-      ASSERT_EQ(NonDigitBitsPortable(block.data()), NonDigitBitsByByte(block.data()));
+      ASSERT_EQ(NonDigitBitsAt(GetParam(), block.data()), NonDigitBitsByByte(block.data()));
     }
   }
   std::mt19937 random(7);
   const std::string alphabet = "0123456789,-/|'\"\r\n \x80\xff/:";
   for (int round = 0; round < 2000; ++round) {
     for (char& c : block) c = alphabet[random() % alphabet.size()];
-    ASSERT_EQ(NonDigitBits(block.data()), NonDigitBitsByByte(block.data())) << block;
-    ASSERT_EQ(NonDigitBitsPortable(block.data()), NonDigitBitsByByte(block.data())) << block;
+    ASSERT_EQ(NonDigitBitsAt(GetParam(), block.data()), NonDigitBitsByByte(block.data())) << block;
   }
 }
+MIRDAL_ON_EVERY_SCAN_LEVEL(NonDigitBitsOf);
 
 }  // namespace
 }  // namespace mirdal::words
@@ -57,7 +72,9 @@ namespace {
 // items, second dashes, long and too large numbers), long enough for its word
 // path: every item it reads must be what ReadItem reads from the same place,
 // and it must stop where ReadItem has to take over.
-TEST(ScanPlainItems, ReadsExactlyWhatReadItemReads) {
+class ScanPlainItemsOn : public TOnEveryScanLevel {};
+
+TEST_P(ScanPlainItemsOn, ReadsExactlyWhatReadItemReads) {
   std::mt19937 rng(31337);
   const std::string kPieces[] = {"0", "7", "42", "1234567", "12345678", "123456789", "2147483647", "2147483648",
                                  "0002147483647", "99999999999", ",", ",", ",", "-", "-", "/", " ", "x", "'", "|"};
@@ -113,7 +130,7 @@ TEST(ScanPlainItems, ReadsExactlyWhatReadItemReads) {
 // another for nine and ten: the numbers on both sides of every digit count
 // and of the largest value, with leading zeros too, at every offset against
 // the 64-byte blocks and in the last bytes, where the byte loop reads them.
-TEST(ScanPlainItems, ReadsNumbersOfEveryLengthAtEveryOffset) {
+TEST_P(ScanPlainItemsOn, ReadsNumbersOfEveryLengthAtEveryOffset) {
   std::vector<std::string> numbers = {"0", "2147483646", "2147483647", "2147483648", "4294967295",
                                       "4294967296", "9999999999", "0002147483647", "00000000001", "12345678901"};
   for (uint64_t power = 10; power <= 1000000000; power *= 10) {
@@ -159,6 +176,8 @@ TEST(ScanPlainItems, ReadsNumbersOfEveryLengthAtEveryOffset) {
   }
 }
 
+MIRDAL_ON_EVERY_SCAN_LEVEL(ScanPlainItemsOn);
+
 // The division of operand texts looks closer only at the bytes this loop
 // stops at.
 const char* SkipOrdinaryBytesByByte(const char* p, const char* end) {
@@ -170,7 +189,9 @@ const char* SkipOrdinaryBytesByByte(const char* p, const char* end) {
 // Every byte value at every position of texts of every length up to three
 // vectors (so in the vector, the word and the byte loop alike), and random
 // texts of digits, separators and the bytes that matter, from every start.
-TEST(SkipOrdinaryBytes, StopsWhereTheByteLoopStops) {
+class SkipOrdinaryBytesOn : public TOnEveryScanLevel {};
+
+TEST_P(SkipOrdinaryBytesOn, StopsWhereTheByteLoopStops) {
   for (size_t length = 0; length <= 48; ++length) {
     for (size_t at = 0; at < length; ++at) {
       for (int value = 0; value < 256; ++value) {
@@ -195,6 +216,8 @@ TEST(SkipOrdinaryBytes, StopsWhereTheByteLoopStops) {
           << testing::PrintToString(text) << " from " << (p - text.data());
   }
 }
+
+MIRDAL_ON_EVERY_SCAN_LEVEL(SkipOrdinaryBytesOn);
 
 // Every value next to a change in the number of digits, a spread of others and
 // random ones: the same digits as std::to_chars and nothing past them but the

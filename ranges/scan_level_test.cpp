@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ranges/scan_level.h"
+#include "ranges/scan_level_testing.h"
+
+namespace mirdal {
+namespace {
+
+// Forcing moves the active level within what the processor runs, never above
+// it, and hands back the level it replaced so that a caller can restore it.
+TEST(ScanLevel, ForcingIsClampedToTheProcessorAndReturnsTheLevelBefore) {
+  const TScanLevel top = ProcessorScanLevel();
+  EXPECT_EQ(ActiveScanLevel(), top);
+  EXPECT_EQ(ForceScanLevel(TScanLevel::Plain), top);
+  EXPECT_EQ(ActiveScanLevel(), TScanLevel::Plain);
+  EXPECT_EQ(ForceScanLevel(TScanLevel::Avx2), TScanLevel::Plain);
+  EXPECT_EQ(ActiveScanLevel(), top);  // Avx2 where it runs, else the processor's own
+  EXPECT_EQ(ForceScanLevel(top), top);
+  EXPECT_EQ(ActiveScanLevel(), top);
+}
+
+#if defined(__x86_64__) || defined(_M_X64)
+// Every x86-64 processor has SSE2.
+TEST(ScanLevel, AnX8664ProcessorRunsAtLeastSse2) {
+  EXPECT_GE(static_cast<int>(ProcessorScanLevel()), static_cast<int>(TScanLevel::Sse2));
+}
+#endif
+
+TEST(ScanLevel, EveryLevelHasItsName) {
+  EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Plain)), "plain");
+  EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Sse2)), "sse2");
+  EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Avx2)), "avx2");
+  const auto levels = RunnableScanLevels();
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels.front(), TScanLevel::Plain);
+  EXPECT_EQ(levels.back(), ProcessorScanLevel());
+}
+
+}  // namespace
+}  // namespace mirdal
