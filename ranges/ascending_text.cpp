@@ -4,29 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "fast_scan.h"
 #include "range_reader.h"
 
 namespace mirdal {
 
 namespace {
 
-// Reads up to kTextBatch items from p on into batch as ParseRanges reads them:
-// plain ones by the fast scanner, the item it stops at by ReadItem. Ranges are
-// kept as read, also those that name nothing (last below first); items that
-// name nothing are dropped. Returns the number of ranges.
+// Reads up to kTextBatch ranges from p on into batch, as ParseRanges reads
+// them; returns their number.
 size_t ReadBatch(const char*& p, const char* const end, TRun* batch) {
-  size_t count = 0;
-  while (p != end && count < kTextBatch) {
-    const TPlainScan scan = ScanPlainItems(p, end, batch + count, kTextBatch - count);
-    p = scan.Stop;
-    count += scan.Count;
-    if (!scan.AtOtherItem) continue;
-    const TItem item = ReadItem(p, end);
-    p = item.Next;
-    if (item.Names) batch[count++] = TRun{item.First, item.Last};
-  }
-  return count;
+  TRangeBatch ranges{batch, kTextBatch};
+  ReadRanges(p, end, ranges);
+  return ranges.Count;
 }
 
 // Appends the ranges from r to end that name values to the runs held before

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "fast_scan.h"
 #include "int_list.h"
 #include "mirdal_errors.hpp"
 #include "range_reader.h"
@@ -96,28 +95,41 @@ TItem ReadItem(const char* p, const char* const end) {
   return FlushItem(p);
 }
 
+void ReadRanges(const char*& p, const char* const end, TRangeBatch& batch) {
+  struct TFill {
+    TRangeBatch& Batch;
+    const char*& At;  // the item being read, for the failure
+    const char* const End;
+    size_t Room() const { return Batch.Room - Batch.Count; }
+    TRun* Runs() const { return Batch.Runs + Batch.Count; }
+    void Plain(const char*, size_t count, const char*) { Batch.Count += count; }
+    const char* Other(const char* at) {
+      At = at;
+      const TItem item = ReadItem(at, End);
+      if (item.Names) Batch.Runs[Batch.Count++] = TRun{item.First, item.Last};
+      return item.Next;
+    }
+  } fill{batch, p, end};
+  p = ReadItems(p, end, fill);
+}
+
 void TIntList::ParseRanges(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   TListBuilder builder(std::exchange(FMembers, TMembers()), text.size());
+  // A batch small enough to stay in the nearest cache.
+  constexpr size_t kBatch = 1024;
+  TRun runs[kBatch];
+  TRangeBatch batch{runs, kBatch};
   try {
-    // Most items are plain and go through the fast scanner a batch at a time
-    // (small enough to stay in the nearest cache); the item it stops at is
-    // read by ReadItem.
-    constexpr size_t kBatch = 1024;
-    TRun batch[kBatch];
     while (p != end) {
-      const TPlainScan scan = ScanPlainItems(p, end, batch, kBatch);
-      p = scan.Stop;
-      builder.Add(batch, batch + scan.Count, static_cast<size_t>(end - p));
-      if (!scan.AtOtherItem) continue;
-      const TItem item = ReadItem(p, end);
-      p = item.Next;
-      if (!item.Names) continue;
-      const TRun one{item.First, item.Last};
-      builder.Add(&one, &one + 1, static_cast<size_t>(end - p));
+      batch.Count = 0;
+      ReadRanges(p, end, batch);
+      builder.Add(runs, runs + batch.Count, static_cast<size_t>(end - p));
     }
   } catch (const EConvertError&) {
+    // The items before the failing one stay added.
+    builder.Add(runs, runs + batch.Count, static_cast<size_t>(end - p));
     FMembers = builder.Finish();
     throw;
   }

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "mirdal_errors.hpp"
-#include "fast_scan.h"
 #include "range_reader.h"
 
 namespace mirdal {
@@ -338,36 +337,43 @@ std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TR
 // at, those that are plain in white space or quotes ("1, 2, 3") are taken
 // as they are; only the others are looked at closely.
 std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink& sink) {
-  const char* const start = text.data();
-  const char* const end = start + text.size();
-  const char* p = start;
   constexpr size_t kBatch = 256;
-  TRun batch[kBatch];
-  while (p != end) {
-    const TPlainScan scan = ScanPlainItems(p, end, batch, kBatch);
-    for (size_t i = 0; i < scan.Count; ++i) {
-      if (batch[i].First > batch[i].Last) {
-        // Its note needs the item's bytes.
-        p = ReportOneItem(text, p, sink, true).Next;
-        continue;
+  struct TReport {
+    std::string_view Text;
+    TReadingSink& Sink;
+    std::optional<TReadingFailure> Failure;
+    TRun Batch[kBatch];
+    size_t Room() const { return kBatch; }
+    TRun* Runs() { return Batch; }
+    void Plain(const char* p, size_t count, const char*) {
+      const char* const start = Text.data();
+      const char* const end = start + Text.size();
+      for (size_t i = 0; i < count; ++i) {
+        if (Batch[i].First > Batch[i].Last) {
+          // Its note needs the item's bytes.
+          p = ReportOneItem(Text, p, Sink, true).Next;
+          continue;
+        }
+        const char* itemEnd = p;
+        while (itemEnd != end && !IsSeparator(*itemEnd)) ++itemEnd;
+        TReportedItem reported;
+        reported.Span = {static_cast<size_t>(p - start), static_cast<size_t>(itemEnd - start)};
+        reported.Names = true;
+        reported.First = Batch[i].First;
+        reported.Last = Batch[i].Last;
+        Sink.Item(reported);
+        p = itemEnd == end ? end : itemEnd + 1;
       }
-      const char* itemEnd = p;
-      while (itemEnd != end && !IsSeparator(*itemEnd)) ++itemEnd;
-      TReportedItem reported;
-      reported.Span = {static_cast<size_t>(p - start), static_cast<size_t>(itemEnd - start)};
-      reported.Names = true;
-      reported.First = batch[i].First;
-      reported.Last = batch[i].Last;
-      sink.Item(reported);
-      p = itemEnd == end ? end : itemEnd + 1;
     }
-    p = scan.Stop;
-    if (!scan.AtOtherItem) continue;
-    TItemRead read = ReportOneItem(text, p, sink, true);
-    if (read.Failure) return std::move(read.Failure);
-    p = read.Next;
-  }
-  return std::nullopt;
+    const char* Other(const char* at) {
+      TItemRead read = ReportOneItem(Text, at, Sink, true);
+      if (!read.Failure) return read.Next;
+      Failure = std::move(read.Failure);
+      return Text.data() + Text.size();
+    }
+  } report{text, sink, std::nullopt, {}};
+  ReadItems(text.data(), text.data() + text.size(), report);
+  return std::move(report.Failure);
 }
 
 TReadingReport ReportReading(std::string_view text) {
