@@ -5,10 +5,13 @@ Every .cpp of ranges/ and exports/ except the tests goes in, so that files
 renamed or added there need nothing here; platform/ gives the files of the
 platform. The version is the project's, read from CMakeLists.txt.
 """
+import atexit
 import glob
 import os
 import re
+import shutil
 import sys
+import tempfile
 
 from pybind11.setup_helpers import Pybind11Extension, build_ext
 from setuptools import setup
@@ -35,6 +38,12 @@ def library_sources():
 
 
 VERSION = project_version()
+
+# Nothing of a build is written into the source tree, which may be read-only
+# and whose build/ is CMake's: the objects, the module, the wheel's staging
+# and the metadata go into a folder of this run's own, gone when it ends.
+SCRATCH = tempfile.mkdtemp(prefix="mirdal-python-")
+atexit.register(shutil.rmtree, SCRATCH, True)
 
 
 class BuildWithVersionHeader(build_ext):
@@ -69,8 +78,6 @@ setup(
     version=".".join(VERSION),
     ext_modules=[native],
     cmdclass={"build_ext": BuildWithVersionHeader},
-    # setuptools' own default, build/, is where CMake builds in this tree:
-    # the objects, the module and the wheel's staging go elsewhere.
-    options={"build": {"build_base": ".pybuild"}},
+    options={"build": {"build_base": os.path.join(SCRATCH, "build")}, "egg_info": {"egg_base": SCRATCH}},
     zip_safe=False,
 )
