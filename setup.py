@@ -3,7 +3,7 @@
 
 Every .cpp of ranges/ and exports/ except the tests goes in, so that files
 renamed or added there need nothing here; platform/ gives the files of the
-platform. The version is the project's, read from CMakeLists.txt.
+platform; tool/ the command-line tool, which python -m mirdal runs. The version is the project's, read from CMakeLists.txt.
 """
 import atexit
 import glob
@@ -32,6 +32,10 @@ def library_sources():
     for folder in ("ranges", "exports"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not path.endswith("_test.cpp"))
+    # The tool's, for python -m mirdal: all but its main, which _tool.cpp
+    # builds under another name.
+    sources += sorted(path for path in glob.glob(os.path.join("tool", "*.cpp"))
+                      if not path.endswith(("_test.cpp", "main.cpp")))
     system = "win32" if sys.platform == "win32" else "posix"
     sources.append(os.path.join("platform", f"platform_{system}.cpp"))
     return sources
@@ -66,7 +70,7 @@ class BuildWithVersionHeader(build_ext):
 
 native = Pybind11Extension(
     "mirdal._native",
-    ["python/mirdal/_native.cpp"] + library_sources(),
+    ["python/mirdal/_native.cpp", "python/mirdal/_tool.cpp"] + library_sources(),
     include_dirs=[".", "include"],
     # The library's functions are linked into the module as into a program
     # that uses the static library: nothing of them is exported from it.
