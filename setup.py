@@ -3,12 +3,15 @@
 
 Every .cpp of ranges/ and exports/ except the tests goes in, so that files
 renamed or added there need nothing here; platform/ gives the files of the
-platform. The version is the project's, read from CMakeLists.txt.
+platform; tool/ the command-line tool, which python -m mirdal runs. The version is the project's, read from CMakeLists.txt.
 """
+import atexit
 import glob
 import os
 import re
+import shutil
 import sys
+import tempfile
 
 from pybind11.setup_helpers import Pybind11Extension, build_ext
 from setuptools import setup
@@ -29,12 +32,22 @@ def library_sources():
     for folder in ("ranges", "exports"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not path.endswith("_test.cpp"))
+    # The tool's, for python -m mirdal: all but its main, which _tool.cpp
+    # builds under another name.
+    sources += sorted(path for path in glob.glob(os.path.join("tool", "*.cpp"))
+                      if not path.endswith(("_test.cpp", "main.cpp")))
     system = "win32" if sys.platform == "win32" else "posix"
     sources.append(os.path.join("platform", f"platform_{system}.cpp"))
     return sources
 
 
 VERSION = project_version()
+
+# Nothing of a build is written into the source tree, which may be read-only
+# and whose build/ is CMake's: the objects, the module, the wheel's staging
+# and the metadata go into a folder of this run's own, gone when it ends.
+SCRATCH = tempfile.mkdtemp(prefix="mirdal-python-")
+atexit.register(shutil.rmtree, SCRATCH, True)
 
 
 class BuildWithVersionHeader(build_ext):
@@ -57,7 +70,7 @@ class BuildWithVersionHeader(build_ext):
 
 native = Pybind11Extension(
     "mirdal._native",
-    ["python/mirdal/_native.cpp"] + library_sources(),
+    ["python/mirdal/_native.cpp", "python/mirdal/_tool.cpp"] + library_sources(),
     include_dirs=[".", "include"],
     # The library's functions are linked into the module as into a program
     # that uses the static library: nothing of them is exported from it.
@@ -69,8 +82,6 @@ setup(
     version=".".join(VERSION),
     ext_modules=[native],
     cmdclass={"build_ext": BuildWithVersionHeader},
-    # setuptools' own default, build/, is where CMake builds in this tree:
-    # the objects, the module and the wheel's staging go elsewhere.
-    options={"build": {"build_base": ".pybuild"}},
+    options={"build": {"build_base": os.path.join(SCRATCH, "build")}, "egg_info": {"egg_base": SCRATCH}},
     zip_safe=False,
 )

@@ -58,12 +58,12 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3)
 rm -rf build/venv
 "$python" -m venv --system-site-packages build/venv
-# pip builds in .pybuild/, never in CMake's build/ (its own venv aside).
+# pip builds outside the source tree: nothing in it but the venv is written.
 marker=$(mktemp)
 build/venv/bin/pip install --quiet --no-build-isolation --no-index .
-written=$(find build -path build/venv -prune -o -newer "$marker" -print)
+written=$(find . \( -path ./build/venv -o -path ./.git \) -prune -o -newer "$marker" -print)
 rm -f "$marker"
-[ -z "$written" ] || { echo "pip install . wrote into build/:"; echo "$written"; exit 1; }
+[ -z "$written" ] || { echo "pip install . wrote into the source tree:"; echo "$written"; exit 1; }
 got=$(cd build && venv/bin/python -c 'import mirdal; print(mirdal.union("5-7|1-3"))')
 [ "$got" = "5-7,1-3" ] || { echo "python: mirdal.union(\"5-7|1-3\") gave '$got'"; exit 1; }
 # pytest's status 5 means that no test was collected: a failure here too.

@@ -33,13 +33,13 @@ import warnings
 from array import array
 from itertools import chain
 from types import FrameType
-from typing import Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex, Tuple, Union
+from typing import Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex, Tuple, Union
 
 from . import _native
 
 __all__ = [
     "union", "intersect", "exclude", "missing",
-    "parse", "format", "count", "contains", "normalize", "expand", "explain",
+    "parse", "format_ranges", "count", "contains", "normalize", "expand", "explain",
     "Error", "ConvertError", "StringListError", "ReadingError", "ItemError", "ReadingWarning",
     "ReadingReport", "ReportedItem", "ReadingNote", "ReadingFailure",
     "RangeList", "ListItem", "__version__",
@@ -49,7 +49,7 @@ __version__: str = _native.VERSION
 
 #: One element of a list given as values: an int, a (first, last) pair or a
 #: range of step 1.
-ListItem = Union[SupportsIndex, Tuple[SupportsIndex, SupportsIndex], Sequence[SupportsIndex], range]
+ListItem = Union[SupportsIndex, Tuple[SupportsIndex, SupportsIndex], range]
 #: A list: its text, or its values.
 RangeList = Union[str, Iterable[ListItem]]
 
@@ -73,8 +73,10 @@ class Error(ValueError):
         self.offset = offset
         self.item = item
 
-    def __reduce__(self) -> Tuple[type, Tuple[object, ...]]:
-        return type(self), (str(self), self.list, self.offset, self.item)
+    def __reduce__(self) -> Tuple[type, Tuple[object, ...], Dict[str, object]]:
+        # Every attribute, the place and the notes beneath the message among
+        # them, is restored from the instance's dict after __init__.
+        return type(self), (str(self),), self.__dict__
 
 
 class ConvertError(Error):
@@ -100,21 +102,12 @@ class ReadingError(Error):
         super().__init__(message, list, offset, item)
         self.kind = kind
 
-    def __reduce__(self) -> Tuple[type, Tuple[object, ...]]:
-        return type(self), (str(self), self.list, self.offset, self.item, self.kind)
 
-
-class ReadingWarning(UserWarning):
+class ReadingWarning(ReadingError, UserWarning):
     """A list is not read as it is written, e.g. "1..5" reads as 15. Carries
-    ``list``, ``offset``, ``item`` and ``kind`` as ReadingError does."""
-
-    def __init__(self, message: str, list: Optional[int] = None, offset: Optional[int] = None,
-                 item: Optional[str] = None, kind: str = "") -> None:
-        super().__init__(message)
-        self.list = list
-        self.offset = offset
-        self.item = item
-        self.kind = kind
+    ``list``, ``offset``, ``item`` and ``kind`` as ReadingError does, and is
+    one: where the warnings filters make it an exception (``-W error``), it
+    is caught as strict=True's failure is, by ``except mirdal.Error``."""
 
 
 class ReportedItem(NamedTuple):
@@ -416,10 +409,15 @@ def parse(ranges: RangeList, *, strict: bool = False) -> List[Tuple[int, int]]:
     return list(zip(runs[0::2], runs[1::2]))
 
 
-def format(ranges: RangeList, *, strict: bool = False) -> str:
+def format_ranges(ranges: RangeList, *, strict: bool = False) -> str:
     """The list written as the library writes one, compact and in list
-    order: ``format([(1, 5), 8, range(10, 12)])`` is "1-5,8,10,11"."""
+    order: ``format_ranges([(1, 5), 8, range(10, 12)])`` is "1-5,8,10,11"."""
     return normalize(ranges, strict=strict)
+
+
+#: The name format_ranges had before; kept out of __all__, where it would
+#: hide the builtin format from ``from mirdal import *``.
+format = format_ranges
 
 
 def normalize(ranges: RangeList, sort: bool = False, *, strict: bool = False) -> str:
@@ -442,9 +440,13 @@ def count(ranges: RangeList, *, strict: bool = False) -> int:
     return result
 
 
-def contains(ranges: RangeList, value: SupportsIndex, *, strict: bool = False) -> bool:
-    """Whether value is a member of the list: ``contains("1-5,8", 8)`` is
-    True."""
+def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *, strict: bool = False) -> bool:
+    """Whether value is a member of the list, or, for a list, whether each
+    of its values is: ``contains("1-5,8", 8)`` and ``contains("1-10",
+    "3-4")`` are True. An empty list is held by every list."""
+    if not isinstance(value, SupportsIndex):
+        # The values of the second list that the first lacks: none.
+        return _operate(3, ranges, value, strict) == ""
     if isinstance(value, bool):
         raise TypeError("value must be an int, not bool")
     number = operator.index(value)
@@ -467,13 +469,19 @@ def expand(ranges: RangeList, *, strict: bool = False) -> Iterator[int]:
     return chain.from_iterable(range(runs[i], runs[i + 1] + 1) for i in range(0, len(runs), 2))
 
 
-def explain(text: str) -> ReadingReport:
-    """How text is read as one list (its line breaks separate items): each
+def explain(ranges: RangeList) -> ReadingReport:
+    """How a list is read (in a str, line breaks separate items): each
     item with its span and the values it names, the notes, and where reading
     failed. Raises nothing for what the text holds and gives no warning: the
     notes are its answer. ``explain("1..5").notes[0].message`` is
-    "'1..5' read as 15: the digits join across '..'"."""
-    data = _encode("text", text)
+    "'1..5' read as 15: the digits join across '..'". A list of values is
+    explained as the text it is written as: ``explain([3, (5, 7)])`` has the
+    items '3' and '5-7'."""
+    if isinstance(ranges, str):
+        text = ranges
+    else:
+        text = _decoded(_read("ranges", ranges, None, False).data)
+    data = _encode("ranges", text)
     kind, message, items, notes, _note_count, failure = _native.report(data, True, True, sys.maxsize)
     if kind != 0:
         _raise_failure(kind, message)

@@ -398,6 +398,23 @@ py::tuple ValuesText(const py::iterable& values) {
 
 }  // namespace
 
+// The tool's main, built in _tool.cpp.
+int MirdalToolMain(int argc, char** argv);
+
+namespace {
+
+// The tool run on arguments (argv[0] first) with the process's streams; its
+// exit status.
+int RunTool(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  py::gil_scoped_release unlocked;
+  return MirdalToolMain(static_cast<int>(arguments.size()), argv.data());
+}
+
+}  // namespace
+
 PYBIND11_MODULE(_native, m) {
   m.doc() = "The mirdal library's reporting functions and lists";
   m.def("run", &Operate, py::arg("operation"), py::arg("first"), py::arg("second") = py::none(),
@@ -452,6 +469,9 @@ PYBIND11_MODULE(_native, m) {
   m.def("values_text", &ValuesText, py::arg("values"),
         "(range-list text, None) of an iterable of ints, pairs and ranges, or (None, (position, element, "
         "problem)).");
+  m.def("tool", &RunTool, py::arg("arguments"),
+        "Runs the command-line tool on arguments (bytes, the program's name first) with the process's standard "
+        "streams; returns its exit status.");
   m.attr("VERSION") = MIRDAL_VERSION_STRING;
   m.attr("HIGHEST") = kHighest;
   m.attr("ERROR_CONVERT") = static_cast<int>(MIRDAL_ERROR_CONVERT);

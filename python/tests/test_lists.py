@@ -110,7 +110,7 @@ def test_values_read_as_their_text(operation, first, second):
     want = model.combine(operation, as_text(first), as_text(second))
     assert function(first, second) == want
     assert function(first, as_text(second)) == want
-    assert mirdal.format(first) == model.format_ranges(model.parse_ranges(as_text(first)))
+    assert mirdal.format_ranges(first) == model.format_ranges(model.parse_ranges(as_text(first)))
 
 
 # ---- A column of numbers, and the one-text form --------------------------------
@@ -154,9 +154,9 @@ def test_one_text_form_warns_of_lists_it_ignores():
     (lambda: mirdal.parse(""), []),
     (lambda: mirdal.parse("0-2147483647,5"), [(0, 2147483647)]),
     (lambda: mirdal.parse([range(3, 6), 6, (10, 11)]), [(3, 6), (10, 11)]),
-    (lambda: mirdal.format([(1, 5), 8, range(10, 12)]), "1-5,8,10,11"),
-    (lambda: mirdal.format(mirdal.parse("9,1-3,4,20")), "9,1-4,20"),
-    (lambda: mirdal.format("3\n1\n2\n"), "3,1,2"),
+    (lambda: mirdal.format_ranges([(1, 5), 8, range(10, 12)]), "1-5,8,10,11"),
+    (lambda: mirdal.format_ranges(mirdal.parse("9,1-3,4,20")), "9,1-4,20"),
+    (lambda: mirdal.format_ranges("3\n1\n2\n"), "3,1,2"),
     (lambda: mirdal.normalize("9,1,2,3,1"), "9,1-3"),
     (lambda: mirdal.normalize("9,1,2,3", sort=True), "1-3,9"),
     (lambda: mirdal.normalize("9,10,4-8,1,2", True), "1,2,4-10"),
@@ -172,6 +172,13 @@ def test_one_text_form_warns_of_lists_it_ignores():
     (lambda: mirdal.contains("0-2147483647", 2147483647), True),
     (lambda: mirdal.contains("0-2147483647", 2 ** 80), False),
     (lambda: mirdal.contains([(1, 3)], Index(2)), True),
+    # A whole list: each of its values a member.
+    (lambda: mirdal.contains("1-10", "3-4"), True),
+    (lambda: mirdal.contains("1-10", "3-11"), False),
+    (lambda: mirdal.contains("1-10", [range(2, 5), 7, (9, 10)]), True),
+    (lambda: mirdal.contains("1\n2\n3\n", "3\n2"), True),
+    (lambda: mirdal.contains([(1, 3)], ""), True),
+    (lambda: mirdal.contains("", "0"), False),
     (lambda: list(mirdal.expand("3,1-2")), [3, 1, 2]),
     (lambda: list(mirdal.expand("2147483645-2147483647")), [2147483645, 2147483646, 2147483647]),
     (lambda: list(mirdal.expand("")), []),
@@ -186,6 +193,8 @@ def test_functions_of_one_list(call, result):
     (lambda: mirdal.contains("1", 1.0), TypeError),
     (lambda: mirdal.count(7), TypeError),
     (lambda: mirdal.explain(["1"]), TypeError),
+    (lambda: mirdal.explain(b"1"), TypeError),
+    (lambda: mirdal.contains("1", [-1]), mirdal.ItemError),
     (lambda: mirdal.count("1\0"), mirdal.Error),
 ])
 def test_functions_of_one_list_refuse(call, error):
@@ -230,18 +239,20 @@ def test_functions_of_one_list_as_the_model(text, value):
     except model.TooWide:
         assume(False)
     except model.Failure as failure:
-        for call in (mirdal.parse, mirdal.count, mirdal.normalize, mirdal.expand, mirdal.format):
+        for call in (mirdal.parse, mirdal.count, mirdal.normalize, mirdal.expand, mirdal.format_ranges):
             with pytest.raises(mirdal.ConvertError, match=failure.message):
                 call(text)
         return
     assert mirdal.parse(text) == model.runs(members)
     assert mirdal.count(text) == len(members)
     assert mirdal.contains(text, value) == (value in members)
+    assert mirdal.contains(text, [value]) == mirdal.contains(text, str(value)) == (value in members)
+    assert mirdal.contains(text, members) and mirdal.contains(text, text)
     assert list(mirdal.expand(text)) == members
-    assert mirdal.normalize(text) == mirdal.format(text) == model.format_ranges(members)
+    assert mirdal.normalize(text) == mirdal.format_ranges(text) == model.format_ranges(members)
     assert mirdal.normalize(text, sort=True) == model.format_ranges(sorted(members))
     # What is written reads back as the same list, without a word.
-    written, runs = mirdal.format(text), mirdal.parse(text)
+    written, runs = mirdal.format_ranges(text), mirdal.parse(text)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         assert mirdal.parse(written) == mirdal.parse(runs) == model.runs(members)
@@ -283,12 +294,34 @@ def test_a_list_not_read_as_written(call, message, list_number, offset, item, ki
     # The warning points at the line that called the package.
     assert first.filename == HERE
 
+    where = (list_number, offset, item, kind)
     with pytest.raises(mirdal.ReadingError) as raised:
         call(strict=True)
-    assert str(raised.value) == str(first.message)
-    assert (raised.value.list, raised.value.offset, raised.value.item, raised.value.kind) == (
-        list_number, offset, item, kind)
-    assert isinstance(raised.value, mirdal.Error)
+    # The warning made an exception by the filters is caught as strict's is.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(mirdal.ReadingError) as escalated:
+            call()
+    assert isinstance(escalated.value, mirdal.ReadingWarning)
+    for error in (raised.value, escalated.value):
+        assert str(error) == str(first.message)
+        assert (error.list, error.offset, error.item, error.kind) == where
+        assert isinstance(error, mirdal.Error) and isinstance(error, ValueError)
+        copy = pickle.loads(pickle.dumps(error))
+        assert (type(copy), str(copy), copy.list, copy.offset, copy.item, copy.kind) == (
+            (type(error), str(error)) + where)
+
+
+def test_under_w_error_a_reading_warning_is_a_mirdal_error():
+    child = """
+import mirdal
+try:
+    mirdal.union("1..5", "2")
+except mirdal.Error as e:
+    print(type(e).__name__, isinstance(e, ValueError), e.list, e.offset, e.kind)
+"""
+    done = subprocess.run([sys.executable, "-W", "error", "-c", child], capture_output=True, text=True, timeout=60)
+    assert (done.stdout, done.stderr) == ("ReadingWarning True 1 0 joined_digits\n", "")
 
 
 def test_the_usual_filters_rule_the_warnings():
@@ -373,6 +406,8 @@ def test_errors_say_where(call, error, message, where):
     assert isinstance(caught.value, mirdal.Error) and isinstance(caught.value, ValueError)
     copy = pickle.loads(pickle.dumps(caught.value))
     assert (type(copy), str(copy), copy.list, copy.offset, copy.item) == (error, message) + where
+    # What is wrong, beneath the message, is kept too.
+    assert getattr(copy, "__notes__", None) == getattr(caught.value, "__notes__", None)
 
 
 @pytest.mark.skipif(sys.version_info < (3, 11), reason="exception notes are Python 3.11's")
@@ -380,6 +415,16 @@ def test_a_conversion_error_says_what_is_wrong_beneath_the_message():
     with pytest.raises(mirdal.ConvertError) as caught:
         mirdal.union("1", "3,5-")
     assert caught.value.__notes__ == ["list 2, offset 3: '5-': the '-' has no number after it (a range is FIRST-LAST)"]
+
+
+def test_a_star_import_hides_no_builtin():
+    import builtins
+    assert not set(mirdal.__all__) & set(dir(builtins))
+    names = {}
+    exec("from mirdal import *", names)
+    assert "format" not in names and "format_ranges" in names
+    # The former name stays for those who call it as mirdal.format.
+    assert mirdal.format is mirdal.format_ranges
 
 
 def test_error_classes():
@@ -410,6 +455,13 @@ def test_explain():
     ]
     assert report.notes[0].message == "'1..5' read as 15: the digits join across '..'"
     assert report.failure is None
+
+
+def test_explain_a_list_of_values():
+    report = mirdal.explain([3, (5, 7), range(8, 10)])
+    assert report.items == [mirdal.ReportedItem(0, 1, "3", (3, 3)), mirdal.ReportedItem(2, 5, "5-9", (5, 9))]
+    assert (report.notes, report.failure) == ([], None)
+    assert mirdal.explain([]) == mirdal.ReadingReport([], [], None)
 
 
 @pytest.mark.parametrize("text, failure", [
@@ -468,10 +520,13 @@ import mirdal
 result: str = mirdal.union("1-5", [1, (2, 3), range(4, 9)], strict=True)
 one: str = mirdal.exclude("1-10|4-6")
 runs: List[Tuple[int, int]] = mirdal.parse("1-5,8")
-written: str = mirdal.format(runs)
+written: str = mirdal.format_ranges(runs)
 sorted_text: str = mirdal.normalize("3,1", sort=True)
 number: int = mirdal.count(range(10))
 member: bool = mirdal.contains("1-5", 3)
+held: bool = mirdal.contains("1-5", [(2, 3), 4])
+pairs: str = mirdal.union([(1, 2), 5, range(7, 9)], "1")
+explained: mirdal.ReadingReport = mirdal.explain([(1, 2)])
 values: Iterator[int] = mirdal.expand("1-3")
 report: mirdal.ReadingReport = mirdal.explain("1..5")
 failure: Optional[mirdal.ReadingFailure] = report.failure
@@ -487,9 +542,10 @@ MISUSE = """
 import mirdal
 a: int = mirdal.union("1", "2")
 b: str = mirdal.count("1")
-mirdal.contains("1", "1")
+mirdal.contains("1", 1.5)
 mirdal.union("1", 2.5)
 mirdal.normalize("1", sort=True, strict="yes")
+mirdal.union([(1, 2, 3)], "1")
 """
 
 
@@ -514,4 +570,4 @@ def test_mypy_finds_misuse(tmp_path):
     (tmp_path / "misuse.py").write_text(MISUSE)
     status, output = mypy(tmp_path, "misuse.py")
     assert status == 1
-    assert sorted({int(line.split(":")[1]) for line in output.splitlines() if ": error:" in line}) == [3, 4, 5, 6, 7]
+    assert sorted({int(line.split(":")[1]) for line in output.splitlines() if ": error:" in line}) == [3, 4, 5, 6, 7, 8]
