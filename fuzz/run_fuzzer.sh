@@ -3,7 +3,7 @@
 # Runs one fuzz target for a bounded time, starting from the given corpora
 # (ctest gives the target's kept corpus, the seeds and the regressions). On a
 # crash, leak, timeout or divergence it prints the input that caused it and
-# fails. The inputs it found are left in WORK_DIR/corpus, for fold_corpus.sh.
+# fails; a target that cannot run on this processor exits with 77 (skipped). The inputs it found are left in WORK_DIR/corpus, for fold_corpus.sh.
 #   run_fuzzer.sh FUZZER SECONDS WORK_DIR CORPUS_DIR... [-- LIBFUZZER_OPTION...]
 set -u
 fuzzer=$1 seconds=$2 work=$3
@@ -23,7 +23,12 @@ mkdir -p "$work/corpus" "$work/artifacts"
   -dict="$dict" -artifact_prefix="$work/artifacts/" "$@" "$work/corpus" "${corpora[@]}" >"$work/log" 2>&1
 status=$?
 
-grep -E '^#[0-9]+ +DONE|^Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb' "$work/log"
+# A target built for a level this processor lacks cannot run (on_scan_level.cpp).
+if [ $status -eq 77 ] && grep -q '^SKIPPED: ' "$work/log"; then
+  echo "$(basename "$fuzzer") $(grep '^SKIPPED: ' "$work/log")"
+  exit 77
+fi
+grep -E '^INFO: reading on level|^#[0-9]+ +DONE|^Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb' "$work/log"
 if [ $status -eq 0 ] && [ -z "$(ls -A "$work/artifacts")" ]; then
   echo "$(basename "$fuzzer"): no fault in ${seconds} s"
   exit 0
