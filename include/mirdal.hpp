@@ -1,15 +1,32 @@
 // SPDX-License-Identifier: MIT
-/* mirdal — the set operations for C++ programs: two lists in, the whole
- * result out as a std::string, failures as the exceptions of
- * mirdal_errors.hpp. Header-only, over the reporting functions of mirdal.h,
- * so it holds no C++ object across the library's boundary.
+/* mirdal — range lists for C++ programs, as people write them: the set
+ * operations, the commands on one list, and what the reading did with each
+ * list, over the layer for people (mirdal_people.h; link mirdal::people, or
+ * pkg-config mirdal-people). Header-only over the layer's C interface, so it
+ * holds no C++ object across the boundary and works with any C++ run-time.
  *
  *   mirdal::Exclude("1-10", "4-6")          "1-3,7-10"
  *   mirdal::Union("5-7", "1-3")             "5-7,1-3"
+ *   mirdal::Union("1\n2\n3", "")            "1-3": a line break separates items
+ *   mirdal::Union({"1 2", "3", "7"})        "1-3,7": so does white space between numbers
+ *   mirdal::Count("0-9,100")                11
  *   mirdal::Union("1", "2147483648")        throws EConvertError,
  *                                           "'2147483648' is not a valid integer value"
  *
- * A result is never cut short: whatever its length, it is returned whole.
+ * A list is read as the library reads a range list, except that line breaks
+ * and white space between two numbers separate items, a UTF-8 byte-order
+ * mark is skipped, and a NUL byte is a failure (EReadingError: a
+ * std::string_view is never read past its size, and a NUL is no part of a
+ * list). Whatever else the lenient reading takes otherwise than it looks
+ * ("1..5" is 15, "1,000" is 1 and 0) is a note, which TReading::Notes
+ * receives; TReading::Strict makes the first note an EReadingError.
+ * OnText(TCommand::Exclude, "1-10|4-6") reads one operand text exactly as the
+ * library does.
+ *
+ * Results are whole, however long. Failures: EConvertError (EListConvertError,
+ * which also says where), EStringListError, EOutOfMemory, EReadingError, all
+ * EMirdalError with the library's exact message; std::invalid_argument for a
+ * call the layer cannot make (the wrong number of lists).
  */
 #ifndef MIRDAL_HPP
 #define MIRDAL_HPP
@@ -18,21 +35,30 @@
 #error "mirdal.hpp is C++ (C++17 or later); C programs include mirdal.h"
 #elif (defined(_MSVC_LANG) && _MSVC_LANG < 201703L) || (!defined(_MSVC_LANG) && __cplusplus < 201703L)
 #error "mirdal.hpp needs C++17 or later (e.g. -std=c++17, /std:c++17)"
-#endif
+#else
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "mirdal.h"
 #include "mirdal_errors.hpp"
+#include "mirdal_people.h"
 
 namespace mirdal {
+
 
 // Two range lists given apart made into the one operand text that the
 // library divides.
@@ -137,51 +163,458 @@ inline TReported CallReporting(TReportingFunction run, const std::string& input)
   throw std::runtime_error(message);
 }
 
+
+// ---- Notes and places -------------------------------------------------------
+
+// Bytes [Begin, End) of list number List (from 1, in the order given; for
+// OnText the list of the text, 0 for the text as a whole), counted from 0 in
+// the bytes as given (for OnText, in the text), and the Line and Column of
+// Begin, from 1, the column in characters.
+struct TPlace {
+  size_t List = 0;
+  size_t Begin = 0;
+  size_t End = 0;
+  size_t Line = 0;
+  size_t Column = 0;
+};
+
+// Sentence: for a person, one line, without the place, every byte visible,
+// e.g. "'1..5' read as 15: the digits join across '..'". Item: the item's
+// bytes as given.
+struct TNote {
+  enum class TKind : int {
+    JoinedDigits = MIRDAL_PEOPLE_JOINED_DIGITS,    // "1..5" is 15
+    EmptyRange = MIRDAL_PEOPLE_EMPTY_RANGE,        // "5-1" names nothing
+    SeveralDashes = MIRDAL_PEOPLE_SEVERAL_DASHES,  // "1-2-3" is 2-3
+    IgnoredBytes = MIRDAL_PEOPLE_IGNORED_BYTES,    // "a.txt", the "x" of "5x"
+    ZerosOnly = MIRDAL_PEOPLE_ZEROS_ONLY,          // "1,000" is 1 and 0
+    Utf16 = MIRDAL_PEOPLE_UTF16,                   // the list is UTF-16 text
+    MoreLists = MIRDAL_PEOPLE_MORE_LISTS,          // OnText: pieces after the first two
+    NulEndsText = MIRDAL_PEOPLE_NUL_ENDS_TEXT,     // OnText: the text is read up to its NUL
+  };
+  TKind Kind = TKind::JoinedDigits;
+  TPlace Place;
+  std::string Sentence;
+  std::string Item;
+};
+
+// How lists are read. Notes, if set, receives every note as it is found;
+// what it throws leaves the call. Strict: the first note fails the call as an
+// EReadingError, once every list is read, before any result.
+struct TReading {
+  bool Strict = false;
+  std::function<void(const TNote&)> Notes;
+};
+
+// Where a failure lies: the byte at fault, what is wrong there for a person
+// ("'5-': the '-' has no number after it (a range is FIRST-LAST)") and its
+// item.
+class MIRDAL_ERROR_CLASS TPlaced {
+ public:
+  const TPlace& Place() const noexcept { return FPlace; }
+  const std::string& Sentence() const noexcept { return *FSentence; }
+  const std::string& Item() const noexcept { return *FItem; }
+
+ protected:
+  TPlaced(const TPlace& place, std::string sentence, std::string item)
+      : FPlace(place),
+        FSentence(std::make_shared<const std::string>(std::move(sentence))),
+        FItem(std::make_shared<const std::string>(std::move(item))) {}
+
+ private:
+  TPlace FPlace;
+  std::shared_ptr<const std::string> FSentence, FItem;
+};
+
+// A number missing or above 2147483647 in a list, with its place; caught as
+// EConvertError too.
+class MIRDAL_ERROR_CLASS EListConvertError final : public EConvertError, public TPlaced {
+ public:
+  EListConvertError(std::string_view digits, const TPlace& place, std::string sentence, std::string item)
+      : EConvertError(digits), TPlaced(place, std::move(sentence), std::move(item)) {}
+};
+
+// A list that is no text (a NUL byte in it), or under TReading::Strict a
+// note; what() is the layer's message (for a note, its sentence).
+class MIRDAL_ERROR_CLASS EReadingError final : public EMirdalError, public TPlaced {
+ public:
+  EReadingError(std::string message, const TPlace& place, std::string sentence, std::string item)
+      : EMirdalError(std::move(message)), TPlaced(place, std::move(sentence), std::move(item)) {}
+  const char* ClassName() const noexcept override { return "EReadingError"; }
+};
+
+// ---- The one call of the layer ----------------------------------------------
+
+enum class TCommand : int {
+  Union = MIRDAL_PEOPLE_UNION,
+  Intersect = MIRDAL_PEOPLE_INTERSECT,
+  Exclude = MIRDAL_PEOPLE_EXCLUDE,
+  Missing = MIRDAL_PEOPLE_MISSING,
+  Normalize = MIRDAL_PEOPLE_NORMALIZE,
+  Count = MIRDAL_PEOPLE_COUNT,
+  Contains = MIRDAL_PEOPLE_CONTAINS,
+  Expand = MIRDAL_PEOPLE_EXPAND,
+  Explain = MIRDAL_PEOPLE_EXPLAIN,
+  Parse = MIRDAL_PEOPLE_PARSE,
+  Format = MIRDAL_PEOPLE_FORMAT,
+  Escape = MIRDAL_PEOPLE_ESCAPE,
+};
+
+// The values First to Last, as a list holds them.
+struct TRange {
+  int32_t First = 0;
+  int32_t Last = 0;
+};
+
+// One call, as mirdal_people_run takes it (see mirdal_people.h): the
+// command, its lists (and values, for Contains; (first, last) pairs, for
+// Format), where the result's text goes, a block at a time, and for Parse
+// where its ranges go. A Write or Ranges that returns false stops the call,
+// which then returns as it is.
+struct TCall {
+  TCommand Command = TCommand::Normalize;
+  std::vector<std::string_view> Lists;
+  std::vector<int32_t> Values;
+  bool OneText = false;     // the set operations: Lists[0] is one operand text, read as the library reads it
+  bool Sort = false;        // Normalize, Format: ascending
+  bool CodePoints = false;  // Escape: characters other than ASCII by code point
+  std::function<bool(std::string_view text)> Write;
+  std::function<bool(const TRange* ranges, size_t count)> Ranges;
+};
+
+struct TAnswer {
+  int64_t Count = 0;   // Count
+  bool Holds = false;  // Contains
+  size_t Notes = 0;    // the notes found
+  bool Stopped = false;
+};
+
 namespace detail {
 
-inline std::string Operate(TReportingFunction run, std::string_view first, std::string_view second) {
-  TReported reported;
+struct TCallState {
+  const TCall* Call = nullptr;
+  const TReading* Reading = nullptr;
+  std::exception_ptr Thrown;
+  int Kind = MIRDAL_PEOPLE_OK;
+  bool Placed = false;
+  TPlace Place;
+  std::string Message, Sentence, Item;
+};
+
+inline TPlace PlaceOf(const mirdal_people_place& p) { return {p.list, p.begin, p.end, p.line, p.column}; }
+
+// The trampolines: nothing thrown crosses the C interface; it waits in the
+// state and is thrown again once the call is back.
+template <class Body>
+int Guarded(void* context, Body&& body) {
+  auto* state = static_cast<TCallState*>(context);
   try {
-    reported = CallReporting(run, JoinLists(first, second));
-  } catch (const std::bad_alloc&) {
-    // Running out here is the same failure as running out in the library,
-    // and so is a text too long for any string.
-    throw EOutOfMemory();
-  } catch (const std::length_error&) {
-    throw EOutOfMemory();
+    return body(*state) ? 1 : 0;
+  } catch (...) {
+    state->Thrown = std::current_exception();
+    return 0;
   }
-  if (!reported.Ok) ThrowReported(reported.Text);
-  return std::move(reported.Text);
+}
+
+inline int Write(void* context, const char* bytes, size_t size) {
+  return Guarded(context, [&](TCallState& s) { return s.Call->Write(std::string_view(bytes, size)); });
+}
+
+inline int Note(void* context, const mirdal_people_note* note) {
+  return Guarded(context, [&](TCallState& s) {
+    TNote n;
+    n.Kind = static_cast<TNote::TKind>(note->kind);
+    n.Place = PlaceOf(note->place);
+    n.Sentence.assign(note->sentence, note->sentence_size);
+    n.Item.assign(note->item, note->item_size);
+    s.Reading->Notes(n);
+    return true;
+  });
+}
+
+inline int Ranges(void* context, const int32_t* pairs, size_t count) {
+  return Guarded(context, [&](TCallState& s) {
+    std::vector<TRange> ranges(count);
+    for (size_t i = 0; i < count; ++i) ranges[i] = {pairs[2 * i], pairs[2 * i + 1]};
+    return s.Call->Ranges(ranges.data(), count);
+  });
+}
+
+inline void Failure(void* context, const mirdal_people_failure* failure) {
+  auto* state = static_cast<TCallState*>(context);
+  try {
+    state->Kind = failure->kind;
+    state->Placed = failure->placed != 0;
+    state->Place = PlaceOf(failure->place);
+    state->Message.assign(failure->message, failure->message_size);
+    state->Sentence.assign(failure->sentence, failure->sentence_size);
+    state->Item.assign(failure->item, failure->item_size);
+  } catch (...) {
+    state->Thrown = std::current_exception();
+  }
+}
+
+// Throws what a failure of the layer stands for.
+[[noreturn]] inline void ThrowFailure(int kind, TCallState& s) {
+  if (s.Thrown) std::rethrow_exception(s.Thrown);
+  switch (kind) {
+    case MIRDAL_PEOPLE_FAILED_CONVERT: {
+      constexpr std::string_view tail = "' is not a valid integer value";
+      const std::string_view text = s.Message;
+      if (text.size() >= 1 + tail.size() && text.substr(text.size() - tail.size()) == tail)
+        throw EListConvertError(text.substr(1, text.size() - 1 - tail.size()), s.Place, std::move(s.Sentence),
+                                std::move(s.Item));
+      break;
+    }
+    case MIRDAL_PEOPLE_FAILED_NUL:
+    case MIRDAL_PEOPLE_FAILED_NOTE:
+      throw EReadingError(std::move(s.Message), s.Place, std::move(s.Sentence), std::move(s.Item));
+    case MIRDAL_PEOPLE_FAILED_CALL:
+      throw std::invalid_argument(s.Message);
+    case MIRDAL_PEOPLE_FAILED_MEMORY:
+      throw EOutOfMemory();
+    default:
+      break;
+  }
+  ThrowReported(s.Message);
 }
 
 }  // namespace detail
 
-// The four operations on two range lists, e.g. Exclude("1-10", "4-6") is
-// "1-3,7-10". The lists need no NUL and may hold anything, "|", quotes and
-// line breaks included: each is read as the one list it is. The result is
-// whole, however long. Failures throw EConvertError, EStringListError or
-// EOutOfMemory with the library's exact message.
+// Runs call, reading its lists as reading says. Throws as the operations
+// below do.
+inline TAnswer Run(const TCall& call, const TReading& reading = {}) {
+  detail::TCallState state;
+  state.Call = &call;
+  state.Reading = &reading;
+  std::vector<mirdal_people_list> lists;
+  mirdal_people_call c{};
+  try {
+    lists.reserve(call.Lists.size());
+    for (std::string_view list : call.Lists) lists.push_back({list.data(), list.size()});
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  c.size = sizeof c;
+  c.operation = static_cast<int>(call.Command);
+  c.flags = (reading.Strict ? MIRDAL_PEOPLE_STRICT : 0u) | (call.Sort ? MIRDAL_PEOPLE_SORT : 0u) |
+            (call.OneText ? MIRDAL_PEOPLE_ONE_TEXT : 0u) | (call.CodePoints ? MIRDAL_PEOPLE_CODE_POINTS : 0u);
+  c.lists = lists.data();
+  c.list_count = lists.size();
+  c.values = call.Values.data();
+  c.value_count = call.Values.size();
+  c.context = &state;
+  if (call.Write) c.write = detail::Write;
+  if (reading.Notes) c.note = detail::Note;
+  if (call.Ranges) c.runs = detail::Ranges;
+  c.failure = detail::Failure;
+  const int kind = mirdal_people_run(&c);
+  TAnswer answer;
+  answer.Count = c.count;
+  answer.Holds = c.holds != 0;
+  answer.Notes = c.notes;
+  if (kind == MIRDAL_PEOPLE_FAILED_STOPPED && !state.Thrown) {
+    answer.Stopped = true;
+    return answer;
+  }
+  if (kind != MIRDAL_PEOPLE_OK || state.Thrown) detail::ThrowFailure(kind, state);
+  return answer;
+}
+
+namespace detail {
+
+inline std::string Text(TCall&& call, const TReading& reading) {
+  std::string text;
+  call.Write = [&text](std::string_view bytes) {
+    text += bytes;
+    return true;
+  };
+  try {
+    Run(call, reading);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::length_error&) {
+    throw EOutOfMemory();
+  }
+  return text;
+}
+
+inline std::string Operate(TCommand command, std::vector<std::string_view> lists, const TReading& reading) {
+  TCall call;
+  call.Command = command;
+  call.Lists = std::move(lists);
+  return Text(std::move(call), reading);
+}
+
+}  // namespace detail
+
+// ---- The set operations -----------------------------------------------------
+
+// The four operations on two lists, e.g. Exclude("1-10", "4-6") is
+// "1-3,7-10"; each list is read as people write lists (see above), and a
+// "|" or a quote of its own is a byte of it, never a division. The forms
+// without TReading keep the type of 1.2.0's, for programs that take their
+// address.
 
 // Values of the first list, then those of the second it lacks.
-inline std::string Union(std::string_view first, std::string_view second) {
-  return detail::Operate(mirdal_union, first, second);
+inline std::string Union(std::string_view first, std::string_view second, const TReading& reading) {
+  return detail::Operate(TCommand::Union, {first, second}, reading);
 }
-
+inline std::string Union(std::string_view first, std::string_view second) { return Union(first, second, TReading()); }
 // Values of the first list that the second also names.
-inline std::string Intersect(std::string_view first, std::string_view second) {
-  return detail::Operate(mirdal_intersect, first, second);
+inline std::string Intersect(std::string_view first, std::string_view second, const TReading& reading) {
+  return detail::Operate(TCommand::Intersect, {first, second}, reading);
 }
-
+inline std::string Intersect(std::string_view first, std::string_view second) { return Intersect(first, second, TReading()); }
 // Values of the first list that the second does not name.
-inline std::string Exclude(std::string_view first, std::string_view second) {
-  return detail::Operate(mirdal_exclude, first, second);
+inline std::string Exclude(std::string_view first, std::string_view second, const TReading& reading) {
+  return detail::Operate(TCommand::Exclude, {first, second}, reading);
+}
+inline std::string Exclude(std::string_view first, std::string_view second) { return Exclude(first, second, TReading()); }
+// Values of the second list that the first does not name.
+inline std::string Missing(std::string_view first, std::string_view second, const TReading& reading) {
+  return detail::Operate(TCommand::Missing, {first, second}, reading);
+}
+inline std::string Missing(std::string_view first, std::string_view second) { return Missing(first, second, TReading()); }
+
+// Of one list or more: the values of each list in turn that the lists
+// before it lack; the values of the first that every other names.
+inline std::string Union(const std::vector<std::string_view>& lists, const TReading& reading = {}) {
+  return detail::Operate(TCommand::Union, lists, reading);
+}
+inline std::string Union(std::initializer_list<std::string_view> lists, const TReading& reading = {}) {
+  return detail::Operate(TCommand::Union, lists, reading);
+}
+inline std::string Intersect(const std::vector<std::string_view>& lists, const TReading& reading = {}) {
+  return detail::Operate(TCommand::Intersect, lists, reading);
+}
+inline std::string Intersect(std::initializer_list<std::string_view> lists, const TReading& reading = {}) {
+  return detail::Operate(TCommand::Intersect, lists, reading);
 }
 
-// Values of the second list that the first does not name.
-inline std::string Missing(std::string_view first, std::string_view second) {
-  return detail::Operate(mirdal_missing, first, second);
+// One operand text holding both lists, "1-10|4-6", divided and read exactly
+// as the library reads it (fewer than two lists: EStringListError); its
+// notes place bytes in the text.
+// operation: one of the four.
+inline std::string OnText(TCommand operation, std::string_view text, const TReading& reading = {}) {
+  TCall call;
+  call.Command = operation;
+  call.Lists = {text};
+  call.OneText = true;
+  return detail::Text(std::move(call), reading);
 }
+
+// ---- One list ---------------------------------------------------------------
+
+// How many values the list holds.
+inline int64_t Count(std::string_view list, const TReading& reading = {}) {
+  TCall call;
+  call.Command = TCommand::Count;
+  call.Lists = {list};
+  return Run(call, reading).Count;
+}
+
+// Whether the list holds every one of values, and every value of each of
+// lists.
+inline bool Contains(std::string_view list, const std::vector<int32_t>& values,
+                     const std::vector<std::string_view>& lists = {}, const TReading& reading = {}) {
+  TCall call;
+  call.Command = TCommand::Contains;
+  call.Lists.push_back(list);
+  call.Lists.insert(call.Lists.end(), lists.begin(), lists.end());
+  call.Values = values;
+  return Run(call, reading).Holds;
+}
+inline bool Contains(std::string_view list, int32_t value, const TReading& reading = {}) {
+  return Contains(list, std::vector<int32_t>{value}, {}, reading);
+}
+// Whether the list holds every value of other.
+inline bool Contains(std::string_view list, std::string_view other, const TReading& reading = {}) {
+  return Contains(list, std::vector<int32_t>{}, {other}, reading);
+}
+
+enum class TOrder { AsGiven, Ascending };
+
+// The list written compactly, in its order or ascending.
+inline std::string Normalize(std::string_view list, TOrder order = TOrder::AsGiven, const TReading& reading = {}) {
+  TCall call;
+  call.Command = TCommand::Normalize;
+  call.Lists = {list};
+  call.Sort = order == TOrder::Ascending;
+  return detail::Text(std::move(call), reading);
+}
+
+// The list's ranges in its order, each as long as it can be.
+inline std::vector<TRange> Parse(std::string_view list, const TReading& reading = {}) {
+  std::vector<TRange> ranges;
+  TCall call;
+  call.Command = TCommand::Parse;
+  call.Lists = {list};
+  call.Ranges = [&ranges](const TRange* r, size_t count) {
+    ranges.insert(ranges.end(), r, r + count);
+    return true;
+  };
+  Run(call, reading);
+  return ranges;
+}
+
+// The list that ranges make, added in their order (a value added again keeps
+// its first place, a range whose Last is below its First adds nothing),
+// written as the library writes a list. Values below 0: std::invalid_argument.
+inline std::string Format(const std::vector<TRange>& ranges, TOrder order = TOrder::AsGiven) {
+  TCall call;
+  call.Command = TCommand::Format;
+  call.Sort = order == TOrder::Ascending;
+  call.Values.reserve(2 * ranges.size());
+  for (const TRange& r : ranges) {
+    call.Values.push_back(r.First);
+    call.Values.push_back(r.Last);
+  }
+  return detail::Text(std::move(call), {});
+}
+
+// The values, one a line ("7\n8\n9\n"), given to write a block at a time as
+// they are made: in bounded memory, however many. Returns false when write
+// stopped it.
+inline bool Expand(std::string_view list, std::function<bool(std::string_view lines)> write,
+                   const TReading& reading = {}) {
+  TCall call;
+  call.Command = TCommand::Expand;
+  call.Lists = {list};
+  call.Write = std::move(write);
+  return !Run(call, reading).Stopped;
+}
+
+// How each item of the list was read, as a table of lines, given to write a
+// block at a time; a failure ends the table with the failing item and then
+// throws. Returns false when write stopped it.
+inline bool Explain(std::string_view list, std::function<bool(std::string_view text)> write,
+                    const TReading& reading = {}) {
+  TCall call;
+  call.Command = TCommand::Explain;
+  call.Lists = {list};
+  call.Write = std::move(write);
+  return !Run(call, reading).Stopped;
+}
+
+// ---- Display ----------------------------------------------------------------
+
+// Bytes shown for a person on one line: printable ASCII as it is, \t \n \r,
+// \xHH for other control bytes and bytes that are no UTF-8, other characters
+// as they are or (codePoints) as <U+00A0>.
+inline std::string Escape(std::string_view bytes, bool codePoints = false) {
+  TCall call;
+  call.Command = TCommand::Escape;
+  call.Lists = {bytes};
+  call.CodePoints = codePoints;
+  return detail::Text(std::move(call), {});
+}
+
+// The columns text takes on a terminal (wide characters two, combining
+// marks none).
+inline size_t DisplayWidth(std::string_view text) { return mirdal_people_width(text.data(), text.size()); }
 
 }  // namespace mirdal
 
+#endif  // the language level
 #endif

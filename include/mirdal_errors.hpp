@@ -20,7 +20,7 @@
 #error "mirdal_errors.hpp is C++ (C++17 or later); C programs include mirdal.h"
 #elif (defined(_MSVC_LANG) && _MSVC_LANG < 201703L) || (!defined(_MSVC_LANG) && __cplusplus < 201703L)
 #error "mirdal_errors.hpp needs C++17 or later (e.g. -std=c++17, /std:c++17)"
-#endif
+#else
 
 #include <exception>
 #include <memory>
@@ -82,4 +82,5 @@ class MIRDAL_ERROR_CLASS EOutOfMemory : public EMirdalError {
 
 }  // namespace mirdal
 
+#endif  // the language level
 #endif

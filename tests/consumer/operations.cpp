@@ -57,9 +57,10 @@ const OperationCase kOperationCases[] = {
     {"'|' at a list's end", mirdal::Union, "1|", "|2", "1,2"},
     {"quotes in a list", mirdal::Union, "'1|2'", "\"3\"", "12,3"},
     {"an unbalanced quote", mirdal::Union, "\"1", "2'", "1,2"},
-    {"line breaks in a list", mirdal::Union, "1\r\n2", "3\n", "12,3"},
-    {"a NUL in the first list", mirdal::Union, std::string_view("1\0" "2", 3), "3", "12,3"},
-    {"a NUL in the second list", mirdal::Union, "5", std::string_view("7\0,8", 4), "5,7,8"},
+    // Line breaks, and white space between numbers, separate items.
+    {"line breaks in a list", mirdal::Union, "1\r\n2", "3\n", "1-3"},
+    {"a column", mirdal::Union, "1\n2\n3", "", "1-3"},
+    {"spaces between numbers", mirdal::Union, "1 2 3", "7", "1-3,7"},
     {"views into one buffer", mirdal::Exclude, std::string_view(kBuffer, 4), std::string_view(kBuffer + 4, 3),
      "1-3,7-10"},
 };
@@ -157,6 +158,11 @@ void TestFailures() {
   ExpectThrows<mirdal::EMirdalError>("missing names the second list", "EConvertError",
                                      "'99999999999' is not a valid integer value",
                                      [] { return mirdal::Missing("5-", "99999999999"); });
+  // A NUL is no part of a list: the view is never read as if it ended there.
+  ExpectThrows<mirdal::EReadingError>("a NUL in the first list", "EReadingError", "a NUL byte in a list",
+                                      [] { return mirdal::Union(std::string_view("1\0" "2", 3), "3"); });
+  ExpectThrows<mirdal::EReadingError>("a NUL in the second list", "EReadingError", "a NUL byte in a list",
+                                      [] { return mirdal::Union("5", std::string_view("7\0,8", 4)); });
   const std::string digits(1000000, '7');
   ExpectThrows<std::exception>("a message a megabyte long", "EConvertError", "'" + digits + convertTail,
                                [&digits] { return mirdal::Union("1", digits); });

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+#include "people/display.h"
+
+#include <cstdio>
+
+namespace mirdal::people {
+
+TCharacter DecodeUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  uint32_t point = 0, least = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2, point = lead & 0x1fu, least = 0x80;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3, point = lead & 0x0fu, least = 0x800;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4, point = lead & 0x07u, least = 0x10000;
+  } else {
+    return {};
+  }
+  if (bytes.size() < length) return {};
+  for (size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c & 0xc0) != 0x80) return {};
+    point = point << 6 | (c & 0x3fu);
+  }
+  // Over-long forms, surrogates and points above the last are no UTF-8.
+  if (point < least || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff) return {};
+  return {point, length};
+}
+
+std::string Escaped(std::string_view bytes, TNonAscii nonAscii) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  char hex[16];
+  for (size_t i = 0; i < bytes.size();) {
+    const auto u = static_cast<unsigned char>(bytes[i]);
+    if (u >= 0x20 && u < 0x7f) {
+      shown += bytes[i++];
+      continue;
+    }
+    if (u == '\t' || u == '\n' || u == '\r') {
+      shown += u == '\t' ? "\\t" : u == '\n' ? "\\n" : "\\r";
+      ++i;
+      continue;
+    }
+    const TCharacter c = u < 0x80 ? TCharacter{} : DecodeUtf8(bytes.substr(i));
+    if (c.Length == 0) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      shown += hex;
+      ++i;
+    } else if (nonAscii == TNonAscii::AsIs) {
+      shown.append(bytes.substr(i, c.Length));
+      i += c.Length;
+    } else {
+      std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(c.CodePoint));
+      shown += hex;
+      i += c.Length;
+    }
+  }
+  return shown;
+}
+
+namespace {
+
+// The ranges of Unicode's East Asian wide and full-width characters, and of
+// the marks that take no column, in the few blocks where they are common;
+// a terminal agrees with these for the characters people put in lists.
+struct TPointRange {
+  uint32_t First, Last;
+};
+constexpr TPointRange kWide[] = {
+    {0x1100, 0x115f}, {0x2e80, 0x303e}, {0x3041, 0x33ff}, {0x3400, 0x4dbf}, {0x4e00, 0x9fff},
+    {0xa000, 0xa4cf}, {0xac00, 0xd7a3}, {0xf900, 0xfaff}, {0xfe30, 0xfe4f}, {0xff00, 0xff60},
+    {0xffe0, 0xffe6}, {0x1f300, 0x1f64f}, {0x1f900, 0x1f9ff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd},
+};
+constexpr TPointRange kNone[] = {
+    {0x0300, 0x036f}, {0x0483, 0x0489}, {0x0591, 0x05bd}, {0x0610, 0x061a}, {0x064b, 0x065f},
+    {0x200b, 0x200f}, {0x202a, 0x202e}, {0x2060, 0x2064}, {0x20d0, 0x20ff}, {0xfe00, 0xfe0f},
+    {0xfe20, 0xfe2f}, {0xfeff, 0xfeff},
+};
+
+template <size_t N>
+bool In(const TPointRange (&ranges)[N], uint32_t point) {
+  for (const TPointRange& r : ranges)
+    if (point >= r.First && point <= r.Last) return true;
+  return false;
+}
+
+size_t Width(const TCharacter& c) {
+  if (c.Length <= 1) return 1;
+  if (In(kNone, c.CodePoint)) return 0;
+  return In(kWide, c.CodePoint) ? 2 : 1;
+}
+
+}  // namespace
+
+size_t DisplayWidth(std::string_view text) {
+  size_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    const TCharacter c = DecodeUtf8(text.substr(i));
+    width += Width(c);
+    i += c.Length == 0 ? 1 : c.Length;
+  }
+  return width;
+}
+
+std::string EscapedWithin(std::string_view bytes, size_t width) {
+  std::string whole = Escaped(bytes, TNonAscii::AsIs);
+  if (DisplayWidth(whole) <= width) return whole;
+  constexpr std::string_view kMore = "...";
+  const size_t room = width > kMore.size() ? width - kMore.size() : 0;
+  std::string cut;
+  size_t used = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    const TCharacter c = DecodeUtf8(bytes.substr(i));
+    const size_t length = c.Length == 0 ? 1 : c.Length;
+    const std::string shown = Escaped(bytes.substr(i, length), TNonAscii::AsIs);
+    const size_t w = DisplayWidth(shown);
+    if (used + w > room) break;
+    cut += shown;
+    used += w;
+    i += length;
+  }
+  return cut += kMore;
+}
+
+}  // namespace mirdal::people

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "people/explain.h"
+
+#include <algorithm>
+
+#include "people/display.h"
+
+namespace mirdal::people {
+
+namespace {
+
+// "5-8", "3": bytes counted from 1, both ends included, as cut -b counts.
+std::string ByteRange(TByteSpan span) {
+  const size_t first = span.Begin + 1;
+  const size_t last = span.End > span.Begin ? span.End : span.Begin + 1;
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
+}  // namespace
+
+TExplainTable::TRow TExplainTable::RowOf(const TReportedItem& item) const {
+  TRow row;
+  const size_t length = item.Span.End - item.Span.Begin;
+  const std::string_view bytes = FList.substr(item.Span.Begin, length);
+  row.Bytes = length == 0 ? "" : ByteRange(item.Span);
+  row.Item = length == 0 ? "(empty)" : EscapedWithin(bytes, kWidest);
+  const bool range = item.First != item.Last || bytes.find('-') != std::string_view::npos;
+  if (item.Names) {
+    row.ReadAs = range ? std::to_string(item.First) + "-" + std::to_string(item.Last) : std::to_string(item.First);
+    row.Values = std::to_string(int64_t{item.Last} - item.First + 1);
+  } else {
+    row.ReadAs = "nothing";
+    row.Values = "0";
+  }
+  return row;
+}
+
+void TExplainTable::Measure(const TRow& row) {
+  FWidths[0] = std::max(FWidths[0], DisplayWidth(row.Bytes));
+  FWidths[1] = std::max(FWidths[1], DisplayWidth(row.Item));
+  FWidths[2] = std::max(FWidths[2], DisplayWidth(row.ReadAs));
+}
+
+void TExplainTable::Write(const TRow& row) {
+  const std::string* cells[] = {&row.Bytes, &row.Item, &row.ReadAs};
+  std::string line;
+  for (size_t i = 0; i < 3; ++i) line += *cells[i] + std::string(FWidths[i] - DisplayWidth(*cells[i]) + 2, ' ');
+  line += row.Values;
+  line.erase(line.find_last_not_of(' ') + 1);
+  FOut->Line(line);
+}
+
+void TExplainTable::Item(const TReportedItem& item) {
+  ++FItems;
+  if (FOut)
+    Write(RowOf(item));
+  else
+    Measure(RowOf(item));
+}
+
+void TExplainTable::Note(const TReadingNote& note) {
+  ++FNotes;
+  if (FOut) FOut->Line(std::string(FWidths[0] + 2, ' ') + "note: " + note.Sentence);
+}
+
+void TExplainTable::StartWriting(TLineSink& out, const TReadingFailure* failure) {
+  if (failure) {
+    const TByteSpan span = failure->ItemSpan;
+    Measure({ByteRange(span), EscapedWithin(FList.substr(span.Begin, span.End - span.Begin), kWidest), "(fails)", ""});
+  }
+  FOut = &out;
+  FItems = FNotes = 0;
+  Write({"BYTES", "ITEM", "READ AS", "VALUES"});
+}
+
+void TExplainTable::Finish(int64_t values, const TReadingFailure* failure) {
+  const std::string notes = std::to_string(FNotes) + (FNotes == 1 ? " note" : " notes");
+  if (failure) {
+    const TByteSpan span = failure->ItemSpan;
+    Write({ByteRange(span), EscapedWithin(FList.substr(span.Begin, span.End - span.Begin), kWidest), "(fails)", ""});
+    FOut->Line(std::to_string(FItems) + (FItems == 1 ? " item" : " items") + " read, then item " +
+               std::to_string(FItems + 1) + " failed; " + notes);
+  } else {
+    FOut->Line(std::to_string(FItems) + (FItems == 1 ? " item; " : " items; ") + "the list holds " +
+               std::to_string(values) + (values == 1 ? " value; " : " values; ") + notes);
+  }
+}
+
+}  // namespace mirdal::people

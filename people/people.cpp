@@ -1,0 +1,596 @@
+// SPDX-License-Identifier: MIT
+// The layer for people: every list a person gives goes through one call,
+// which reads it as people write it, says what the lenient reading did with
+// it, places a failure, and runs the operation on the core.
+#include "mirdal_people.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "exports/split_operands.h"
+#include "mirdal_errors.hpp"
+#include "people/display.h"
+#include "people/explain.h"
+#include "people/people_text.h"
+#include "ranges/int_list.h"
+#include "ranges/operation.h"
+#include "ranges/out_of_order.h"
+#include "ranges/range_writer.h"
+#include "ranges/reading_report.h"
+
+namespace mirdal::people {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct TPersonFailure {
+  int Kind = MIRDAL_PEOPLE_FAILED_CALL;
+  bool Placed = false;
+  mirdal_people_place Place{};
+  std::string Message;
+  std::string Sentence;
+  std::string Item;
+};
+
+// A failure leaves the call's steps as this, and the call ends with it.
+struct TFailed {
+  TPersonFailure Failure;
+};
+
+TFailed CallFailure(std::string message) {
+  TPersonFailure f;
+  f.Kind = MIRDAL_PEOPLE_FAILED_CALL;
+  f.Message = std::move(message);
+  return {std::move(f)};
+}
+
+TFailed Stopped() {
+  TPersonFailure f;
+  f.Kind = MIRDAL_PEOPLE_FAILED_STOPPED;
+  f.Message = "stopped by the caller";
+  return {std::move(f)};
+}
+
+mirdal_people_note_kind KindOf(TNoteKind kind) {
+  switch (kind) {
+    case TNoteKind::JoinedDigits:
+      return MIRDAL_PEOPLE_JOINED_DIGITS;
+    case TNoteKind::EmptyRange:
+      return MIRDAL_PEOPLE_EMPTY_RANGE;
+    case TNoteKind::SeveralDashes:
+      return MIRDAL_PEOPLE_SEVERAL_DASHES;
+    case TNoteKind::IgnoredBytes:
+      break;
+  }
+  return MIRDAL_PEOPLE_IGNORED_BYTES;
+}
+
+// The result's text through the caller's write, a block at a time.
+class TOutput final : public TTextSink, public TLineSink {
+ public:
+  explicit TOutput(const mirdal_people_call& call) : FCall(call) {}
+  void Take(const char* text, size_t length) override { Put(std::string_view(text, length)); }
+  void Put(std::string_view bytes) {
+    if (bytes.size() > sizeof FBlock - FUsed) Flush();
+    if (bytes.size() > sizeof FBlock) {
+      Hand(bytes);
+      return;
+    }
+    std::memcpy(FBlock + FUsed, bytes.data(), bytes.size());
+    FUsed += bytes.size();
+  }
+  void Line(std::string_view bytes) override {
+    Put(bytes);
+    Put("\n");
+  }
+  void Flush() {
+    Hand(std::string_view(FBlock, FUsed));
+    FUsed = 0;
+  }
+
+ private:
+  void Hand(std::string_view bytes) {
+    if (bytes.empty() || !FCall.write) return;
+    if (FCall.write(FCall.context, bytes.data(), bytes.size()) == 0) throw Stopped();
+  }
+  const mirdal_people_call& FCall;
+  char FBlock[1 << 16];
+  size_t FUsed = 0;
+};
+
+// One list as the call reads it: its bytes as given, where they lie in the
+// text the places count in (for the lists of one operand text, inside it),
+// and the text the library reads.
+struct TListText {
+  size_t Number = 0;             // from 1
+  std::string_view Given;        // the bytes the places count in
+  size_t Base = 0;               // where the list begins in Given
+  std::string_view Read;         // what the library reads (a piece of Given, or People.Text)
+  TPeopleText People;            // when read as people write lists
+  std::optional<TPersonFailure> Failure;
+  std::optional<TReadingFailure> Reading;  // the report's failure, when the library's
+};
+
+class TCall {
+ public:
+  explicit TCall(mirdal_people_call& call) : FCall(call), FOut(call) {}
+
+  void Run();
+
+ private:
+  friend class TListReader;
+
+  bool Strict() const { return (FCall.flags & MIRDAL_PEOPLE_STRICT) != 0; }
+  bool Sorted() const { return (FCall.flags & MIRDAL_PEOPLE_SORT) != 0; }
+  std::string_view ListAt(size_t i) const {
+    const mirdal_people_list& l = FCall.lists[i];
+    return l.text ? std::string_view(l.text, l.size) : std::string_view();
+  }
+
+  mirdal_people_place PlaceOf(const TListText& list, TByteSpan span);
+  void Note(const TListText& list, int kind, TByteSpan span, const std::string& sentence, std::string_view item);
+  void ReadLists();
+  void ReadOneText();
+  void ReadFor(TListText& list, TReadingSink* rows);
+  void FailOnReading(const std::vector<size_t>& order);
+  TIntList Parsed(const TListText& list) const;
+  TIntList AllAsOne() const;
+  void WriteRuns(const TRuns& runs);
+  void SetOperation();
+  void Contains();
+  void Expand(const TIntList& list);
+  void Explain();
+  void Format();
+
+  mirdal_people_call& FCall;
+  TOutput FOut;
+  std::vector<TListText> FLists;
+  std::optional<TLineCounter> FCounter;
+  const TListText* FCounted = nullptr;
+  bool FDeliver = true;  // notes go to the caller (not on explain's second pass)
+  std::optional<TPersonFailure> FFirstNote;
+};
+
+mirdal_people_place TCall::PlaceOf(const TListText& list, TByteSpan span) {
+  if (FCounted != &list || !FCounter) {
+    FCounter.emplace(list.Given);
+    FCounted = &list;
+  }
+  mirdal_people_place place{};
+  place.list = list.Number;
+  place.begin = list.Base + span.Begin;
+  place.end = list.Base + std::max(span.End, span.Begin + 1);
+  if (place.end > list.Given.size()) place.end = std::max(list.Given.size(), place.begin);
+  const TLineCounter::TLineColumn at = FCounter->At(place.begin);
+  place.line = at.Line;
+  place.column = at.Column;
+  return place;
+}
+
+void TCall::Note(const TListText& list, int kind, TByteSpan span, const std::string& sentence,
+                 std::string_view item) {
+  if (!FDeliver) return;
+  ++FCall.notes;
+  const mirdal_people_place place = PlaceOf(list, span);
+  if (Strict() && !FFirstNote) {
+    TPersonFailure f;
+    f.Kind = MIRDAL_PEOPLE_FAILED_NOTE;
+    f.Placed = true;
+    f.Place = place;
+    f.Message = sentence;
+    f.Sentence = sentence;
+    f.Item = std::string(item);
+    FFirstNote = std::move(f);
+  }
+  if (!FCall.note) return;
+  mirdal_people_note note{};
+  note.kind = kind;
+  note.place = place;
+  note.sentence = sentence.data();
+  note.sentence_size = sentence.size();
+  note.item = item.data();
+  note.item_size = item.size();
+  if (FCall.note(FCall.context, &note) == 0) throw Stopped();
+}
+
+// Reads one list for its notes (and, for explain, its rows): the report's
+// notes in a person's words, and the notes of the layer's own.
+class TListReader final : public TReadingSink {
+ public:
+  TListReader(TCall& call, TListText& list, TReadingSink* rows) : FCall(call), FList(list), FRows(rows) {}
+  void Item(const TReportedItem& item) override {
+    if (FRows) FRows->Item(item);
+    ZerosOnly(item);
+  }
+  void Note(const TReadingNote& note) override {
+    Emit(KindOf(note.Kind), note.Span, Escaped(note.Sentence, TNonAscii::CodePoint), note.Item);
+  }
+
+ private:
+  void Emit(int kind, TByteSpan span, const std::string& sentence, std::string_view item) {
+    if (FRows) FRows->Note(TReadingNote{TNoteKind::IgnoredBytes, span, std::string(), sentence});
+    FCall.Note(FList, kind, span, sentence, item);
+  }
+  // "1,000" is 1 and 0 to the library: a comma that groups digits in
+  // people's numbers ends an item here.
+  void ZerosOnly(const TReportedItem& item) {
+    const std::string_view given = FList.Given;
+    const size_t begin = FList.Base + item.Span.Begin, end = FList.Base + item.Span.End;
+    if (!item.Names || item.First != 0 || item.Last != 0 || end - begin < 2 || begin < FList.Base + 2) return;
+    const std::string_view zeros = given.substr(begin, end - begin);
+    if (zeros.find_first_not_of('0') != std::string_view::npos) return;
+    if (given[begin - 1] != ',' || !IsDigit(given[begin - 2])) return;
+    size_t before = begin - 2;
+    while (before > FList.Base && IsDigit(given[before - 1])) --before;
+    const std::string_view grouped = given.substr(before, end - before);
+    Emit(MIRDAL_PEOPLE_ZEROS_ONLY, item.Span,
+         "'" + std::string(grouped) + "' is two values, " + std::string(given.substr(before, begin - 1 - before)) +
+             " and 0: ',' separates items and groups no digits (a thousand is written 1000)",
+         zeros);
+  }
+
+  TCall& FCall;
+  TListText& FList;
+  TReadingSink* FRows;
+};
+
+void TCall::ReadFor(TListText& list, TReadingSink* rows) {
+  if (list.People.Utf16 && FDeliver)
+    Note(list, MIRDAL_PEOPLE_UTF16, {0, list.Given.size()},
+         "the list is UTF-16 text, read byte by byte with its NUL bytes skipped (convert it to UTF-8, "
+         "e.g. with iconv -f UTF-16 -t UTF-8)",
+         {});
+  if (list.People.Nul) {
+    TPersonFailure f;
+    f.Kind = MIRDAL_PEOPLE_FAILED_NUL;
+    f.Placed = true;
+    f.Place = PlaceOf(list, {*list.People.Nul, *list.People.Nul + 1});
+    f.Message = "a NUL byte in a list";
+    f.Sentence = "a NUL byte: a list is text, and text holds none (is this a binary file?)";
+    list.Failure = std::move(f);
+    return;
+  }
+  TListReader reader(*this, list, rows);
+  const std::optional<TReadingFailure> failure = ReportReading(list.Read, reader);
+  if (!failure) return;
+  list.Reading = failure;
+  TPersonFailure f;
+  f.Kind = MIRDAL_PEOPLE_FAILED_CONVERT;
+  f.Placed = true;
+  f.Place = PlaceOf(list, {failure->Offset, failure->Offset + 1});
+  f.Message = failure->Message;
+  f.Sentence = Escaped(failure->Sentence, TNonAscii::CodePoint);
+  f.Item = failure->Item;
+  list.Failure = std::move(f);
+}
+
+void TCall::ReadLists() {
+  FLists.resize(FCall.list_count);
+  for (size_t i = 0; i < FLists.size(); ++i) {
+    TListText& list = FLists[i];
+    list.Number = i + 1;
+    list.Given = ListAt(i);
+    list.People = ForPeople(list.Given);
+    list.Read = list.People.Text;
+  }
+}
+
+// The one-text form: the text divided and read as the library does.
+void TCall::ReadOneText() {
+  if (FCall.list_count != 1) throw CallFailure("the one-text form takes one text");
+  const std::string_view given = ListAt(0);
+  TListText whole;
+  whole.Number = 0;
+  whole.Given = given;
+  // The library reads its text up to the first NUL.
+  const std::string_view seen = given.substr(0, std::min(given.find('\0'), given.size()));
+  if (seen.size() < given.size())
+    Note(whole, MIRDAL_PEOPLE_NUL_ENDS_TEXT, {seen.size(), given.size()},
+         "a NUL byte ends the text; the " + std::to_string(given.size() - seen.size()) +
+             " bytes from it on are ignored",
+         {});
+  const TOperands pieces = SplitOperands(seen);
+  if (pieces.Count < 2) {
+    TPersonFailure f;
+    f.Kind = MIRDAL_PEOPLE_FAILED_LIST_INDEX;
+    f.Message = EStringListError(pieces.Count).what();
+    f.Sentence = "expected two lists: separate them with '|' or a line break";
+    throw TFailed{std::move(f)};
+  }
+  FLists.resize(2);
+  for (size_t i = 0; i < 2; ++i) {
+    TListText& list = FLists[i];
+    list.Number = i + 1;
+    list.Given = given;
+    list.Base = static_cast<size_t>(pieces.Pieces[i].data() - seen.data());
+    list.Read = pieces.Pieces[i];
+    ReadFor(list, nullptr);
+  }
+  // The pieces after the first two, which the library never reads: how
+  // many, the bytes they cover, and whether line breaks alone divide them.
+  size_t count = 0, first = 0, last = 0;
+  bool lines = true;
+  size_t next = FLists[1].Base + FLists[1].Read.size();
+  while (next < seen.size()) {
+    if (seen[next] == '|') lines = false;
+    ++next;
+    const std::string_view rest = seen.substr(next);
+    const TOperands more = SplitOperands(rest);
+    if (more.Count == 0) break;
+    const size_t begin = next + static_cast<size_t>(more.Pieces[0].data() - rest.data());
+    if (count == 0) first = begin;
+    last = begin + more.Pieces[0].size();
+    ++count;
+    next = last;
+  }
+  if (count > 0)
+    Note(whole, MIRDAL_PEOPLE_MORE_LISTS, {first, last},
+         std::to_string(count) + " more " + (lines ? "line" : "list") + (count == 1 ? "" : "s") +
+             " ignored: a text holds two lists (a list of one value a line is given as a list of its own)",
+         {});
+}
+
+// The library reads the lists of an operation in this order, so the failure
+// it reports is that of the first of them that fails: missing reads its
+// second list first.
+void TCall::FailOnReading(const std::vector<size_t>& order) {
+  for (const size_t i : order)
+    if (FLists[i].Failure) throw TFailed{*FLists[i].Failure};
+  if (FFirstNote) throw TFailed{*FFirstNote};
+}
+
+TIntList TCall::Parsed(const TListText& list) const {
+  TIntList parsed;
+  parsed.ParseRanges(list.Read);
+  return parsed;
+}
+
+// Several lists of a command on one list: read one after the other, as one.
+TIntList TCall::AllAsOne() const {
+  if (FLists.empty()) return TIntList();
+  TIntList all = Parsed(FLists[0]);
+  for (size_t i = 1; i < FLists.size(); ++i) all = all.Union(Parsed(FLists[i]));
+  return all;
+}
+
+void TCall::WriteRuns(const TRuns& runs) {
+  TRunTextWriter writer(FOut);
+  writer.Put(runs.data(), runs.data() + runs.size());
+  writer.Finish();
+}
+
+void TCall::SetOperation() {
+  const int op = FCall.operation;
+  const bool oneText = (FCall.flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
+  const bool many = op == MIRDAL_PEOPLE_UNION || op == MIRDAL_PEOPLE_INTERSECT;
+  if (oneText) {
+    ReadOneText();
+  } else {
+    if (many ? FCall.list_count < 1 : FCall.list_count != 2)
+      throw CallFailure(many ? "union and intersect take one list or more" : "exclude and missing take two lists");
+    ReadLists();
+    for (TListText& list : FLists) ReadFor(list, nullptr);
+  }
+  std::vector<size_t> order;
+  if (op == MIRDAL_PEOPLE_MISSING) order = {1, 0};
+  for (size_t i = 0; i < FLists.size(); ++i)
+    if (op != MIRDAL_PEOPLE_MISSING) order.push_back(i);
+  FailOnReading(order);
+
+  if (FLists.size() == 2) {
+    const TOperation operations[] = {TOperation::Union, TOperation::Intersect, TOperation::Exclude,
+                                     TOperation::Missing};
+    TRunTextWriter writer(FOut);
+    RunOnTexts(operations[op - MIRDAL_PEOPLE_UNION], FLists[0].Read, FLists[1].Read, writer);
+    writer.Finish();
+    return;
+  }
+  TIntList result = Parsed(FLists[0]);
+  for (size_t i = 1; i < FLists.size(); ++i)
+    result = op == MIRDAL_PEOPLE_UNION ? result.Union(Parsed(FLists[i])) : result.Intersection(Parsed(FLists[i]));
+  WriteRuns(result.Runs());
+}
+
+// The number of values a sink is given, and nothing else kept.
+struct TCountingSink final : TRunSink {
+  int64_t Count = 0;
+  void Put(const TRun* begin, const TRun* end) override {
+    for (const TRun* r = begin; r != end; ++r) Count += int64_t{r->Last} - r->First + 1;
+  }
+};
+
+void TCall::Contains() {
+  if (FCall.list_count < 1) throw CallFailure("contains takes a list");
+  ReadLists();
+  for (TListText& list : FLists) ReadFor(list, nullptr);
+  std::vector<size_t> order;
+  for (size_t i = 0; i < FLists.size(); ++i) order.push_back(i);
+  FailOnReading(order);
+  const TIntList list = Parsed(FLists[0]);
+  bool holds = true;
+  for (size_t i = 0; holds && i < FCall.value_count; ++i) holds = list.Contains(FCall.values[i]);
+  for (size_t i = 1; holds && i < FLists.size(); ++i) {
+    TCountingSink outside;
+    Parsed(FLists[i]).Difference(list, outside);
+    holds = outside.Count == 0;
+  }
+  FCall.holds = holds ? 1 : 0;
+}
+
+void TCall::Expand(const TIntList& list) {
+  char digits[16];
+  for (const TRun& run : list.Runs()) {
+    for (int64_t v = run.First; v <= run.Last; ++v) {
+      char* const end = std::to_chars(digits, digits + sizeof digits - 1, v).ptr;
+      *end = '\n';
+      FOut.Put(std::string_view(digits, static_cast<size_t>(end + 1 - digits)));
+    }
+  }
+}
+
+void TCall::Explain() {
+  if (FCall.list_count != 1) throw CallFailure("explain takes one list");
+  ReadLists();
+  TListText& list = FLists[0];
+  // Two passes over the list, so that the table streams: the first finds
+  // the notes, the failure and how wide each column is, the second writes
+  // the rows as they come, holding none of them.
+  TExplainTable table(list.Given);
+  ReadFor(list, &table);
+  std::vector<size_t> order = {0};
+  if (FFirstNote && !list.Failure) FailOnReading(order);
+  int64_t values = 0;
+  if (!list.Failure) values = Parsed(list).Count();
+  const TReadingFailure* const failure = list.Reading ? &*list.Reading : nullptr;
+  table.StartWriting(FOut, failure);
+  FDeliver = false;
+  if (!list.People.Nul) {
+    TListReader reader(*this, list, &table);
+    ReportReading(list.Read, reader);
+  }
+  table.Finish(values, failure);
+  if (list.Failure) FailOnReading(order);
+}
+
+void TCall::Format() {
+  if (FCall.value_count % 2 != 0) throw CallFailure("format takes pairs of values");
+  TRuns ranges;
+  for (size_t i = 0; i < FCall.value_count; i += 2) {
+    const int32_t first = FCall.values[i], last = FCall.values[i + 1];
+    if (first < 0 || last < 0) throw CallFailure("a value below 0");
+    Append(ranges, first, last);
+  }
+  const TMembers members = AddOutOfOrder(std::move(ranges));
+  WriteRuns(Sorted() ? SortedIntervals(members.Runs) : members.Runs);
+}
+
+void TCall::Run() {
+  if (FCall.list_count > 0 && !FCall.lists) throw CallFailure("no lists");
+  if (FCall.value_count > 0 && !FCall.values) throw CallFailure("no values");
+  const bool oneText = (FCall.flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
+  switch (FCall.operation) {
+    case MIRDAL_PEOPLE_UNION:
+    case MIRDAL_PEOPLE_INTERSECT:
+    case MIRDAL_PEOPLE_EXCLUDE:
+    case MIRDAL_PEOPLE_MISSING:
+      SetOperation();
+      break;
+    case MIRDAL_PEOPLE_CONTAINS:
+      if (oneText) throw CallFailure("the one-text form is for the set operations");
+      Contains();
+      break;
+    case MIRDAL_PEOPLE_NORMALIZE:
+    case MIRDAL_PEOPLE_COUNT:
+    case MIRDAL_PEOPLE_EXPAND:
+    case MIRDAL_PEOPLE_PARSE: {
+      if (oneText) throw CallFailure("the one-text form is for the set operations");
+      ReadLists();
+      for (TListText& list : FLists) ReadFor(list, nullptr);
+      std::vector<size_t> order;
+      for (size_t i = 0; i < FLists.size(); ++i) order.push_back(i);
+      FailOnReading(order);
+      const TIntList all = AllAsOne();
+      if (FCall.operation == MIRDAL_PEOPLE_COUNT) {
+        FCall.count = all.Count();
+      } else if (FCall.operation == MIRDAL_PEOPLE_NORMALIZE) {
+        WriteRuns(Sorted() ? SortedIntervals(all.Runs()) : all.Runs());
+      } else if (FCall.operation == MIRDAL_PEOPLE_EXPAND) {
+        Expand(all);
+      } else if (FCall.runs) {
+        constexpr size_t kBatch = 512;
+        int32_t pairs[2 * kBatch];
+        const TRuns& runs = all.Runs();
+        for (size_t i = 0; i < runs.size(); i += kBatch) {
+          const size_t n = std::min(kBatch, runs.size() - i);
+          for (size_t j = 0; j < n; ++j) {
+            pairs[2 * j] = runs[i + j].First;
+            pairs[2 * j + 1] = runs[i + j].Last;
+          }
+          if (FCall.runs(FCall.context, pairs, n) == 0) throw Stopped();
+        }
+      }
+      break;
+    }
+    case MIRDAL_PEOPLE_EXPLAIN:
+      if (oneText) throw CallFailure("the one-text form is for the set operations");
+      Explain();
+      break;
+    case MIRDAL_PEOPLE_FORMAT:
+      Format();
+      break;
+    case MIRDAL_PEOPLE_ESCAPE:
+      if (FCall.list_count != 1) throw CallFailure("escape takes one text");
+      FOut.Put(Escaped(ListAt(0), (FCall.flags & MIRDAL_PEOPLE_CODE_POINTS) ? TNonAscii::CodePoint : TNonAscii::AsIs));
+      break;
+    default:
+      throw CallFailure("no such operation");
+  }
+  FOut.Flush();
+}
+
+void Deliver(mirdal_people_call& call, const TPersonFailure& f) {
+  if (!call.failure) return;
+  mirdal_people_failure failure{};
+  failure.kind = f.Kind;
+  failure.placed = f.Placed ? 1 : 0;
+  failure.place = f.Place;
+  failure.message = f.Message.c_str();
+  failure.message_size = f.Message.size();
+  failure.sentence = f.Sentence.c_str();
+  failure.sentence_size = f.Sentence.size();
+  failure.item = f.Item.c_str();
+  failure.item_size = f.Item.size();
+  call.failure(call.context, &failure);
+}
+
+constexpr char kOutOfMemory[] = "Out of memory";
+
+}  // namespace
+
+}  // namespace mirdal::people
+
+extern "C" MIRDAL_PEOPLE_API int mirdal_people_run(mirdal_people_call* call) {
+  using namespace mirdal::people;
+  if (!call || call->size < sizeof(mirdal_people_call)) return MIRDAL_PEOPLE_FAILED_CALL;
+  call->count = 0;
+  call->holds = 0;
+  call->notes = 0;
+  // The one place where failures of the layer change kind: memory running
+  // out (bad_alloc, or a request too large for a container) is the
+  // library's "Out of memory", whoever ran out, and is told with no
+  // allocation of its own.
+  try {
+    try {
+      TCall(*call).Run();
+      return MIRDAL_PEOPLE_OK;
+    } catch (const TFailed& failed) {
+      Deliver(*call, failed.Failure);
+      return failed.Failure.Kind;
+    }
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  if (call->failure) {
+    mirdal_people_failure failure{};
+    failure.kind = MIRDAL_PEOPLE_FAILED_MEMORY;
+    failure.message = kOutOfMemory;
+    failure.message_size = sizeof kOutOfMemory - 1;
+    failure.sentence = "";
+    failure.item = "";
+    call->failure(call->context, &failure);
+  }
+  return MIRDAL_PEOPLE_FAILED_MEMORY;
+}
+
+extern "C" MIRDAL_PEOPLE_API size_t mirdal_people_width(const char* text, size_t size) {
+  return text ? mirdal::people::DisplayWidth(std::string_view(text, size)) : 0;
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "people/people_text.h"
+
+#include <algorithm>
+
+namespace mirdal::people {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsQuote(char c) { return c == '\'' || c == '"'; }
+
+// UTF-16 by its byte-order mark, or text of ASCII characters in UTF-16
+// without one: of its first 32 units, every one has one byte NUL, on the
+// same side, and the other not.
+bool LooksUtf16(std::string_view text) {
+  if (text.size() >= 2) {
+    const auto a = static_cast<unsigned char>(text[0]), b = static_cast<unsigned char>(text[1]);
+    if ((a == 0xff && b == 0xfe) || (a == 0xfe && b == 0xff)) return true;
+  }
+  // Without the mark, two units at least, and whole ones.
+  if (text.size() < 4 || text.size() % 2 != 0) return false;
+  const size_t units = std::min<size_t>(text.size() / 2, 32);
+  const size_t nulSide = text[0] == '\0' ? 0 : 1;
+  for (size_t u = 0; u < units; ++u)
+    if (text[2 * u + nulSide] != '\0' || text[2 * u + 1 - nulSide] == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+TPeopleText ForPeople(std::string_view list) {
+  TPeopleText people;
+  std::string& t = people.Text;
+  t.assign(list.data(), list.size());
+  const size_t n = t.size();
+  people.Utf16 = LooksUtf16(list);
+  if (people.Utf16) {
+    if (n >= 2 && static_cast<unsigned char>(t[0]) >= 0xfe) t[0] = t[1] = ' ';
+    for (char& c : t)
+      if (c == '\0') c = ' ';
+  } else {
+    if (list.substr(0, 3) == "\xef\xbb\xbf") t[0] = t[1] = t[2] = ' ';
+    const size_t nul = list.find('\0');
+    if (nul != std::string_view::npos) people.Nul = nul;
+  }
+  // Line breaks separate items. A CR before an LF becomes a space, so that
+  // the pair is one break and no empty item lies between its two bytes.
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] == '\n') {
+      t[i] = '/';
+    } else if (t[i] == '\r') {
+      size_t next = i + 1;
+      while (next < n && t[next] == ' ' && people.Utf16 && next < i + 2) ++next;
+      t[i] = next < n && t[next] == '\n' ? ' ' : '/';
+    }
+  }
+  // White space between two numbers separates them, as people write
+  // "1 2 3"; beside "-" or a separator it is layout, and quotes are layout
+  // wherever they stand. The first blank of the stretch becomes the "/".
+  for (size_t i = 0; i < n;) {
+    if (!IsBlank(t[i]) && !IsQuote(t[i])) {
+      ++i;
+      continue;
+    }
+    const size_t begin = i;
+    size_t firstBlank = n;
+    for (; i < n && (IsBlank(t[i]) || IsQuote(t[i])); ++i)
+      if (firstBlank == n && IsBlank(t[i])) firstBlank = i;
+    if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
+  }
+  return people;
+}
+
+TLineCounter::TLineColumn TLineCounter::At(size_t offset) {
+  if (offset < FOffset) *this = TLineCounter(FText);
+  if (offset > FText.size()) offset = FText.size();
+  for (; FOffset < offset; ++FOffset) {
+    const char c = FText[FOffset];
+    if (c == '\n' || (c == '\r' && (FOffset + 1 == FText.size() || FText[FOffset + 1] != '\n'))) {
+      ++FLine;
+      FColumn = 1;
+    } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xc0) != 0x80) {
+      ++FColumn;
+    }
+  }
+  return {FLine, FColumn};
+}
+
+}  // namespace mirdal::people
