@@ -304,8 +304,10 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
         where, offset = given.where(number, place)
         raise ReadingError("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
                            _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
-    if kind != _native.OK:
+    if kind != _native.OK and strict:
         _raise(kind, failure, located)
+    # The notes first, then the failure, as the layer gives them: a note on
+    # the first list says something of its own beside the second's failure.
     for note_kind, place, sentence, item in notes:
         given, number = located(place)
         where, offset = given.where(number, place)
@@ -317,6 +319,8 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
         warnings.warn(ReadingWarning("%d more note%s like these; explain() gives them all"
                                      % (more, "" if more == 1 else "s"), kind="more_notes"),
                       stacklevel=_stacklevel())
+    if kind != _native.OK:
+        _raise(kind, failure, located)
     return result
 
 
@@ -446,25 +450,34 @@ def count(ranges: RangeList, *, strict: bool = False) -> int:
     return result
 
 
-def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *, strict: bool = False) -> bool:
-    """Whether value is a member of the list, or, for a list, whether each
-    of its values is: ``contains("1-5,8", 8)`` and ``contains("1-10",
-    "3-4")`` are True. An empty list is held by every list."""
-    if not isinstance(value, SupportsIndex):
-        # Numbered as an operation's lists are.
-        lists = _lists(ranges, [value])
-        result = _call(_native.CONTAINS, 0, lists, lists, strict=strict)
-        assert isinstance(result, bool)
-        return result
-    if isinstance(value, bool):
-        raise TypeError("value must be an int, not bool")
-    number = operator.index(value)
-    given = _list("ranges", ranges, None)
-    # A number that no list can hold is no member; the list is read all the
-    # same, for its warnings and failures.
-    inside = 0 <= number <= _native.HIGHEST
-    probe = array("i", [number] if inside else []).tobytes()
-    result = _call(_native.CONTAINS, 0, [given], [given], probe, strict)
+def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: Union[SupportsIndex, RangeList],
+             strict: bool = False) -> bool:
+    """Whether the list holds every value given, and every value of each
+    list given: ``contains("1-5,8", 8)``, ``contains("1-10", "3-4")`` and
+    ``contains("1-10", 2, [3, 4], "7")`` are True. An empty list is held by
+    every list. Lists other than ranges are numbered 2, 3... in messages,
+    in the order given."""
+    numbers = array("i")
+    others = []
+    inside = True
+    for given in (value, *more):
+        if not isinstance(given, SupportsIndex):
+            others.append(given)
+            continue
+        if isinstance(given, bool):
+            raise TypeError("value must be an int, not bool")
+        number = operator.index(given)
+        # A number that no list can hold is no member; the lists are read
+        # all the same, for their warnings and failures.
+        if 0 <= number <= _native.HIGHEST:
+            numbers.append(number)
+        else:
+            inside = False
+    if others:
+        lists = _lists(ranges, others)
+    else:
+        lists = [_list("ranges", ranges, None)]
+    result = _call(_native.CONTAINS, 0, lists, lists, numbers.tobytes(), strict)
     return bool(result) and inside
 
 

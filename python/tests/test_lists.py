@@ -180,6 +180,10 @@ def test_one_text_form_warns_of_lists_it_ignores():
     (lambda: mirdal.contains("1\n2\n3\n", "3\n2"), True),
     (lambda: mirdal.contains([(1, 3)], ""), True),
     (lambda: mirdal.contains("", "0"), False),
+    # Several values and lists: every one held.
+    (lambda: mirdal.contains("1-10", 2, [3, 4], "7"), True),
+    (lambda: mirdal.contains("1-10", 2, "11"), False),
+    (lambda: mirdal.contains("1-10", 2 ** 40, "3"), False),
     (lambda: list(mirdal.expand("3,1-2")), [3, 1, 2]),
     (lambda: list(mirdal.expand("2147483645-2147483647")), [2147483645, 2147483646, 2147483647]),
     (lambda: list(mirdal.expand("")), []),
@@ -536,6 +540,8 @@ sorted_text: str = mirdal.normalize("3,1", sort=True)
 number: int = mirdal.count(range(10))
 member: bool = mirdal.contains("1-5", 3)
 held: bool = mirdal.contains("1-5", [(2, 3), 4])
+every: bool = mirdal.contains("1-10", 2, [3, 4], "7")
+three: str = mirdal.union("1", "2", [3])
 pairs: str = mirdal.union([(1, 2), 5, range(7, 9)], "1")
 explained: mirdal.ReadingReport = mirdal.explain([(1, 2)])
 values: Iterator[int] = mirdal.expand("1-3")
