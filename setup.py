@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The native part of the Python package, compiled from the library's sources.
 
-Every .cpp of ranges/ and exports/ except the tests goes in, so that files
+Every .cpp of ranges/, exports/ and people/ (the layer for people, which the
+module calls) except the tests goes in, so that files
 renamed or added there need nothing here; platform/ gives the files of the
 platform; tool/ the command-line tool, which python -m mirdal runs. The version is the project's, read from CMakeLists.txt.
 """
@@ -29,7 +30,7 @@ def project_version():
 
 def library_sources():
     sources = []
-    for folder in ("ranges", "exports"):
+    for folder in ("ranges", "exports", "people"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not path.endswith("_test.cpp"))
     # The tool's, for python -m mirdal: all but its main, which _tool.cpp
@@ -70,11 +71,11 @@ class BuildWithVersionHeader(build_ext):
 
 native = Pybind11Extension(
     "mirdal._native",
-    ["python/mirdal/_native.cpp", "python/mirdal/_tool.cpp"] + library_sources(),
+    sorted(glob.glob(os.path.join("python", "mirdal", "*.cpp"))) + library_sources(),
     include_dirs=[".", "include"],
     # The library's functions are linked into the module as into a program
     # that uses the static library: nothing of them is exported from it.
-    define_macros=[("MIRDAL_STATIC", "1")],
+    define_macros=[("MIRDAL_STATIC", "1"), ("MIRDAL_PEOPLE_STATIC", "1")],
     cxx_std=17,
 )
 

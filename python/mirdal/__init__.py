@@ -6,12 +6,13 @@ A range list names integers from 0 to 2147483647 as items separated by ","
 the order in which values first appear and holds no value twice.
 
 Each function takes a list as a ``str`` or as Python values: an iterable of
-ints, ``(first, last)`` pairs and ``range`` objects of step 1. In a ``str``
-given as a list, line breaks separate items as "," does, so a column of
-numbers read from a file is the list it looks like. The four operations also
-keep the library's own form, both lists in one text separated by "|" or a line
-break (``union("1-10|4-6")``); that text is divided and read exactly as the
-library does.
+ints, ``(first, last)`` pairs and ``range`` objects of step 1. A ``str`` is
+read as people write lists, as the tool reads them: line breaks and white
+space between two numbers separate items as "," does, so a column of numbers
+read from a file, or "1 2 3", is the list it looks like. The four operations
+also keep the library's own form, both lists in one text separated by "|" or
+a line break (``union("1-10|4-6")``); that text is divided and read exactly as
+the library does.
 
 The library's reader is lenient: it ignores every byte other than digits and
 separators, so "1..5" reads as 15. Wherever it reads a text otherwise than a
@@ -27,13 +28,13 @@ memory running out raises MemoryError. The interpreter's lock is released
 while a text is read or combined.
 """
 import operator
-from bisect import bisect_right
 import sys
 import warnings
 from array import array
+from bisect import bisect_right
 from itertools import chain
 from types import FrameType
-from typing import Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex, Tuple, Union
+from typing import Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex, Tuple, Union
 
 from . import _native
 
@@ -63,15 +64,18 @@ class Error(ValueError):
     """A failure of this package. ``list`` is the list at fault (1 or 2 for
     an operation, None for a function of one list or a failure of the whole
     text), ``offset`` where in it (a character index into the str given, or
-    the position of an element in a list of values), ``item`` the item's text
-    (None where there is none)."""
+    the position of an element in a list of values), ``line`` and
+    ``column`` the same place counted from 1 as editors count (None for a
+    list of values), ``item`` the item's text (None where there is none)."""
 
     def __init__(self, message: str, list: Optional[int] = None, offset: Optional[int] = None,
-                 item: Optional[str] = None) -> None:
+                 item: Optional[str] = None, line: Optional[int] = None, column: Optional[int] = None) -> None:
         super().__init__(message)
         self.list = list
         self.offset = offset
         self.item = item
+        self.line = line
+        self.column = column
 
     def __reduce__(self) -> Tuple[type, Tuple[object, ...], Dict[str, object]]:
         # Every attribute, the place and the notes beneath the message among
@@ -98,16 +102,18 @@ class ReadingError(Error):
     how; the message is the ReadingWarning's)."""
 
     def __init__(self, message: str, list: Optional[int] = None, offset: Optional[int] = None,
-                 item: Optional[str] = None, kind: str = "") -> None:
-        super().__init__(message, list, offset, item)
+                 item: Optional[str] = None, kind: str = "", line: Optional[int] = None,
+                 column: Optional[int] = None) -> None:
+        super().__init__(message, list, offset, item, line, column)
         self.kind = kind
 
 
 class ReadingWarning(ReadingError, UserWarning):
     """A list is not read as it is written, e.g. "1..5" reads as 15. Carries
-    ``list``, ``offset``, ``item`` and ``kind`` as ReadingError does, and is
-    one: where the warnings filters make it an exception (``-W error``), it
-    is caught as strict=True's failure is, by ``except mirdal.Error``."""
+    ``list``, ``offset``, ``line``, ``column``, ``item`` and ``kind`` as
+    ReadingError does, and is one: where the warnings filters make it an
+    exception (``-W error``), it is caught as strict=True's failure is, by
+    ``except mirdal.Error``."""
 
 
 class ReportedItem(NamedTuple):
@@ -121,15 +127,17 @@ class ReportedItem(NamedTuple):
 
 class ReadingNote(NamedTuple):
     """Where a text is read otherwise than a person would read it. kind is
-    "joined_digits", "empty_range", "several_dashes" or "ignored_bytes";
-    text[start:end] the characters concerned (the joined number, the ignored
-    characters, else the item); item the item's text; message a sentence for
-    a person."""
+    "joined_digits", "empty_range", "several_dashes", "ignored_bytes",
+    "zeros_only" or "utf16"; text[start:end] the characters concerned (the
+    joined number, the ignored characters, else the item), at line and
+    column; item the item's text; message a sentence for a person."""
     kind: str
     start: int
     end: int
     item: str
     message: str
+    line: int = 0
+    column: int = 0
 
 
 class ReadingFailure(NamedTuple):
@@ -153,32 +161,43 @@ class ReadingReport(NamedTuple):
     failure: Optional[ReadingFailure]
 
 
-# ---- Texts, offsets and failures --------------------------------------------
+# ---- Lists, places and failures ---------------------------------------------
 
-def _encode(name: str, value: object) -> bytes:
-    if not isinstance(value, str):
-        raise TypeError("%s must be str, not %s" % (name, type(value).__name__))
-    if "\0" in value:
-        # The library reads a text up to its first NUL; the rest would be
-        # dropped without a word.
-        raise Error("%s: embedded null character" % name, offset=value.index("\0"))
-    return value.encode("utf-8", "surrogateescape")
+_NOTE_KINDS = {
+    _native.JOINED_DIGITS: "joined_digits",
+    _native.EMPTY_RANGE: "empty_range",
+    _native.SEVERAL_DASHES: "several_dashes",
+    _native.IGNORED_BYTES: "ignored_bytes",
+    _native.ZEROS_ONLY: "zeros_only",
+    _native.UTF16: "utf16",
+    _native.MORE_LISTS: "ignored_lists",
+    _native.NUL_ENDS_TEXT: "nul_ends_text",
+}
+_FAULT_KINDS = ("", "no_number_before", "no_number_after", "too_large")
+
+_Place = Tuple[int, int, int, int, int]
 
 
-class _Text:
-    """A str as the library reads it (its UTF-8 bytes) and the way back from
-    byte offsets to character indexes."""
+def _decoded(data: bytes) -> str:
+    return data.decode("utf-8", "surrogateescape")
 
-    def __init__(self, text: str, data: bytes) -> None:
+
+class _List:
+    """A list as the layer is given it: its text (a str as given, or the text
+    that a list of values is written as), the number that messages give it
+    (None for a function of one list), and the way back from byte offsets to
+    character indexes."""
+
+    def __init__(self, text: str, number: Optional[int]) -> None:
         self.text = text
-        self.data = data
+        self.number = number
         self._starts: Optional["array[int]"] = None
+        self._lines: Optional[bool] = None
 
     def index(self, offset: int) -> int:
         """The index of the character that holds the byte at offset (or the
         length at the end)."""
-        if len(self.text) == len(self.data):
-            # Every character one byte: the offsets are the indexes.
+        if self.text.isascii():
             return offset
         if self._starts is None:
             starts = array("q")
@@ -198,35 +217,16 @@ class _Text:
         first = self.index(begin)
         return first, (first if end <= begin else self.index(end - 1) + 1)
 
-
-def _where(list: Optional[int], offset: Optional[int]) -> str:
-    parts = []
-    if list is not None:
-        parts.append("list %d" % list)
-    if offset is not None:
-        parts.append("offset %d" % offset)
-    return ", ".join(parts)
-
-
-def _decoded(data: bytes) -> str:
-    return data.decode("utf-8", "surrogateescape")
-
-
-def _raise_failure(kind: int, message: str, list: Optional[int] = None, offset: Optional[int] = None,
-                   item: Optional[str] = None, reason: Optional[str] = None) -> NoReturn:
-    error: Error
-    if kind == _native.ERROR_CONVERT:
-        error = ConvertError(message, list, offset, item)
-    elif kind == _native.ERROR_LIST_INDEX:
-        error = StringListError(message, list, offset, item)
-    elif kind == _native.ERROR_OUT_OF_MEMORY:
-        raise MemoryError(message)
-    else:
-        raise RuntimeError(message)
-    if reason is not None and hasattr(error, "add_note"):
-        # Shown under the traceback; the message itself stays the library's.
-        error.add_note("%s: %s" % (_where(list, offset), reason))
-    raise error
+    def where(self, number: Optional[int], place: _Place) -> Tuple[str, int]:
+        """How a message names the place (by line and column where the text
+        has several lines, else by offset) and its character index."""
+        _list, begin, _end, line, column = place
+        offset = self.index(begin)
+        if self._lines is None:
+            self._lines = "\n" in self.text or "\r" in self.text
+        parts = ["list %d" % number] if number is not None else []
+        parts.append("line %d, column %d" % (line, column) if self._lines else "offset %d" % offset)
+        return ", ".join(parts), offset
 
 
 def _stacklevel() -> int:
@@ -240,50 +240,9 @@ def _stacklevel() -> int:
     return level
 
 
-def _say(message: str, list: Optional[int], offset: Optional[int], item: Optional[str], kind: str,
-         strict: bool) -> None:
-    if strict:
-        raise ReadingError(message, list, offset, item, kind)
-    warnings.warn(ReadingWarning(message, list, offset, item, kind), stacklevel=_stacklevel())
-
-
-# ---- Reading a list -----------------------------------------------------------
-
-class _Reading(NamedTuple):
-    """One list as the package reads it: its bytes for the library (lines:
-    with line breaks that separate items) and, for a text, where reading
-    fails as its report found: (message, offset, item, reason) with the
-    list's number."""
-    data: bytes
-    lines: bool
-    list: Optional[int] = None
-    failure: Optional[Tuple[str, int, str, str]] = None
-
-
-def _check(data: bytes, lines: bool, text: _Text, list: Optional[int], strict: bool, base: int = 0) -> _Reading:
-    """Reads data, the list text at byte base of text, for its report: a
-    warning for each note, or ReadingError with strict."""
-    kind, message, _items, notes, note_count, failure = _native.report(data, lines, False, _WARNINGS_PER_LIST)
-    if kind != 0:
-        _raise_failure(kind, message)
-    for note_kind, begin, _end, item, sentence in notes:
-        offset = text.index(base + begin)
-        _say("%s: %s" % (_where(list, offset), _decoded(sentence)), list, offset, _decoded(item), note_kind, strict)
-    if note_count > len(notes):
-        more = note_count - len(notes)
-        _say("%s%d more note%s like these; explain() gives them all"
-             % ("list %d: " % list if list is not None else "", more, "" if more == 1 else "s"),
-             list, None, None, "more_notes", strict)
-    located = None
-    if failure is not None:
-        failed, _fault, offset, _item_begin, _item_end, item, reason = failure
-        located = (failed, text.index(base + offset), _decoded(item), _decoded(reason))
-    return _Reading(data, lines, list, located)
-
-
-def _list_problem(list: Optional[int], position: int, element: object, problem: int) -> Exception:
-    where = ("list %d, element %d" if list is not None else "element %d") % (
-        (list, position) if list is not None else (position,))
+def _list_problem(number: Optional[int], position: int, element: object, problem: int) -> Exception:
+    where = ("list %d, element %d" if number is not None else "element %d") % (
+        (number, position) if number is not None else (position,))
     if problem == _native.NOT_AN_ITEM:
         return TypeError("%s: %r is not an int, a (first, last) pair or a range" % (where, element))
     if problem == _native.PAIR_SIZE:
@@ -294,109 +253,159 @@ def _list_problem(list: Optional[int], position: int, element: object, problem: 
         reason = "the first value is above the last"
     else:
         reason = "only a range of step 1 is a run of a range list"
-    return ItemError("%s: %r: %s" % (where, element, reason), list, position, repr(element))
+    return ItemError("%s: %r: %s" % (where, element, reason), number, position, repr(element))
 
 
-def _read(name: str, value: object, list: Optional[int], strict: bool) -> _Reading:
-    """A list given on its own: a text (its line breaks separate items) or
-    values."""
-    if isinstance(value, (str, bytes, bytearray)):
-        data = _encode(name, value)
-        if not isinstance(value, str):
-            # _encode refuses all but str; a replacement that passes bytes
-            # through (as a test does, to leave the encoding out of what it
-            # measures) has them read as they are, with no report.
-            return _Reading(data, True, list)
-        return _check(data, True, _Text(value, data), list, strict)
+def _pairs(name: str, value: object, number: Optional[int]) -> bytes:
+    """A list given as values: its (first, last) pairs as native int32."""
     try:
         values = iter(value)  # type: ignore[call-overload]
     except TypeError:
         raise TypeError("%s must be a str or an iterable of ints, (first, last) pairs and ranges, not %s"
                         % (name, type(value).__name__)) from None
-    text, problem = _native.values_text(values)
+    pairs, problem = _native.value_pairs(values)
     if problem is not None:
-        raise _list_problem(list, *problem)
-    assert text is not None
-    return _Reading(text, False, list)
+        raise _list_problem(number, *problem)
+    assert pairs is not None
+    return pairs
 
 
-def _fail(kind: int, message: str, readings: Sequence[_Reading]) -> NoReturn:
-    """Raises the library's failure, located at the first of readings whose
-    report failed with the same message: the list the library read first."""
-    for reading in readings:
-        if reading.failure is not None and reading.failure[0] == message:
-            _message, offset, item, reason = reading.failure
-            _raise_failure(kind, message, reading.list, offset, item, reason)
-    _raise_failure(kind, message)
+def _list(name: str, value: object, number: Optional[int]) -> _List:
+    """A list given on its own: a text, or values written as one."""
+    if isinstance(value, str):
+        return _List(value, number)
+    if isinstance(value, (bytes, bytearray)):
+        raise TypeError("%s must be str, not %s" % (name, type(value).__name__))
+    written = _call(_native.FORMAT, 0, [], [], _pairs(name, value, number))
+    assert isinstance(written, str)
+    return _List(written, number)
+
+
+def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence[_List], values: bytes = b"",
+          strict: bool = False, one_text: bool = False) -> Union[None, str, int, bool, bytes]:
+    """One call of the layer on lists: its notes given as warnings (or, with
+    strict, the first raised), its failure raised, its result returned.
+    numbered: the lists in the order the layer numbers them."""
+    flags |= (_native.STRICT if strict else 0) | (_native.ONE_TEXT if one_text else 0)
+    kind, result, notes, note_count, failure = _native.call(
+        operation, flags, [given.text for given in lists], values, _WARNINGS_PER_LIST)
+
+    def located(place: _Place) -> Tuple[_List, Optional[int]]:
+        """The list whose text a place counts in, and the number that
+        messages give the list at fault."""
+        number = place[0]
+        if one_text:
+            return lists[0], (number or None)
+        return numbered[number - 1], numbered[number - 1].number
+
+    if kind == _native.FAILED_NOTE and notes:
+        note_kind, place, sentence, item = notes[0]
+        given, number = located(place)
+        where, offset = given.where(number, place)
+        raise ReadingError("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
+                           _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
+    if kind != _native.OK and strict:
+        _raise(kind, failure, located)
+    # The notes first, then the failure, as the layer gives them: a note on
+    # the first list says something of its own beside the second's failure.
+    for note_kind, place, sentence, item in notes:
+        given, number = located(place)
+        where, offset = given.where(number, place)
+        warnings.warn(ReadingWarning("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
+                                     _NOTE_KINDS.get(note_kind, ""), place[3], place[4]),
+                      stacklevel=_stacklevel())
+    if note_count > len(notes):
+        more = note_count - len(notes)
+        warnings.warn(ReadingWarning("%d more note%s like these; explain() gives them all"
+                                     % (more, "" if more == 1 else "s"), kind="more_notes"),
+                      stacklevel=_stacklevel())
+    if kind != _native.OK:
+        _raise(kind, failure, located)
+    return result
+
+
+def _raise(kind: int, failure: Optional[Tuple[int, bool, _Place, str, str, bytes]],
+           located: Callable[[_Place], Tuple[_List, Optional[int]]]) -> NoReturn:
+    if kind == _native.FAILED_MEMORY or failure is None:
+        raise MemoryError("Out of memory") if kind == _native.FAILED_MEMORY else RuntimeError("failed: %d" % kind)
+    _kind, placed, place, message, sentence, item = failure
+    error: Exception
+    number = offset = line = column = None
+    where = ""
+    if placed:
+        given, number = located(place)
+        where, offset = given.where(number, place)
+        line, column = place[3], place[4]
+    text = _decoded(item) if item else None
+    if kind == _native.FAILED_CONVERT:
+        error = ConvertError(message, number, offset, text, line, column)
+    elif kind == _native.FAILED_LIST_INDEX:
+        error = StringListError(message)
+    elif kind == _native.FAILED_NUL:
+        error = Error(message, number, offset, text, line, column)
+    else:
+        # The package never makes a call that the layer refuses.
+        raise RuntimeError(message)
+    if sentence and hasattr(error, "add_note"):
+        # Shown under the traceback; the message itself stays the library's.
+        error.add_note("%s: %s" % (where, sentence) if where else sentence)
+    raise error
+
+
+def _lists(first: object, others: Sequence[object]) -> List[_List]:
+    names = ["first", "second"] + ["list %d" % n for n in range(3, len(others) + 2)]
+    return [_list(name, value, number) for number, (name, value) in enumerate(zip(names, [first, *others]), 1)]
 
 
 # ---- The operations ---------------------------------------------------------------
 
-def _one_text(name: str, value: object, strict: bool) -> Tuple[bytes, List[_Reading]]:
-    """The library's own form: both lists in one text, divided as the library
-    divides it, each piece checked where it lies in the text."""
-    data = _encode(name, value)
-    if not isinstance(value, str):
-        # bytes passed through by a replacement of _encode, as in _read.
-        return data, []
-    text = _Text(value, data)
-    count, spans = _native.pieces(data)
-    readings = [_check(data[begin:end], False, text, number, strict, begin)
-                for number, (begin, end) in enumerate(spans[:2], 1)]
-    if count > 2:
-        # The most common cause: one list of a value a line, given alone.
-        offset = text.index(spans[2][0])
-        _say("%s: %d more list%s ignored: an operation reads the first two of the text's %d, divided at '|' "
-             "and line breaks" % (_where(None, offset), count - 2, "" if count == 3 else "s", count),
-             None, offset, None, "ignored_lists", strict)
-    return data, readings
-
-
-def _operate(operation: int, first: RangeList, second: Optional[RangeList], strict: bool) -> str:
-    if second is None:
-        if not isinstance(first, (str, bytes, bytearray)):
+def _operate(operation: int, first: RangeList, others: Sequence[Optional[RangeList]], strict: bool) -> str:
+    if not others or (len(others) == 1 and others[0] is None):
+        if not isinstance(first, str):
+            if isinstance(first, (bytes, bytearray)):
+                raise TypeError("first must be str, not %s" % type(first).__name__)
             raise TypeError("a list of values needs a second list; one argument is the text 'A|B'")
-        data, readings = _one_text("first", first, strict)
-        kind, result = _native.run(operation, data, None)
+        one = _List(first, None)
+        result = _call(operation, 0, [one], [one], strict=strict, one_text=True)
     else:
-        one = _read("first", first, 1, strict)
-        two = _read("second", second, 2, strict)
-        readings = [one, two]
-        kind, result = _native.run(operation, one.data, two.data)
-    if kind != 0:
-        # missing reads the second list first: its failure is the one reported.
-        _fail(kind, result, readings[::-1] if operation == 3 else readings)
+        lists = _lists(first, others)
+        result = _call(operation, 0, lists, lists, strict=strict)
+    assert isinstance(result, str)
     return result
 
 
-def union(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
-    """Values of the first list, then those of the second that it lacks:
-    ``union("5-7", [1, 2, 3])`` is "5-7,1-3"."""
-    return _operate(0, first, second, strict)
+def union(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False) -> str:
+    """Values of the first list, then those of each next one that the lists
+    before lack: ``union("5-7", [1, 2, 3])`` is "5-7,1-3", ``union("1", "2",
+    "3")`` "1-3"."""
+    return _operate(_native.UNION, first, (second, *more) if second is not None or more else (), strict)
 
 
-def intersect(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
-    """Values of the first list that the second also names."""
-    return _operate(1, first, second, strict)
+def intersect(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False) -> str:
+    """Values of the first list that every other list also names."""
+    return _operate(_native.INTERSECT, first, (second, *more) if second is not None or more else (), strict)
 
 
 def exclude(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
     """Values of the first list that the second does not name."""
-    return _operate(2, first, second, strict)
+    return _operate(_native.EXCLUDE, first, (second,) if second is not None else (), strict)
 
 
 def missing(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
     """Values of the second list that the first does not name."""
-    return _operate(3, first, second, strict)
+    return _operate(_native.MISSING, first, (second,) if second is not None else (), strict)
 
 
 # ---- Functions of one list --------------------------------------------------------
 
+def _one(operation: int, ranges: RangeList, strict: bool, flags: int = 0) -> Union[None, str, int, bool, bytes]:
+    given = _list("ranges", ranges, None)
+    return _call(operation, flags, [given], [given], strict=strict)
+
+
 def _runs(ranges: RangeList, strict: bool) -> "array[int]":
-    reading = _read("ranges", ranges, None, strict)
-    kind, message, packed = _native.runs(reading.data, reading.lines)
-    if kind != 0:
-        _fail(kind, message, [reading])
+    packed = _one(_native.PARSE, ranges, strict)
+    assert isinstance(packed, bytes)
     runs = array("i")
     runs.frombytes(packed)
     return runs
@@ -407,6 +416,20 @@ def parse(ranges: RangeList, *, strict: bool = False) -> List[Tuple[int, int]]:
     pairs: ``parse("8,1-5,6")`` is [(8, 8), (1, 6)]."""
     runs = _runs(ranges, strict)
     return list(zip(runs[0::2], runs[1::2]))
+
+
+def normalize(ranges: RangeList, sort: bool = False, *, strict: bool = False) -> str:
+    """The list written compactly, in list order or, with sort, ascending:
+    ``normalize("9,1,2,3,1")`` is "9,1-3", ``normalize("9,1,2,3", sort=True)``
+    "1-3,9"."""
+    flags = _native.SORT if sort else 0
+    if isinstance(ranges, str):
+        result = _one(_native.NORMALIZE, ranges, strict, flags)
+    else:
+        # Values are written as a list straight away: no text to read.
+        result = _call(_native.FORMAT, flags, [], [], _pairs("ranges", ranges, None))
+    assert isinstance(result, str)
+    return result
 
 
 def format_ranges(ranges: RangeList, *, strict: bool = False) -> str:
@@ -420,44 +443,42 @@ def format_ranges(ranges: RangeList, *, strict: bool = False) -> str:
 format = format_ranges
 
 
-def normalize(ranges: RangeList, sort: bool = False, *, strict: bool = False) -> str:
-    """The list written compactly, in list order or, with sort, ascending:
-    ``normalize("9,1,2,3,1")`` is "9,1-3", ``normalize("9,1,2,3", sort=True)``
-    "1-3,9"."""
-    reading = _read("ranges", ranges, None, strict)
-    kind, message, result = _native.normalize(reading.data, reading.lines, sort)
-    if kind != 0:
-        _fail(kind, message, [reading])
-    return result
-
-
 def count(ranges: RangeList, *, strict: bool = False) -> int:
     """The number of values in the list: ``count("1-5,3,8")`` is 6."""
-    reading = _read("ranges", ranges, None, strict)
-    kind, message, result = _native.count(reading.data, reading.lines)
-    if kind != 0:
-        _fail(kind, message, [reading])
+    result = _one(_native.COUNT, ranges, strict)
+    assert isinstance(result, int)
     return result
 
 
-def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *, strict: bool = False) -> bool:
-    """Whether value is a member of the list, or, for a list, whether each
-    of its values is: ``contains("1-5,8", 8)`` and ``contains("1-10",
-    "3-4")`` are True. An empty list is held by every list."""
-    if not isinstance(value, SupportsIndex):
-        # The values of the second list that the first lacks: none.
-        return _operate(3, ranges, value, strict) == ""
-    if isinstance(value, bool):
-        raise TypeError("value must be an int, not bool")
-    number = operator.index(value)
-    reading = _read("ranges", ranges, None, strict)
-    # A number that no list can hold is no member; the list is read all the
-    # same, for its warnings and failures.
-    probe = number if 0 <= number <= _native.HIGHEST else -1
-    kind, message, result = _native.contains(reading.data, reading.lines, probe)
-    if kind != 0:
-        _fail(kind, message, [reading])
-    return result
+def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: Union[SupportsIndex, RangeList],
+             strict: bool = False) -> bool:
+    """Whether the list holds every value given, and every value of each
+    list given: ``contains("1-5,8", 8)``, ``contains("1-10", "3-4")`` and
+    ``contains("1-10", 2, [3, 4], "7")`` are True. An empty list is held by
+    every list. Lists other than ranges are numbered 2, 3... in messages,
+    in the order given."""
+    numbers = array("i")
+    others = []
+    inside = True
+    for given in (value, *more):
+        if not isinstance(given, SupportsIndex):
+            others.append(given)
+            continue
+        if isinstance(given, bool):
+            raise TypeError("value must be an int, not bool")
+        number = operator.index(given)
+        # A number that no list can hold is no member; the lists are read
+        # all the same, for their warnings and failures.
+        if 0 <= number <= _native.HIGHEST:
+            numbers.append(number)
+        else:
+            inside = False
+    if others:
+        lists = _lists(ranges, others)
+    else:
+        lists = [_list("ranges", ranges, None)]
+    result = _call(_native.CONTAINS, 0, lists, lists, numbers.tobytes(), strict)
+    return bool(result) and inside
 
 
 def expand(ranges: RangeList, *, strict: bool = False) -> Iterator[int]:
@@ -470,40 +491,44 @@ def expand(ranges: RangeList, *, strict: bool = False) -> Iterator[int]:
 
 
 def explain(ranges: RangeList) -> ReadingReport:
-    """How a list is read (in a str, line breaks separate items): each
-    item with its span and the values it names, the notes, and where reading
-    failed. Raises nothing for what the text holds and gives no warning: the
-    notes are its answer. ``explain("1..5").notes[0].message`` is
-    "'1..5' read as 15: the digits join across '..'". A list of values is
-    explained as the text it is written as: ``explain([3, (5, 7)])`` has the
-    items '3' and '5-7'."""
-    if isinstance(ranges, str):
-        text = ranges
-    else:
-        text = _decoded(_read("ranges", ranges, None, False).data)
-    data = _encode("ranges", text)
-    kind, message, items, notes, _note_count, failure = _native.report(data, True, True, sys.maxsize)
-    if kind != 0:
-        _raise_failure(kind, message)
-    where = _Text(text, data)
+    """How a list is read (a str as people write lists): each item with its
+    span and the values it names, the notes, and where reading failed.
+    Raises nothing for what the text holds and gives no warning: the notes
+    are its answer. ``explain("1..5").notes[0].message`` is "'1..5' read as
+    15: the digits join across '..'". A list of values is explained as the
+    text it is written as: ``explain([3, (5, 7)])`` has the items '3' and
+    '5-7'."""
+    given = _list("ranges", ranges, None)
+    text = given.text
+    kind, _count, notes, _note_count, failure = _native.call(_native.COUNT, 0, [text], b"", sys.maxsize)
+    found = _native.items(text)
+    if kind == _native.FAILED_MEMORY or found is None:
+        raise MemoryError("Out of memory")
+    items, (fault, fault_begin, fault_end) = found
     make = ReportedItem._make
-    if len(text) == len(data):
+    if text.isascii():
         # One byte a character: the spans are indexes already (the common
         # case, and a large text has many items).
         reported = [make((begin, end, text[begin:end], (first, last) if names else None))
-                    for begin, end, names, first, last in items or []]
+                    for begin, end, names, first, last in items]
     else:
         reported = []
-        for begin, end, names, first, last in items or []:
-            start, stop = where.span(begin, end)
+        for begin, end, names, first, last in items:
+            start, stop = given.span(begin, end)
             reported.append(make((start, stop, text[start:stop], (first, last) if names else None)))
     explained = []
-    for note_kind, begin, end, item, sentence in notes:
-        start, stop = where.span(begin, end)
-        explained.append(ReadingNote(note_kind, start, stop, _decoded(item), _decoded(sentence)))
+    for note_kind, (_list_number, begin, end, line, column), sentence, item in notes:
+        start, stop = given.span(begin, end)
+        explained.append(ReadingNote(_NOTE_KINDS.get(note_kind, ""), start, stop, _decoded(item), sentence,
+                                     line, column))
     stopped = None
-    if failure is not None:
-        failed, fault, offset, item_begin, item_end, item, reason = failure
-        start, stop = where.span(item_begin, item_end)
-        stopped = ReadingFailure(failed, fault, where.index(offset), start, stop, text[start:stop], _decoded(reason))
+    if failure is not None and kind == _native.FAILED_CONVERT:
+        _kind, _placed, (_list_number, begin, _end, _line, _column), message, sentence, _item = failure
+        start, stop = given.span(fault_begin, fault_end)
+        stopped = ReadingFailure(message, _FAULT_KINDS[fault], given.index(begin), start, stop, text[start:stop],
+                                 sentence)
+    elif failure is not None and kind == _native.FAILED_NUL:
+        _kind, _placed, (_list_number, begin, end, _line, _column), message, sentence, _item = failure
+        start, stop = given.span(begin, end)
+        stopped = ReadingFailure(message, "nul", start, start, stop, text[start:stop], sentence)
     return ReadingReport(reported, explained, stopped)

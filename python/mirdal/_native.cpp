@@ -1,294 +1,205 @@
 // SPDX-License-Identifier: MIT
-// The Python module's native part: the library's reporting functions and its
-// lists, with the interpreter's lock released while they work on a text.
+// The Python module's native part: the layer for people, called with the
+// interpreter's lock released, and lists given as Python values made into
+// the (first, last) pairs that the layer writes as a list.
 //
-// Every call that reads a text returns its failure, (mirdal_error_kind,
-// message), instead of raising it, so that the package raises its own classes
-// with the library's message; memory running out is reported as the library
-// reports it.
+// A call returns what the layer gave, the failure among it, instead of
+// raising it, so that the package raises its own classes with the library's
+// message and places counted in characters of the str given.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "exports/split_operands.h"
-#include "mirdal.hpp"
-#include "mirdal_errors.hpp"
-#include "ranges/int_list.h"
-#include "ranges/reading_report.h"
+#include "mirdal_people.h"
 
 namespace py = pybind11;
 
 namespace {
 
-constexpr mirdal::TReportingFunction kOperations[] = {mirdal_union, mirdal_intersect, mirdal_exclude,
-                                                     mirdal_missing};
 constexpr int64_t kHighest = 2147483647;
-const char kOutOfMemory[] = "Out of memory";
 
-// The bytes of a Python bytes object, read without the lock: the object is
-// immutable and the caller's argument keeps it alive for the whole call.
-std::string_view View(const py::bytes& bytes) {
+// The bytes of a list given as str (its UTF-8, which the interpreter keeps
+// with the str, and for ASCII text is the str's own storage) or bytes; read
+// without the lock, while the caller's arguments keep the objects alive.
+// keep holds a str's encoding where it has characters that only
+// surrogateescape encodes (bytes of a file that is no UTF-8, as the
+// interpreter decodes them).
+std::string_view View(py::handle list, std::vector<py::object>& keep) {
   char* data = nullptr;
   Py_ssize_t size = 0;
-  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
+  if (PyUnicode_Check(list.ptr())) {
+    const char* utf8 = PyUnicode_AsUTF8AndSize(list.ptr(), &size);
+    if (utf8) return {utf8, static_cast<size_t>(size)};
+    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
+    PyErr_Clear();
+    py::object encoded =
+        py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(list.ptr(), "utf-8", "surrogateescape"));
+    if (!encoded) throw py::error_already_set();
+    keep.push_back(encoded);
+    list = encoded;
+  }
+  if (PyBytes_AsStringAndSize(list.ptr(), &data, &size) != 0) throw py::error_already_set();
   return {data, static_cast<size_t>(size)};
 }
 
-// In a list given on its own, a line break separates items as "," does, so
-// that a column of numbers (one a line) is the list it looks like. Byte for
-// byte, so that every offset in the text stays where it was.
-void LineBreaksAsCommas(std::string& text) {
-  std::replace(text.begin(), text.end(), '\r', ',');
-  std::replace(text.begin(), text.end(), '\n', ',');
-}
-
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-// (0, result) or (error kind, message).
-template <class T>
-using TOutcome = std::pair<int, T>;
-
-TOutcome<std::string> Failure(const char* message) {
-  return {static_cast<int>(mirdal_error_kind_of(message)), message};
-}
-
-// Runs read(list) without the lock on the list that text names (with lines,
-// its line breaks read as ","); then, with the lock, (0, "", toPython(result))
-// or (error kind, message, toPython of an empty result) for a failure.
-template <class TRead, class TToPython>
-py::tuple ReadList(const py::bytes& data, bool lines, TRead read, TToPython toPython) {
-  using TResult = decltype(read(std::declval<const mirdal::TIntList&>()));
-  const std::string_view text = View(data);
-  std::optional<TResult> result;
-  std::optional<TOutcome<std::string>> failure;
-  {
-    py::gil_scoped_release unlocked;
-    try {
-      std::string translated;
-      std::string_view source = text;
-      if (lines && HasLineBreak(text)) {
-        translated.assign(text);
-        LineBreaksAsCommas(translated);
-        source = translated;
-      }
-      mirdal::TIntList list;
-      list.ParseRanges(source);
-      result.emplace(read(list));
-    } catch (const mirdal::EMirdalError& e) {
-      failure = Failure(e.what());
-    } catch (const std::bad_alloc&) {
-      failure = Failure(kOutOfMemory);
-    } catch (const std::length_error&) {
-      failure = Failure(kOutOfMemory);
-    }
-  }
-  if (failure) return py::make_tuple(failure->first, py::str(failure->second), toPython(TResult{}));
-  return py::make_tuple(0, py::str(), toPython(std::move(*result)));
-}
-
-template <class T>
-py::object AsPython(T&& value) {
-  return py::cast(std::forward<T>(value));
-}
-
-// The runs as a range-list text that reads back as exactly those runs: a
-// list whose runs were sorted reads as them in that order.
-std::string RunsText(const mirdal::TRuns& runs) {
-  std::string text;
-  for (const mirdal::TRun& run : runs) {
-    if (!text.empty()) text += ',';
-    text += std::to_string(run.First);
-    if (run.Last != run.First) {
-      text += '-';
-      text += std::to_string(run.Last);
-    }
-  }
-  return text;
-}
-
-// The members in ascending order, written as the library writes a list.
-std::string SortedText(const mirdal::TIntList& list) {
-  mirdal::TRuns runs(list.Runs());
-  std::sort(runs.begin(), runs.end(), [](const mirdal::TRun& a, const mirdal::TRun& b) { return a.First < b.First; });
-  // The runs of a list never overlap; sorted, neighbours may touch and join.
-  mirdal::TRuns joined;
-  for (const mirdal::TRun& run : runs) {
-    if (!joined.empty() && mirdal::Continues(joined.back(), run.First))
-      joined.back().Last = run.Last;
-    else
-      joined.push_back(run);
-  }
-  mirdal::TIntList sorted;
-  sorted.ParseRanges(RunsText(joined));
-  return sorted.FormatRanges();
-}
-
-py::tuple Operate(int operation, const py::bytes& first, const std::optional<py::bytes>& second) {
-  if (operation < 0 || operation > 3) throw py::value_error("no such operation");
-  const std::string_view firstText = View(first);
-  const std::optional<std::string_view> secondText =
-      second ? std::optional<std::string_view>(View(*second)) : std::nullopt;
-  TOutcome<std::string> outcome;
-  {
-    py::gil_scoped_release unlocked;
-    try {
-      std::string input;
-      if (secondText) {
-        input = mirdal::JoinLists(firstText, *secondText);
-        // Lists given apart: their line breaks separate items. The quoting
-        // that joins them holds none, so the joined text can be changed whole.
-        LineBreaksAsCommas(input);
-      } else {
-        input.assign(firstText);
-      }
-      mirdal::TReported reported = mirdal::CallReporting(kOperations[operation], input);
-      outcome = reported.Ok ? TOutcome<std::string>{0, std::move(reported.Text)} : Failure(reported.Text.c_str());
-    } catch (const std::bad_alloc&) {
-      outcome = Failure(kOutOfMemory);
-    } catch (const std::length_error&) {
-      outcome = Failure(kOutOfMemory);
-    }
-  }
-  return py::make_tuple(outcome.first, py::str(outcome.second));
-}
-
-// The pieces of an operand text as the library divides it: the number of
-// them and the byte spans of the first two (the operands), then of the third
-// when there is one, where the pieces that an operation ignores begin.
-py::tuple Pieces(const py::bytes& data) {
-  const std::string_view text = View(data);
-  int64_t count = 0;
-  std::vector<std::pair<size_t, size_t>> spans;
-  {
-    py::gil_scoped_release unlocked;
-    std::string_view rest = text;
-    for (;;) {
-      const mirdal::TOperands operands = mirdal::SplitOperands(rest);
-      for (int i = 0; i < operands.Count; ++i) {
-        const size_t start = static_cast<size_t>(operands.Pieces[i].data() - text.data());
-        if (spans.size() < 3) spans.emplace_back(start, start + operands.Pieces[i].size());
-      }
-      count += operands.Count;
-      if (operands.Count < 2) break;
-      // The next piece can only begin after the byte that ended this one.
-      const std::string_view& last = operands.Pieces[1];
-      rest = text.substr(static_cast<size_t>(last.data() - text.data()) + last.size());
-    }
-  }
-  return py::make_tuple(count, spans);
-}
-
-// ---- The reading report ----------------------------------------------------
-
-const char* KindName(mirdal::TNoteKind kind) {
-  switch (kind) {
-    case mirdal::TNoteKind::JoinedDigits:
-      return "joined_digits";
-    case mirdal::TNoteKind::EmptyRange:
-      return "empty_range";
-    case mirdal::TNoteKind::SeveralDashes:
-      return "several_dashes";
-    case mirdal::TNoteKind::IgnoredBytes:
-      return "ignored_bytes";
-  }
-  return "";
-}
-
-const char* KindName(mirdal::TFaultKind kind) {
-  switch (kind) {
-    case mirdal::TFaultKind::NoNumberBefore:
-      return "no_number_before";
-    case mirdal::TFaultKind::NoNumberAfter:
-      return "no_number_after";
-    case mirdal::TFaultKind::TooLarge:
-      return "too_large";
-  }
-  return "";
-}
-
-// Keeps the items only when asked (explain), and at most noteLimit notes
-// (warnings), counting the rest: a text of a million odd items costs no more
-// than the few that a person will read.
-class TKeptReport final : public mirdal::TReadingSink {
- public:
-  TKeptReport(bool keepItems, size_t noteLimit) : FKeepItems(keepItems), FNoteLimit(noteLimit) {}
-  void Item(const mirdal::TReportedItem& item) override {
-    if (FKeepItems) Items.push_back(item);
-  }
-  void Note(const mirdal::TReadingNote& note) override {
-    if (Notes.size() < FNoteLimit) Notes.push_back(note);
-    ++NoteCount;
-  }
-  std::vector<mirdal::TReportedItem> Items;
-  std::vector<mirdal::TReadingNote> Notes;
-  size_t NoteCount = 0;
-  std::optional<mirdal::TReadingFailure> Failure;
-
- private:
-  bool FKeepItems;
-  size_t FNoteLimit;
+struct TPlace {
+  size_t List = 0, Begin = 0, End = 0, Line = 0, Column = 0;
 };
 
-py::bytes Bytes(const std::string& text) { return py::bytes(text); }
+TPlace PlaceOf(const mirdal_people_place& place) {
+  return {place.list, place.begin, place.end, place.line, place.column};
+}
 
-// (0, "", items or None, notes, number of notes, failure or None), or
-// (ERROR_OUT_OF_MEMORY, message, None, [], 0, None); spans in bytes of the
-// text read. Items are
-// (begin, end, names, first, last); notes (kind, begin, end, item, sentence);
-// the failure (message, kind, offset, item begin, item end, item, sentence),
-// with texts as bytes.
-py::tuple Report(const py::bytes& data, bool lines, bool keepItems, size_t noteLimit) {
-  const std::string_view text = View(data);
-  TKeptReport report(keepItems, noteLimit);
-  bool outOfMemory = false;
+struct TNote {
+  int Kind = 0;
+  TPlace Place;
+  std::string Sentence, Item;
+};
+
+struct TFailure {
+  int Kind = 0;
+  bool Placed = false;
+  TPlace Place;
+  std::string Message, Sentence, Item;
+};
+
+// What a call gives back, gathered without the lock: the result's text
+// (or the runs of PARSE), the first noteLimit notes (a text of a million odd
+// items costs no more than the few a person will read) and the failure.
+struct TGathered {
+  explicit TGathered(size_t noteLimit) : NoteLimit(noteLimit) {}
+  size_t NoteLimit;
+  std::string Text;
+  std::vector<int32_t> Runs;
+  std::vector<TNote> Notes;
+  std::optional<TFailure> Failure;
+  // Memory ran out in a callback here: the call was stopped for it.
+  bool OutOfMemory = false;
+};
+
+template <class TBody>
+int Gather(void* context, TBody&& body) {
+  auto* gathered = static_cast<TGathered*>(context);
+  try {
+    body(*gathered);
+    return 1;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  gathered->OutOfMemory = true;
+  return 0;
+}
+
+int Write(void* context, const char* bytes, size_t size) {
+  return Gather(context, [&](TGathered& g) { g.Text.append(bytes, size); });
+}
+
+int Runs(void* context, const int32_t* pairs, size_t count) {
+  return Gather(context, [&](TGathered& g) { g.Runs.insert(g.Runs.end(), pairs, pairs + 2 * count); });
+}
+
+int Note(void* context, const mirdal_people_note* note) {
+  return Gather(context, [&](TGathered& g) {
+    if (g.Notes.size() >= g.NoteLimit) return;
+    g.Notes.push_back({note->kind, PlaceOf(note->place), std::string(note->sentence, note->sentence_size),
+                       std::string(note->item, note->item_size)});
+  });
+}
+
+void Failure(void* context, const mirdal_people_failure* failure) {
+  Gather(context, [&](TGathered& g) {
+    g.Failure = TFailure{failure->kind,
+                         failure->placed != 0,
+                         PlaceOf(failure->place),
+                         std::string(failure->message, failure->message_size),
+                         std::string(failure->sentence, failure->sentence_size),
+                         std::string(failure->item, failure->item_size)};
+  });
+}
+
+py::tuple PlaceTuple(const TPlace& place) {
+  return py::make_tuple(place.List, place.Begin, place.End, place.Line, place.Column);
+}
+
+py::str Decoded(const std::string& text) {
+  PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (!decoded) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Runs one call of the layer on lists (each a str or bytes) and values
+// (native int32, for CONTAINS and FORMAT). Returns (kind, result, notes,
+// number of notes, failure or None): result the text (str) of a set
+// operation, NORMALIZE, FORMAT, EXPLAIN or ESCAPE, the count, whether the
+// list holds the values, or the runs of PARSE as native int32 pairs (bytes);
+// a note (kind, place, sentence, item), a failure (kind, placed, place,
+// message, sentence, item), a place (list, begin, end, line, column) in
+// bytes of the list as given.
+py::tuple Call(int operation, unsigned flags, const py::sequence& lists, const py::bytes& values,
+               size_t noteLimit) {
+  std::vector<py::object> keep;
+  std::vector<mirdal_people_list> given;
+  for (py::handle list : lists) {
+    const std::string_view bytes = View(list, keep);
+    given.push_back({bytes.data(), bytes.size()});
+  }
+  const std::string_view packed = values;
+  std::vector<int32_t> numbers(packed.size() / sizeof(int32_t));
+  if (!numbers.empty()) std::memcpy(numbers.data(), packed.data(), numbers.size() * sizeof(int32_t));
+
+  TGathered gathered(noteLimit);
+  mirdal_people_call call{};
+  call.size = sizeof call;
+  call.operation = operation;
+  call.flags = flags;
+  call.lists = given.data();
+  call.list_count = given.size();
+  call.values = numbers.data();
+  call.value_count = numbers.size();
+  call.context = &gathered;
+  call.write = Write;
+  call.note = Note;
+  call.failure = Failure;
+  call.runs = Runs;
+  int kind = MIRDAL_PEOPLE_OK;
   {
     py::gil_scoped_release unlocked;
-    try {
-      std::string translated;
-      std::string_view source = text;
-      if (lines && HasLineBreak(text)) {
-        translated.assign(text);
-        LineBreaksAsCommas(translated);
-        source = translated;
-      }
-      report.Failure = mirdal::ReportReading(source, report);
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-    } catch (const std::length_error&) {
-      outOfMemory = true;
-    }
+    kind = mirdal_people_run(&call);
   }
-  if (outOfMemory)
-    return py::make_tuple(static_cast<int>(MIRDAL_ERROR_OUT_OF_MEMORY), py::str(kOutOfMemory), py::none(), py::list(),
-                          0, py::none());
-  py::object items = py::none();
-  if (keepItems) {
-    py::list kept;
-    for (const mirdal::TReportedItem& item : report.Items)
-      kept.append(py::make_tuple(item.Span.Begin, item.Span.End, item.Names, item.First, item.Last));
-    items = kept;
+  if (gathered.OutOfMemory) kind = MIRDAL_PEOPLE_FAILED_MEMORY;
+
+  py::object result;
+  if (kind != MIRDAL_PEOPLE_OK) {
+    result = py::none();
+  } else if (operation == MIRDAL_PEOPLE_COUNT) {
+    result = py::int_(call.count);
+  } else if (operation == MIRDAL_PEOPLE_CONTAINS) {
+    result = py::bool_(call.holds != 0);
+  } else if (operation == MIRDAL_PEOPLE_PARSE) {
+    result = py::bytes(reinterpret_cast<const char*>(gathered.Runs.data()), gathered.Runs.size() * sizeof(int32_t));
+  } else {
+    result = Decoded(gathered.Text);
   }
   py::list notes;
-  for (const mirdal::TReadingNote& note : report.Notes)
-    notes.append(py::make_tuple(KindName(note.Kind), note.Span.Begin, note.Span.End, Bytes(note.Item),
-                                Bytes(note.Sentence)));
+  for (const TNote& note : gathered.Notes)
+    notes.append(py::make_tuple(note.Kind, PlaceTuple(note.Place), Decoded(note.Sentence), py::bytes(note.Item)));
   py::object failure = py::none();
-  if (report.Failure) {
-    const mirdal::TReadingFailure& f = *report.Failure;
-    failure = py::make_tuple(py::str(f.Message), KindName(f.Kind), f.Offset, f.ItemSpan.Begin, f.ItemSpan.End,
-                             Bytes(f.Item), Bytes(f.Sentence));
+  if (gathered.Failure && !gathered.OutOfMemory) {
+    const TFailure& f = *gathered.Failure;
+    failure = py::make_tuple(f.Kind, f.Placed, PlaceTuple(f.Place), Decoded(f.Message), Decoded(f.Sentence),
+                             py::bytes(f.Item));
   }
-  return py::make_tuple(0, py::str(), items, notes, report.NoteCount, failure);
+  return py::make_tuple(kind, result, notes, call.notes, failure);
 }
 
 // ---- Lists given as Python values ------------------------------------------
@@ -311,47 +222,29 @@ int64_t ValueOf(PyObject* object) {
   return value;
 }
 
-// Builds the range-list text of a list given as values, joining runs that
-// follow each other so that range(10**9) is one item, not a billion.
-class TValuesText {
+// The elements as (first, last) pairs, those that follow each other joined,
+// so that a million ints in order are one pair, not a million.
+class TPairs {
  public:
   void Add(int64_t first, int64_t last) {
-    if (FOpen && FLast + 1 == first) {
-      FLast = last;
+    if (!FPairs.empty() && FPairs.back() + 1 == first) {
+      FPairs.back() = static_cast<int32_t>(last);
       return;
     }
-    Flush();
-    FOpen = true;
-    FFirst = first;
-    FLast = last;
+    FPairs.push_back(static_cast<int32_t>(first));
+    FPairs.push_back(static_cast<int32_t>(last));
   }
-  std::string Finish() {
-    Flush();
-    return std::move(FText);
-  }
+  const std::vector<int32_t>& Pairs() const { return FPairs; }
 
  private:
-  void Flush() {
-    if (!FOpen) return;
-    if (!FText.empty()) FText += ',';
-    FText += std::to_string(FFirst);
-    if (FLast != FFirst) {
-      FText += '-';
-      FText += std::to_string(FLast);
-    }
-    FOpen = false;
-  }
-  std::string FText;
-  bool FOpen = false;
-  int64_t FFirst = 0;
-  int64_t FLast = 0;
+  std::vector<int32_t> FPairs;
 };
 
-EValueProblem AddElement(PyObject* element, TValuesText& text) {
+EValueProblem AddElement(PyObject* element, TPairs& pairs) {
   if (IsInteger(element)) {
     const int64_t value = ValueOf(element);
     if (value < 0) return kOutOfRange;
-    text.Add(value, value);
+    pairs.Add(value, value);
     return kNoProblem;
   }
   if (PyRange_Check(element)) {
@@ -363,7 +256,7 @@ EValueProblem AddElement(PyObject* element, TValuesText& text) {
     const int64_t first = ValueOf(start.ptr());
     const int64_t last = ValueOf(py::int_(stop - py::int_(1)).ptr());
     if (first < 0 || last < 0) return kOutOfRange;
-    text.Add(first, last);
+    pairs.Add(first, last);
     return kNoProblem;
   }
   if (PyTuple_Check(element) || PyList_Check(element)) {
@@ -374,32 +267,48 @@ EValueProblem AddElement(PyObject* element, TValuesText& text) {
     const int64_t low = ValueOf(first.ptr()), high = ValueOf(last.ptr());
     if (low < 0 || high < 0) return kOutOfRange;
     if (low > high) return kReversedPair;
-    text.Add(low, high);
+    pairs.Add(low, high);
     return kNoProblem;
   }
   return kNotAnItem;
 }
 
-// (text, None) for an iterable of ints, (first, last) pairs and ranges of
-// step 1; else (None, (position, element, problem)) for the first element that
-// is none of them or names a value outside 0-2147483647.
-py::tuple ValuesText(const py::iterable& values) {
-  TValuesText text;
+// (pairs as native int32, None) for an iterable of ints, (first, last) pairs
+// and ranges of step 1; else (None, (position, element, problem)) for the
+// first element that is none of them or names a value outside 0-2147483647.
+py::tuple ValuePairs(const py::iterable& values) {
+  TPairs pairs;
   Py_ssize_t position = 0;
   for (py::handle element : values) {
-    const EValueProblem problem = AddElement(element.ptr(), text);
+    const EValueProblem problem = AddElement(element.ptr(), pairs);
     if (problem != kNoProblem)
       return py::make_tuple(py::none(), py::make_tuple(position, py::reinterpret_borrow<py::object>(element),
                                                        static_cast<int>(problem)));
     ++position;
   }
-  return py::make_tuple(py::bytes(text.Finish()), py::none());
+  const std::vector<int32_t>& found = pairs.Pairs();
+  return py::make_tuple(py::bytes(reinterpret_cast<const char*>(found.data()), found.size() * sizeof(int32_t)),
+                        py::none());
 }
 
 }  // namespace
 
 // The tool's main, built in _tool.cpp.
 int MirdalToolMain(int argc, char** argv);
+
+// explain()'s items, read in _items.cpp.
+namespace mirdal_python {
+struct TItem {
+  size_t Begin, End;
+  bool Names;
+  int32_t First, Last;
+};
+struct TFault {
+  int Kind = 0;
+  size_t Begin = 0, End = 0;
+};
+std::vector<TItem> ItemsOf(std::string_view list, TFault& fault);
+}  // namespace mirdal_python
 
 namespace {
 
@@ -415,71 +324,86 @@ int RunTool(std::vector<std::string> arguments) {
 
 }  // namespace
 
+namespace {
+
+// ([(begin, end, names, first, last)], fault) of the items of a list (a
+// str or bytes), spans in its bytes, fault (kind, begin, end) of the failing
+// item, kind 0 for none; None when memory ran out.
+py::object Items(py::handle list) {
+  std::vector<py::object> keep;
+  const std::string_view bytes = View(list, keep);
+  std::vector<mirdal_python::TItem> items;
+  mirdal_python::TFault fault;
+  bool outOfMemory = false;
+  {
+    py::gil_scoped_release unlocked;
+    try {
+      items = mirdal_python::ItemsOf(bytes, fault);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    } catch (const std::length_error&) {
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory) return py::none();
+  py::list found;
+  for (const mirdal_python::TItem& item : items)
+    found.append(py::make_tuple(item.Begin, item.End, item.Names, item.First, item.Last));
+  return py::make_tuple(found, py::make_tuple(fault.Kind, fault.Begin, fault.End));
+}
+
+}  // namespace
+
 PYBIND11_MODULE(_native, m) {
-  m.doc() = "The mirdal library's reporting functions and lists";
-  m.def("run", &Operate, py::arg("operation"), py::arg("first"), py::arg("second") = py::none(),
-        "Runs operation 0-3 (union, intersect, exclude, missing) on one operand text, or on two lists "
-        "given apart (their line breaks separate items); returns (0, result) or (error kind, message).");
-  m.def(
-      "runs",
-      [](const py::bytes& data, bool lines) {
-        // The package takes them as pairs of native int32.
-        static_assert(sizeof(mirdal::TRun) == 2 * sizeof(int32_t));
-        return ReadList(
-            data, lines,
-            [](const mirdal::TIntList& list) {
-              const mirdal::TRuns& runs = list.Runs();
-              return std::string(reinterpret_cast<const char*>(runs.data()), runs.size() * sizeof(mirdal::TRun));
-            },
-            [](std::string&& runs) -> py::object { return py::bytes(runs); });
-      },
-      py::arg("data"), py::arg("lines"), "(0, '', the runs as native int32 pairs in list order) or (error kind, message, b'').");
-  m.def(
-      "count",
-      [](const py::bytes& data, bool lines) {
-        return ReadList(
-            data, lines, [](const mirdal::TIntList& list) { return list.Count(); }, AsPython<int64_t>);
-      },
-      py::arg("data"), py::arg("lines"), "(0, '', the number of values) or (error kind, message, 0).");
-  m.def(
-      "contains",
-      [](const py::bytes& data, bool lines, int64_t value) {
-        return ReadList(
-            data, lines,
-            [value](const mirdal::TIntList& list) {
-              return value >= 0 && value <= kHighest && list.Contains(static_cast<int32_t>(value));
-            },
-            AsPython<bool>);
-      },
-      py::arg("data"), py::arg("lines"), py::arg("value"), "(0, '', whether value is a member) or (error kind, message, False).");
-  m.def(
-      "normalize",
-      [](const py::bytes& data, bool lines, bool sort) {
-        return ReadList(
-            data, lines,
-            [sort](const mirdal::TIntList& list) { return sort ? SortedText(list) : list.FormatRanges(); },
-            AsPython<std::string>);
-      },
-      py::arg("data"), py::arg("lines"), py::arg("sort"),
-      "(0, '', the list written compactly, in list order or ascending) or (error kind, message, '').");
-  m.def("report", &Report, py::arg("data"), py::arg("lines"), py::arg("keep_items"), py::arg("note_limit"),
-        "(0, '', items, notes, number of notes, failure) of reading a list, or (error kind, message, ...).");
-  m.def("pieces", &Pieces, py::arg("data"),
-        "(number of pieces, byte spans of the first three) of an operand text as the library divides it.");
-  m.def("values_text", &ValuesText, py::arg("values"),
-        "(range-list text, None) of an iterable of ints, pairs and ranges, or (None, (position, element, "
-        "problem)).");
+  m.doc() = "The mirdal layer for people, and lists given as Python values";
+  m.def("call", &Call, py::arg("operation"), py::arg("flags"), py::arg("lists"), py::arg("values"),
+        py::arg("note_limit"),
+        "Runs one call of the layer: (kind, result, notes, number of notes, failure), places in bytes.");
+  m.def("value_pairs", &ValuePairs, py::arg("values"),
+        "(native int32 (first, last) pairs, None) of an iterable of ints, pairs and ranges, or (None, "
+        "(position, element, problem)).");
+  m.def("items", &Items, py::arg("list"),
+        "[(begin, end, names, first, last)] of the items of a list as read, spans in bytes; None when memory ran "
+        "out.");
   m.def("tool", &RunTool, py::arg("arguments"),
         "Runs the command-line tool on arguments (bytes, the program's name first) with the process's standard "
         "streams; returns its exit status.");
   m.attr("VERSION") = MIRDAL_VERSION_STRING;
   m.attr("HIGHEST") = kHighest;
-  m.attr("ERROR_CONVERT") = static_cast<int>(MIRDAL_ERROR_CONVERT);
-  m.attr("ERROR_LIST_INDEX") = static_cast<int>(MIRDAL_ERROR_LIST_INDEX);
-  m.attr("ERROR_OUT_OF_MEMORY") = static_cast<int>(MIRDAL_ERROR_OUT_OF_MEMORY);
-  m.attr("NOT_AN_ITEM") = static_cast<int>(kNotAnItem);
-  m.attr("OUT_OF_RANGE") = static_cast<int>(kOutOfRange);
-  m.attr("REVERSED_PAIR") = static_cast<int>(kReversedPair);
-  m.attr("STEP_NOT_ONE") = static_cast<int>(kStepNotOne);
-  m.attr("PAIR_SIZE") = static_cast<int>(kPairSize);
+  // The layer's names, as the package uses them.
+  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int>>{
+           {"UNION", MIRDAL_PEOPLE_UNION},
+           {"INTERSECT", MIRDAL_PEOPLE_INTERSECT},
+           {"EXCLUDE", MIRDAL_PEOPLE_EXCLUDE},
+           {"MISSING", MIRDAL_PEOPLE_MISSING},
+           {"NORMALIZE", MIRDAL_PEOPLE_NORMALIZE},
+           {"COUNT", MIRDAL_PEOPLE_COUNT},
+           {"CONTAINS", MIRDAL_PEOPLE_CONTAINS},
+           {"EXPLAIN", MIRDAL_PEOPLE_EXPLAIN},
+           {"PARSE", MIRDAL_PEOPLE_PARSE},
+           {"FORMAT", MIRDAL_PEOPLE_FORMAT},
+           {"STRICT", MIRDAL_PEOPLE_STRICT},
+           {"SORT", MIRDAL_PEOPLE_SORT},
+           {"ONE_TEXT", MIRDAL_PEOPLE_ONE_TEXT},
+           {"OK", MIRDAL_PEOPLE_OK},
+           {"FAILED_CONVERT", MIRDAL_PEOPLE_FAILED_CONVERT},
+           {"FAILED_LIST_INDEX", MIRDAL_PEOPLE_FAILED_LIST_INDEX},
+           {"FAILED_MEMORY", MIRDAL_PEOPLE_FAILED_MEMORY},
+           {"FAILED_NUL", MIRDAL_PEOPLE_FAILED_NUL},
+           {"FAILED_NOTE", MIRDAL_PEOPLE_FAILED_NOTE},
+           {"JOINED_DIGITS", MIRDAL_PEOPLE_JOINED_DIGITS},
+           {"EMPTY_RANGE", MIRDAL_PEOPLE_EMPTY_RANGE},
+           {"SEVERAL_DASHES", MIRDAL_PEOPLE_SEVERAL_DASHES},
+           {"IGNORED_BYTES", MIRDAL_PEOPLE_IGNORED_BYTES},
+           {"ZEROS_ONLY", MIRDAL_PEOPLE_ZEROS_ONLY},
+           {"UTF16", MIRDAL_PEOPLE_UTF16},
+           {"MORE_LISTS", MIRDAL_PEOPLE_MORE_LISTS},
+           {"NUL_ENDS_TEXT", MIRDAL_PEOPLE_NUL_ENDS_TEXT},
+           {"NOT_AN_ITEM", kNotAnItem},
+           {"OUT_OF_RANGE", kOutOfRange},
+           {"REVERSED_PAIR", kReversedPair},
+           {"STEP_NOT_ONE", kStepNotOne},
+           {"PAIR_SIZE", kPairSize},
+       })
+    m.attr(name) = value;
 }

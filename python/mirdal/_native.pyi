@@ -1,31 +1,52 @@
 # SPDX-License-Identifier: MIT
-from typing import Iterator, List, Optional, Tuple
+from typing import List, Optional, Sequence, Tuple, Union
 
 VERSION: str
 HIGHEST: int
-ERROR_CONVERT: int
-ERROR_LIST_INDEX: int
-ERROR_OUT_OF_MEMORY: int
+UNION: int
+INTERSECT: int
+EXCLUDE: int
+MISSING: int
+NORMALIZE: int
+COUNT: int
+CONTAINS: int
+EXPLAIN: int
+PARSE: int
+FORMAT: int
+STRICT: int
+SORT: int
+ONE_TEXT: int
+OK: int
+FAILED_CONVERT: int
+FAILED_LIST_INDEX: int
+FAILED_MEMORY: int
+FAILED_NUL: int
+FAILED_NOTE: int
+JOINED_DIGITS: int
+EMPTY_RANGE: int
+SEVERAL_DASHES: int
+IGNORED_BYTES: int
+ZEROS_ONLY: int
+UTF16: int
+MORE_LISTS: int
+NUL_ENDS_TEXT: int
 NOT_AN_ITEM: int
 OUT_OF_RANGE: int
 REVERSED_PAIR: int
 STEP_NOT_ONE: int
 PAIR_SIZE: int
 
+# (list, begin, end, line, column)
+_Place = Tuple[int, int, int, int, int]
+# (kind, place, sentence, item)
+_Note = Tuple[int, _Place, str, bytes]
+# (kind, placed, place, message, sentence, item)
+_Failure = Tuple[int, bool, _Place, str, str, bytes]
 # (begin, end, names, first, last)
 _Item = Tuple[int, int, bool, int, int]
-# (kind, begin, end, item, sentence)
-_Note = Tuple[str, int, int, bytes, bytes]
-# (message, kind, offset, item begin, item end, item, sentence)
-_Failure = Tuple[str, str, int, int, int, bytes, bytes]
 
-def run(operation: int, first: bytes, second: Optional[bytes] = ...) -> Tuple[int, str]: ...
-def runs(data: bytes, lines: bool) -> Tuple[int, str, bytes]: ...
-def count(data: bytes, lines: bool) -> Tuple[int, str, int]: ...
-def contains(data: bytes, lines: bool, value: int) -> Tuple[int, str, bool]: ...
-def normalize(data: bytes, lines: bool, sort: bool) -> Tuple[int, str, str]: ...
-def report(data: bytes, lines: bool, keep_items: bool,
-           note_limit: int) -> Tuple[int, str, Optional[List[_Item]], List[_Note], int, Optional[_Failure]]: ...
-def pieces(data: bytes) -> Tuple[int, List[Tuple[int, int]]]: ...
-def values_text(values: Iterator[object]) -> Tuple[Optional[bytes], Optional[Tuple[int, object, int]]]: ...
+def call(operation: int, flags: int, lists: Sequence[Union[str, bytes]], values: bytes,
+         note_limit: int) -> Tuple[int, Union[None, str, int, bool, bytes], List[_Note], int, Optional[_Failure]]: ...
+def value_pairs(values: object) -> Tuple[Optional[bytes], Optional[Tuple[int, object, int]]]: ...
+def items(list: Union[str, bytes]) -> Optional[Tuple[List[_Item], Tuple[int, int, int]]]: ...
 def tool(arguments: List[bytes]) -> int: ...

@@ -2,6 +2,7 @@
 """A small model of the library, written the plain way: the oracle that the
 package is compared against. Lists are dicts, whose keys keep the order of
 first insertion."""
+import re
 
 
 class Failure(Exception):
@@ -100,8 +101,13 @@ def split_operands(text):
 
 
 def apart(text):
-    """A list given on its own: its line breaks separate items as "," does."""
-    return text.replace("\r", ",").replace("\n", ",")
+    """A list given on its own, read as people write lists: line breaks
+    separate items as "," does, and so does white space between two numbers
+    (quotes in it or beside it are layout); a byte-order mark is skipped."""
+    if text.startswith("\ufeff"):
+        text = text[1:]
+    text = text.replace("\r\n", "\n").replace("\r", ",").replace("\n", ",")
+    return re.sub("(?<=[0-9])[ \t\v\f'\"]*[ \t\v\f][ \t\v\f'\"]*(?=[0-9])", ",", text)
 
 
 def runs(values):

@@ -137,10 +137,11 @@ def test_one_text_form_as_the_library_reads_it(text):
 def test_one_text_form_warns_of_lists_it_ignores():
     with pytest.warns(mirdal.ReadingWarning) as caught:
         assert mirdal.union("1\n2\n3\n4\n5") == "1,2"
+    # A text of several lines is placed by line and column.
     assert [str(w.message) for w in caught] == [
-        "offset 4: 3 more lists ignored: an operation reads the first two of the text's 5, "
-        "divided at '|' and line breaks"]
-    assert (caught[0].message.kind, caught[0].message.offset) == ("ignored_lists", 4)
+        "line 3, column 1: 3 more lines ignored: a text holds two lists (a list of one value a line is given as "
+        "a list of its own)"]
+    assert (caught[0].message.kind, caught[0].message.offset, caught[0].message.line) == ("ignored_lists", 4, 3)
     assert caught[0].filename == HERE
     with pytest.raises(mirdal.ReadingError, match="1 more list ignored"):
         mirdal.union("1|2|3", strict=True)
@@ -179,6 +180,10 @@ def test_one_text_form_warns_of_lists_it_ignores():
     (lambda: mirdal.contains("1\n2\n3\n", "3\n2"), True),
     (lambda: mirdal.contains([(1, 3)], ""), True),
     (lambda: mirdal.contains("", "0"), False),
+    # Several values and lists: every one held.
+    (lambda: mirdal.contains("1-10", 2, [3, 4], "7"), True),
+    (lambda: mirdal.contains("1-10", 2, "11"), False),
+    (lambda: mirdal.contains("1-10", 2 ** 40, "3"), False),
     (lambda: list(mirdal.expand("3,1-2")), [3, 1, 2]),
     (lambda: list(mirdal.expand("2147483645-2147483647")), [2147483645, 2147483646, 2147483647]),
     (lambda: list(mirdal.expand("")), []),
@@ -265,10 +270,18 @@ def test_functions_of_one_list_as_the_model(text, value):
      "list 1, offset 0: '1..5' read as 15: the digits join across '..'", 1, 0, "1..5", "joined_digits"),
     (lambda **k: mirdal.exclude("1-9", "3, 0x10", **k),
      "list 2, offset 3: '0x10' read as 10: the digits join across 'x'", 2, 3, "0x10", "joined_digits"),
-    (lambda **k: mirdal.union("1 2", [1], **k),
-     "list 1, offset 0: '1 2' read as 12: the digits join across ' '", 1, 0, "1 2", "joined_digits"),
+    (lambda **k: mirdal.union("1_2", [1], **k),
+     "list 1, offset 0: '1_2' read as 12: the digits join across '_'", 1, 0, "1_2", "joined_digits"),
+    # A character other than ASCII is named by its code point: a dash that
+    # looks like '-' is not one.
     (lambda **k: mirdal.union("7,1–3", "", **k),
-     "list 1, offset 2: '1–3' read as 13: the digits join across '–'", 1, 2, "1–3", "joined_digits"),
+     "list 1, offset 2: '1<U+2013>3' read as 13: the digits join across '<U+2013>'", 1, 2, "1–3", "joined_digits"),
+    (lambda **k: mirdal.count("1,000", **k),
+     "offset 2: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written "
+     "1000)", None, 2, "000", "zeros_only"),
+    # Several lines: the place by line and column, the offset beside it.
+    (lambda **k: mirdal.count("1\n2\n3..4\n", **k),
+     "line 3, column 1: '3..4' read as 34: the digits join across '..'", None, 4, "3..4", "joined_digits"),
     (lambda **k: mirdal.count("5-1", **k),
      "offset 0: '5-1' names nothing: the range's last number, 1, is below its first, 5", None, 0, "5-1",
      "empty_range"),
@@ -277,8 +290,8 @@ def test_functions_of_one_list_as_the_model(text, value):
      "1-2-3", "several_dashes"),
     (lambda **k: mirdal.parse("a.txt", **k), "offset 0: 'a.txt' names nothing: it holds no digits", None, 0, "a.txt",
      "ignored_bytes"),
-    (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: 'é' names nothing: it holds no digits", None, 0, "é",
-     "ignored_bytes"),
+    (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: '<U+00E9>' names nothing: it holds no digits", None, 0,
+     "é", "ignored_bytes"),
     (lambda **k: mirdal.union("1,2|3..4", **k),
      "list 2, offset 4: '3..4' read as 34: the digits join across '..'", 2, 4, "3..4", "joined_digits"),
 ])
@@ -350,7 +363,7 @@ def test_spaces_and_quotes_around_items_are_no_reason_to_warn(call):
 
 
 def test_many_notes_give_a_few_warnings():
-    text = ",".join("%d %d" % (i, i) for i in range(1, 101))
+    text = ",".join("%d.%d" % (i, i) for i in range(1, 101))
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         assert mirdal.count(text) == 100
@@ -372,7 +385,9 @@ def test_a_warning_exactly_when_explain_has_a_note(text):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         mirdal.count(text)
-    assert [str(w.message) for w in caught] == ["offset %d: %s" % (n.start, n.message) for n in notes][:10] + (
+    lines = "\n" in text or "\r" in text
+    where = ["line %d, column %d" % (n.line, n.column) if lines else "offset %d" % n.start for n in notes]
+    assert [str(w.message) for w in caught] == ["%s: %s" % (w, n.message) for w, n in zip(where, notes)][:10] + (
         ["%d more notes like these; explain() gives them all" % (len(notes) - 10)] if len(notes) > 10 else [])
     if notes:
         with pytest.raises(mirdal.ReadingError):
@@ -525,6 +540,8 @@ sorted_text: str = mirdal.normalize("3,1", sort=True)
 number: int = mirdal.count(range(10))
 member: bool = mirdal.contains("1-5", 3)
 held: bool = mirdal.contains("1-5", [(2, 3), 4])
+every: bool = mirdal.contains("1-10", 2, [3, 4], "7")
+three: str = mirdal.union("1", "2", [3])
 pairs: str = mirdal.union([(1, 2), 5, range(7, 9)], "1")
 explained: mirdal.ReadingReport = mirdal.explain([(1, 2)])
 values: Iterator[int] = mirdal.expand("1-3")

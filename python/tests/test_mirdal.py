@@ -40,7 +40,13 @@ OPERATIONS = {
     (mirdal.union, ("'1|\"2", '3"'), "12,3"),
     # A line break in a list given apart separates items as "," does.
     (mirdal.union, ("1", "\r2\n3"), "1-3"),
-    (mirdal.union, ("1 2é3", "007"), "123,7"),
+    # White space between two numbers separates them; other characters
+    # still join digits.
+    (mirdal.union, ("1 2é3", "007"), "1,23,7"),
+    (mirdal.union, ("1 2 3", "7\t8"), "1-3,7,8"),
+    (mirdal.union, ("1", "2", "3", "5"), "1-3,5"),
+    (mirdal.intersect, ("1-10", "3-12", [4, 5, 11]), "4,5"),
+    (mirdal.union, ("\ufeff1,2", "3"), "1-3"),
 ])
 def test_results(function, args, result):
     assert function(*args) == result
@@ -73,7 +79,6 @@ def test_error_classes():
     ((b"1|2",), TypeError),
     ((1,), TypeError),
     (("1", 2), TypeError),
-    (("1|2\0|3",), ValueError),
     (("1", "2\0"), ValueError),
 ])
 def test_wrong_arguments(args, error):
@@ -91,16 +96,19 @@ def test_typed():
     assert importlib.resources.files("mirdal").joinpath("py.typed").is_file()
 
 
+def test_one_text_is_read_up_to_a_nul_as_the_library_reads_it():
+    with pytest.warns(mirdal.ReadingWarning, match="a NUL byte ends the text; the 3 bytes from it on are ignored"):
+        assert mirdal.union("1|2\0|3") == "1,2"
+
+
 @pytest.mark.parametrize("headroom_mb", [8, 40])
 def test_out_of_memory(headroom_mb):
     # In a child process whose address space is capped a little above what it
     # holds once the operands are made: the call's own buffers do not fit.
-    # The operands are handed over as bytes already, so that the interpreter's
-    # encoding is not what runs out.
+    # The operands are ASCII str, which the module reads where they lie.
     child = r"""
 import resource, sys, mirdal
-text = ",".join(str(2 * i) for i in range(2000000)).encode()
-mirdal._encode = lambda name, value: value
+text = ",".join(str(2 * i) for i in range(2000000))
 usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 resource.setrlimit(resource.RLIMIT_AS, (usage + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
 try:
