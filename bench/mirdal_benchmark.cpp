@@ -86,15 +86,6 @@ const Workload& Get(Kind kind, int64_t n, Size size = Size::Items) {
   return *slot;
 }
 
-// Minor page faults of the process so far; 0 where getrusage is missing.
-int64_t MinorFaults() {
-#if defined(__unix__)
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_minflt;
-#endif
-  return 0;
-}
-
 // A line "Key:   123 kB" of /proc/self/status, in bytes; -1 without one.
 int64_t StatusBytes(const char* key) {
   std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -156,9 +147,9 @@ void ProbeHugePages() {
   if (mapped == MAP_FAILED) return;
   char* const block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~uintptr_t{kHuge - 1});
   madvise(block, kSize, MADV_HUGEPAGE);
-  const int64_t faults = MinorFaults();
+  const int64_t faults = bench::MinorFaults();
   for (size_t at = 0; at < kSize; at += 4096) block[at] = 1;
-  const int64_t touched = MinorFaults() - faults;
+  const int64_t touched = bench::MinorFaults() - faults;
   int64_t huge = -1;
   if (std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
     char line[256];
@@ -194,10 +185,10 @@ FirstCall MeasureFirstCall(Call call) {
   const bool reset = f && std::fputs("5", f) >= 0;
   if (f && std::fclose(f) != 0) return first;  // not reset: no peak
   const int64_t before = StatusBytes("VmRSS");
-  const int64_t faults = MinorFaults();
+  const int64_t faults = bench::MinorFaults();
   const int64_t huge = VmstatCount("thp_fault_alloc");
   call();
-  first.faults = MinorFaults() - faults;
+  first.faults = bench::MinorFaults() - faults;
   if (huge >= 0) first.hugePages = VmstatCount("thp_fault_alloc") - huge;
   const int64_t peak = StatusBytes("VmHWM");
   if (reset && before >= 0 && peak >= 0) first.peak = peak - before;
@@ -276,7 +267,7 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
     return op->reporting(w.text.c_str(), size ? output.data() : nullptr, size, error, sizeof error);
   };
   const FirstCall first = MeasureFirstCall(call);
-  const int64_t faults = MinorFaults();
+  const int64_t faults = bench::MinorFaults();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const ptrdiff_t got = call();
@@ -285,7 +276,7 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
   }
   const double secondsPerCall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                                 static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  Report(state, w, MinorFaults() - faults);
+  Report(state, w, bench::MinorFaults() - faults);
   if (secondsPerCall <= kPairedSeconds) state.counters["paired_floors"] = PairedFloors(call, w.text, secondsPerCall);
   state.counters["result_bytes"] = static_cast<double>(length);
   state.counters["first_faults_per_MB"] =
@@ -299,19 +290,19 @@ void Library(benchmark::State& state, Kind kind, Size sizing, const Operation* o
 
 void Model(benchmark::State& state, Kind kind, const Operation* op) {
   const Workload& w = Get(kind, state.range(0));
-  const int64_t faults = MinorFaults();
+  const int64_t faults = bench::MinorFaults();
   for (auto _ : state) {
     model::Outcome outcome = model::Run(ModelOp(op), w.text);
     benchmark::DoNotOptimize(outcome);
   }
-  Report(state, w, MinorFaults() - faults);
+  Report(state, w, bench::MinorFaults() - faults);
 }
 
 void Floor(benchmark::State& state, Kind kind, Size sizing) {
   const Workload& w = Get(kind, state.range(0), sizing);
-  const int64_t faults = MinorFaults();
+  const int64_t faults = bench::MinorFaults();
   for (auto _ : state) benchmark::DoNotOptimize(bench::ReadNumbers(w.text));
-  Report(state, w, MinorFaults() - faults);
+  Report(state, w, bench::MinorFaults() - faults);
 }
 
 std::vector<int64_t> Sizes(std::initializer_list<int64_t> sizes) { return sizes; }

@@ -9,10 +9,21 @@
 //   parts/runs/N    checked and merged: the runs of the result, not written
 //   parts/write/N   the writer alone, over the runs of the result made before
 //   parts/call/N    the whole call into a buffer (RunOperation)
+// And the whole call (exclude) on the other shapes whose speed the reading
+// loop decides, each beside its own floor (floor_SHAPE):
+//   parts/call_shuffled/N  short_shuffled, N items per list
+//   parts/call_sorted/N    the nine-digit sorted series, N items per list
+//   parts/call_junk/N      short with ", " for every ","
+//   parts/call_small/B     short texts of at least B bytes
 //
-//   mirdal_parts_benchmark [--benchmark_repetitions=5 ...]
+//   mirdal_parts_benchmark [--scan_level=plain|sse2|avx2] [--benchmark_repetitions=5 ...]
+// --scan_level forces the reading loop to a level (at most the processor's);
+// the label of every series names the level it ran on.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,24 +32,52 @@
 #include "ranges/ascending_text.h"
 #include "ranges/operation.h"
 #include "ranges/range_writer.h"
+#include "ranges/scan_level.h"
 #include "workload.h"
 
 namespace {
 
 using mirdal::TRun;
 
-const bench::Workload& Texts(int64_t n) {
-  static std::unique_ptr<bench::Workload> made;
-  static int64_t madeFor = -1;
-  if (madeFor != n) {
-    made = std::make_unique<bench::Workload>(bench::Make(bench::Kind::Short, n));
-    madeFor = n;
+// The shapes of the texts, each made once.
+enum class TShape { Short, Shuffled, Sorted, Junk, Small };
+
+const bench::Workload& TextsOf(TShape shape, int64_t n) {
+  static std::map<std::pair<TShape, int64_t>, std::unique_ptr<bench::Workload>> made;
+  auto& w = made[{shape, n}];
+  if (w) return *w;
+  switch (shape) {
+    case TShape::Short:
+      w = std::make_unique<bench::Workload>(bench::Make(bench::Kind::Short, n));
+      break;
+    case TShape::Shuffled:
+      w = std::make_unique<bench::Workload>(bench::Make(bench::Kind::ShortShuffled, n));
+      break;
+    case TShape::Sorted:
+      w = std::make_unique<bench::Workload>(bench::Make(bench::Kind::Sorted, n));
+      break;
+    case TShape::Small:
+      w = std::make_unique<bench::Workload>(bench::MakeOfSize(bench::Kind::Short, n));
+      break;
+    case TShape::Junk: {
+      w = std::make_unique<bench::Workload>(bench::Make(bench::Kind::Short, n));
+      for (std::string* text : {&w->text, &w->a, &w->b}) {
+        std::string spaced;
+        spaced.reserve(text->size() * 5 / 4);
+        for (const char c : *text) spaced += c == ',' ? std::string(", ") : std::string(1, c);
+        *text = std::move(spaced);
+      }
+      break;
+    }
   }
-  return *made;
+  return *w;
 }
+
+const bench::Workload& Texts(int64_t n) { return TextsOf(TShape::Short, n); }
 
 void Report(benchmark::State& state, const bench::Workload& w) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w.a.size() + w.b.size()));
+  state.SetLabel(mirdal::ScanLevelName(mirdal::ActiveScanLevel()));
 }
 
 struct TCount final : mirdal::TRunSink {
@@ -119,18 +158,64 @@ void Write(benchmark::State& state) {
   Report(state, w);
 }
 
-void Call(benchmark::State& state) {
-  const bench::Workload& w = Texts(state.range(0));
+
+// Minor page faults per MB of text, over every call timed.
+void ReportFaults(benchmark::State& state, const bench::Workload& w, int64_t faults) {
+  const double megabytes = static_cast<double>(state.iterations()) * static_cast<double>(w.text.size()) / 1e6;
+  state.counters["faults_per_MB"] = megabytes > 0 ? static_cast<double>(faults) / megabytes : 0.0;
+}
+
+void FloorOf(benchmark::State& state, TShape shape) {
+  const bench::Workload& w = TextsOf(shape, state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::ReadNumbers(w.text));
+  Report(state, w);
+}
+
+void CallOf(benchmark::State& state, TShape shape) {
+  const bench::Workload& w = TextsOf(shape, state.range(0));
   std::vector<char> buffer(w.text.size() + 1);
+  const int64_t faults = bench::MinorFaults();
   for (auto _ : state)
     benchmark::DoNotOptimize(mirdal::RunOperation(mirdal::TOperation::Exclude, w.text.c_str(), buffer.data(),
                                                   static_cast<int64_t>(buffer.size())));
   Report(state, w);
+  ReportFaults(state, w, bench::MinorFaults() - faults);
+}
+
+void Call(benchmark::State& state) { CallOf(state, TShape::Short); }
+
+// Takes --scan_level=NAME out of the arguments and forces that level; false
+// for a name that is no level.
+bool TakeScanLevel(int& argc, char** argv) {
+  const char* const flag = "--scan_level=";
+  int kept = 1;
+  bool ok = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const std::string name = argv[i] + std::strlen(flag);
+    bool known = false;
+    for (const auto level : {mirdal::TScanLevel::Plain, mirdal::TScanLevel::Sse2, mirdal::TScanLevel::Avx2}) {
+      if (name != mirdal::ScanLevelName(level)) continue;
+      known = true;
+      mirdal::ForceScanLevel(level);
+      if (mirdal::ActiveScanLevel() != level)
+        std::fprintf(stderr, "this processor runs at most the %s level\n",
+                     mirdal::ScanLevelName(mirdal::ActiveScanLevel()));
+    }
+    if (!known) std::fprintf(stderr, "unknown scan level %s\n", name.c_str());
+    ok = ok && known;
+  }
+  argc = kept;
+  return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!TakeScanLevel(argc, argv)) return 1;
   struct {
     const char* name;
     void (*run)(benchmark::State&);
@@ -138,6 +223,22 @@ int main(int argc, char** argv) {
                      {"parts/runs", Runs},   {"parts/write", Write}, {"parts/call", Call}};
   for (const auto& part : parts)
     benchmark::RegisterBenchmark(part.name, part.run)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+  struct {
+    const char* name;
+    TShape shape;
+    std::vector<int64_t> sizes;
+  } const shapes[] = {{"shuffled", TShape::Shuffled, {1000000}},
+                      {"sorted", TShape::Sorted, {100000, 1000000}},
+                      {"junk", TShape::Junk, {1000000}},
+                      {"small", TShape::Small, {1024, 16384, 65536}}};
+  for (const auto& shape : shapes) {
+    for (const bool call : {false, true}) {
+      auto* b = benchmark::RegisterBenchmark((std::string(call ? "parts/call_" : "parts/floor_") + shape.name).c_str(),
+                                             call ? CallOf : FloorOf, shape.shape);
+      for (const int64_t n : shape.sizes) b->Arg(n);
+      b->Unit(shape.shape == TShape::Small ? benchmark::kMicrosecond : benchmark::kMillisecond);
+    }
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -6,6 +6,10 @@
 #include <random>
 #include <utility>
 
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
+
 namespace bench {
 
 namespace {
@@ -265,6 +269,14 @@ bool KindFromName(const std::string& name, Kind* kind) {
       return true;
     }
   return false;
+}
+
+int64_t MinorFaults() {
+#if defined(__unix__)
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_minflt;
+#endif
+  return 0;
 }
 
 }  // namespace bench

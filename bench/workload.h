@@ -51,6 +51,9 @@ Workload MakeOfSize(Kind kind, int64_t bytes, uint64_t seed = kSeed);
 // values keeps the compiler from dropping the work.
 uint64_t ReadNumbers(const std::string& text);
 
+// Minor page faults of the process so far; 0 where getrusage is missing.
+int64_t MinorFaults();
+
 const char* Name(Kind kind);
 bool KindFromName(const std::string& name, Kind* kind);
 

@@ -13,13 +13,14 @@ namespace {
 // it, and hands back the level it replaced so that a caller can restore it.
 TEST(ScanLevel, ForcingIsClampedToTheProcessorAndReturnsTheLevelBefore) {
   const TScanLevel top = ProcessorScanLevel();
-  EXPECT_EQ(ActiveScanLevel(), top);
-  EXPECT_EQ(ForceScanLevel(TScanLevel::Plain), top);
+  const TScanLevel entry = ActiveScanLevel();  // the suite may run forced
+  EXPECT_LE(static_cast<int>(entry), static_cast<int>(top));
+  EXPECT_EQ(ForceScanLevel(TScanLevel::Plain), entry);
   EXPECT_EQ(ActiveScanLevel(), TScanLevel::Plain);
   EXPECT_EQ(ForceScanLevel(TScanLevel::Avx2), TScanLevel::Plain);
   EXPECT_EQ(ActiveScanLevel(), top);  // Avx2 where it runs, else the processor's own
-  EXPECT_EQ(ForceScanLevel(top), top);
-  EXPECT_EQ(ActiveScanLevel(), top);
+  EXPECT_EQ(ForceScanLevel(entry), top);
+  EXPECT_EQ(ActiveScanLevel(), entry);
 }
 
 #if defined(__x86_64__) || defined(_M_X64)
