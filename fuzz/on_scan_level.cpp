@@ -4,7 +4,8 @@
 // as TScanLevel), forced before the first input, so that each kernel meets
 // the target's checks and not only the one this processor would choose. A
 // processor that lacks the level cannot run it: the target says so and exits
-// with status 77, which run_fuzzer.sh and ctest report as skipped.
+// with status 79 (not 77, libFuzzer's own status for a fault), which
+// run_fuzzer.sh and ctest report as skipped.
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (static_cast<int>(wanted) > static_cast<int>(top)) {
     std::fprintf(stderr, "SKIPPED: this processor runs the reading loop up to %s, not on %s\n",
                  mirdal::ScanLevelName(top), mirdal::ScanLevelName(wanted));
-    std::exit(77);
+    std::exit(79);
   }
   mirdal::ForceScanLevel(wanted);
   if (mirdal::ActiveScanLevel() != wanted) {

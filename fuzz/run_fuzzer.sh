@@ -3,7 +3,9 @@
 # Runs one fuzz target for a bounded time, starting from the given corpora
 # (ctest gives the target's kept corpus, the seeds and the regressions). On a
 # crash, leak, timeout or divergence it prints the input that caused it and
-# fails; a target that cannot run on this processor exits with 77 (skipped). The inputs it found are left in WORK_DIR/corpus, for fold_corpus.sh.
+# fails; a target built for a level this processor lacks exits with 79
+# (skipped). The inputs it found are left in WORK_DIR/corpus, for
+# fold_corpus.sh.
 #   run_fuzzer.sh FUZZER SECONDS WORK_DIR CORPUS_DIR... [-- LIBFUZZER_OPTION...]
 set -u
 fuzzer=$1 seconds=$2 work=$3
@@ -24,9 +26,9 @@ mkdir -p "$work/corpus" "$work/artifacts"
 status=$?
 
 # A target built for a level this processor lacks cannot run (on_scan_level.cpp).
-if [ $status -eq 77 ] && grep -q '^SKIPPED: ' "$work/log"; then
+if [ $status -eq 79 ] && grep -q '^SKIPPED: ' "$work/log"; then
   echo "$(basename "$fuzzer") $(grep '^SKIPPED: ' "$work/log")"
-  exit 77
+  exit 79
 fi
 grep -E '^INFO: reading on level|^#[0-9]+ +DONE|^Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb' "$work/log"
 if [ $status -eq 0 ] && [ -z "$(ls -A "$work/artifacts")" ]; then

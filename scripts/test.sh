@@ -5,7 +5,10 @@
 #   2. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (LeakSanitizer with it), the allocation-failure sweep among it;
 #   3. the threads test under ThreadSanitizer;
-#   4. each libFuzzer target for MIRDAL_FUZZ_SECONDS (default 60);
+#   4. every level of the reading loop (tests/levels/every_level.sh): the
+#      core's tests natively and on emulated processors (qemu-user) that must
+#      choose each level, the 32-bit Linux build among them, and each libFuzzer
+#      target on each level, MIRDAL_FUZZ_SECONDS (default 60) in all;
 #   5. the 64-bit and the 32-bit Windows DLL, each proven by a Win32 host under
 #      wine: the 64-bit one always, the 32-bit one where this machine can run
 #      32-bit programs (its export and import tables are checked everywhere).
@@ -19,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-dev
-          clang-14 libclang-rt-14-dev llvm-14
+          clang-14 libclang-rt-14-dev llvm-14 qemu-user gcc-multilib g++-multilib
           g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
           libc++-14-dev libc++abi-14-dev man-db gcovr abigail-tools
           python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis
@@ -113,12 +116,27 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRDAL_SANITIZE=thr
 cmake --build build/tsan -j"$jobs" --target mirdal_threads_test
 ctest --test-dir build/tsan --output-on-failure -L threads
 
-echo "== libFuzzer: each target for ${MIRDAL_FUZZ_SECONDS:-60} s"
+echo "== every level: the core's tests on each level and the 32-bit build"
+levels_start=$SECONDS
+bash tests/levels/every_level.sh build/test build/m32 "$jobs"
+echo "== every level: each libFuzzer target on each level, ${MIRDAL_FUZZ_SECONDS:-60} s in all"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMIRDAL_FUZZ=ON "-DMIRDAL_SANITIZE=address;undefined" -DMIRDAL_BUILD_TESTS=OFF -DMIRDAL_BUILD_TOOL=OFF \
   -DMIRDAL_FUZZ_SECONDS="${MIRDAL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build/fuzz -j"$jobs"
-ctest --test-dir build/fuzz/fuzz --output-on-failure -j"$jobs"
+ctest --test-dir build/fuzz/fuzz --output-on-failure -j"$jobs" | tee build/fuzz/levels.log
+# A level this processor lacks is skipped by its targets: said, and on CI a failure.
+if grep -q 'Skipped' build/fuzz/levels.log; then
+  echo "########################################################################"
+  echo "SKIPPED: fuzzing on the levels this processor lacks:"
+  grep 'Skipped' build/fuzz/levels.log
+  echo "########################################################################"
+  if [ "${CI:-}" = true ]; then
+    echo "CI=true: every level must be fuzzed here" >&2
+    exit 1
+  fi
+fi
+echo "== every level: $((SECONDS - levels_start)) s"
 
 echo "== Windows DLLs under wine"
 windows_start=$SECONDS
