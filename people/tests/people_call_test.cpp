@@ -24,6 +24,15 @@ struct TSeen {
   int StopWriteAfter = -1;  // writes allowed before write returns 0
   int StopNoteAfter = -1;
   std::vector<int32_t> Pairs;
+  // Room for what a small call gives, so that the test's own allocations
+  // do not count among the call's.
+  void MakeRoom() {
+    Written.reserve(1 << 12);
+    NoteKinds.reserve(64);
+    NotePlaces.reserve(64);
+    Message.reserve(256);
+    Sentence.reserve(256);
+  }
 };
 
 int Write(void* context, const char* bytes, size_t size) {
@@ -240,11 +249,7 @@ TEST(PeopleCall, OutOfMemoryAtEveryAllocation) {
     int64_t allocations = 0;
     {
       TCall whole(c.Operation, c.Lists, c.Flags);
-      whole.Seen.Written.reserve(1 << 12);
-      whole.Seen.NoteKinds.reserve(64);
-      whole.Seen.NotePlaces.reserve(64);
-      whole.Seen.Message.reserve(256);
-      whole.Seen.Sentence.reserve(256);
+      whole.Seen.MakeRoom();
       failing_allocator::Arm(0);
       whole.Run();
       allocations = failing_allocator::Allocations();
@@ -254,11 +259,7 @@ TEST(PeopleCall, OutOfMemoryAtEveryAllocation) {
     for (int64_t failAt = 1; failAt <= allocations; ++failAt) {
       SCOPED_TRACE(failAt);
       TCall call(c.Operation, c.Lists, c.Flags);
-      call.Seen.Written.reserve(1 << 12);
-      call.Seen.NoteKinds.reserve(64);
-      call.Seen.NotePlaces.reserve(64);
-      call.Seen.Message.reserve(256);
-      call.Seen.Sentence.reserve(256);
+      call.Seen.MakeRoom();
       const int64_t before = failing_allocator::Outstanding();
       failing_allocator::Arm(failAt);
       const int kind = call.Run();
