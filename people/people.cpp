@@ -346,7 +346,7 @@ void TCall::ReadOneText() {
   if (count > 0)
     Note(whole, MIRDAL_PEOPLE_MORE_LISTS, {first, last},
          std::to_string(count) + " more " + (lines ? "line" : "list") + (count == 1 ? "" : "s") +
-             " ignored: a text holds two lists (a list of one value a line is given as a list of its own)",
+             " ignored: a text holds two lists",
          {});
 }
 
