@@ -316,7 +316,7 @@ expect "explain cuts by character" 0 "BYTES    ITEM                             
 102-110  $w3                                    nothing  0
          note: '<U+FF11><U+FF12><U+FF13>' names nothing: it holds no digits
 112      1                                         1        1
-3 items; the list holds 1 value; 2 notes" "" -- "$tool" explain "$e50,$w3,1"
+3 items; the list holds 1 value; 2 notes" "" -- sh -c "printf '%s' '$e50,$w3,1' >wide_items.txt && '$tool' explain @wide_items.txt"
 expect "explain escapes a tab once" 0 "BYTES  ITEM  READ AS  VALUES
 1-3    a\\tb  nothing  0
        note: 'a\\tb' names nothing: it holds no digits
@@ -384,7 +384,9 @@ while IFS= read -r row; do
   fields+=("$row")
   name=${fields[0]} command=${fields[1]} forms=${fields[2]} result=${fields[3]} notes=${fields[4]}
   lists=("${fields[@]:5}")
-  [ "$forms" = any ] && run_row literal
+  # A command line of Windows holds characters, not bytes: bytes above
+  # ASCII only from streams there.
+  if [ "$forms" = any ] && { native || ! printf '%s' "${lists[*]}" | grep -q '\\x[89a-f]'; }; then run_row literal; fi
   run_row stdin
   run_row files
 done <"$source_dir/tests/people_cases.tsv"
