@@ -238,9 +238,14 @@ class MIRDAL_ERROR_CLASS EListConvertError final : public EConvertError, public 
 // note; what() is the layer's message (for a note, its sentence).
 class MIRDAL_ERROR_CLASS EReadingError final : public EMirdalError, public TPlaced {
  public:
-  EReadingError(std::string message, const TPlace& place, std::string sentence, std::string item)
-      : EMirdalError(std::move(message)), TPlaced(place, std::move(sentence), std::move(item)) {}
+  EReadingError(std::string message, const TPlace& place, std::string sentence, std::string item, bool note)
+      : EMirdalError(std::move(message)), TPlaced(place, std::move(sentence), std::move(item)), FNote(note) {}
   const char* ClassName() const noexcept override { return "EReadingError"; }
+  // Whether a note failed the call (TReading::Strict), rather than a NUL.
+  bool IsNote() const noexcept { return FNote; }
+
+ private:
+  bool FNote;
 };
 
 // ---- The one call of the layer ----------------------------------------------
@@ -368,7 +373,8 @@ inline void Failure(void* context, const mirdal_people_failure* failure) {
     }
     case MIRDAL_PEOPLE_FAILED_NUL:
     case MIRDAL_PEOPLE_FAILED_NOTE:
-      throw EReadingError(std::move(s.Message), s.Place, std::move(s.Sentence), std::move(s.Item));
+      throw EReadingError(std::move(s.Message), s.Place, std::move(s.Sentence), std::move(s.Item),
+                          kind == MIRDAL_PEOPLE_FAILED_NOTE);
     case MIRDAL_PEOPLE_FAILED_CALL:
       throw std::invalid_argument(s.Message);
     case MIRDAL_PEOPLE_FAILED_MEMORY:

@@ -458,6 +458,8 @@ void TCall::Explain() {
     ReportReading(list.Read, reader);
   }
   table.Finish(values, failure);
+  // The table stands before the failure it ends with.
+  FOut.Flush();
   if (list.Failure) FailOnReading(order);
 }
 

@@ -16,13 +16,22 @@ ok() { echo "ok   $1"; }
 fail() { echo "FAIL $1"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp include/mirdal_version.h bin/mirdal \
-         share/man/man1/mirdal.1; do
+for f in include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp include/mirdal_version.h \
+         include/mirdal_people.h bin/mirdal share/man/man1/mirdal.1; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 lib=$(find "$prefix" -name 'libmirdal.so.1' | head -n 1)
 [ -n "$lib" ] || fail "not installed: libmirdal.so.1"
 libdir=$(dirname "$lib")
+[ -e "$libdir/libmirdal_people.so.1" ] || fail "not installed: libmirdal_people.so.1"
+[ -e "$libdir/pkgconfig/mirdal-people.pc" ] || fail "not installed: mirdal-people.pc"
+# The layer exports its C interface alone; the core inside it stays hidden.
+exported=$(nm -D --defined-only "$libdir/libmirdal_people.so.1" | awk '$2 == "T" || $2 == "D" || $2 == "B" {print $3}' |
+  grep -v '^mirdal_people_' || true)
+[ -z "$exported" ] || fail "libmirdal_people.so.1 exports more than mirdal_people_*: $exported"
+# The tool holds one copy of the core: it links the layer, not the library.
+ldd "$prefix/bin/mirdal" | grep -q 'libmirdal_people\.so\.1' || fail "the tool does not link the layer"
+if ldd "$prefix/bin/mirdal" | grep -q 'libmirdal\.so'; then fail "the tool links libmirdal.so beside the layer"; fi
 grep -q "^#define MIRDAL_VERSION_STRING \"$version\"$" "$prefix/include/mirdal_version.h" ||
   fail "mirdal_version.h does not say $version"
 ok "installed files"
@@ -64,7 +73,8 @@ cmake -S "$source/tests/consumer" -B "$work/gxx" -DCMAKE_PREFIX_PATH="$prefix" -
 cmake --build "$work/gxx" >/dev/null
 env -i "$work/gxx/catch_by_type" || fail "find_package: g++/libstdc++"
 env -i "$work/gxx/operations" || fail "find_package: mirdal.hpp, g++/libstdc++"
-ok "find_package(mirdal): C++ (errors by type, mirdal.hpp), g++ and libstdc++"
+env -i "$work/gxx/people" || fail "find_package: mirdal::people, g++/libstdc++"
+ok "find_package(mirdal): C++ (errors by type, mirdal.hpp, mirdal::people), g++ and libstdc++"
 
 if [ $have_clang = 1 ]; then
   # No standard is asked for here: clang++ 14 defaults to C++14, and the
@@ -76,7 +86,9 @@ if [ $have_clang = 1 ]; then
   env -i "$work/clang/catch_by_type" || fail "find_package: clang++/libc++"
   ldd "$work/clang/operations" | grep -q 'libc++\.so' || fail "the clang++ mirdal.hpp consumer does not use libc++"
   env -i "$work/clang/operations" || fail "find_package: mirdal.hpp, clang++/libc++"
-  ok "find_package(mirdal): C++ (errors by type, mirdal.hpp), clang++ and libc++"
+  ldd "$work/clang/people" | grep -q 'libc++\.so' || fail "the clang++ mirdal::people consumer does not use libc++"
+  env -i "$work/clang/people" || fail "find_package: mirdal::people, clang++/libc++"
+  ok "find_package(mirdal): C++ (errors by type, mirdal.hpp, mirdal::people), clang++ and libc++"
 else
   echo "SKIPPED: clang++/libc++ consumers ($clangxx not found)"
 fi
@@ -84,6 +96,7 @@ fi
 # pkg-config: what a user sets for a prefix outside the system's.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion mirdal)" = "$version" ] || fail "pkg-config --modversion"
+[ "$(pkg-config --modversion mirdal-people)" = "$version" ] || fail "pkg-config --modversion mirdal-people"
 # shellcheck disable=SC2046
 cc -o "$work/pc_c" "$source/examples/example.c" $(pkg-config --cflags --libs mirdal)
 LD_LIBRARY_PATH=$libdir "$work/pc_c" | head -n 1 | grep -qx '1-3,7-10' || fail "pkg-config: C program"
@@ -92,8 +105,11 @@ ok "pkg-config mirdal: C"
 g++ -std=c++17 -o "$work/pc_gxx" "$source/tests/consumer/catch_by_type.cpp" $(pkg-config --cflags --libs mirdal)
 LD_LIBRARY_PATH=$libdir "$work/pc_gxx" || fail "pkg-config: g++/libstdc++"
 # shellcheck disable=SC2046
-g++ -std=c++17 -o "$work/pc_ops_gxx" "$source/tests/consumer/operations.cpp" $(pkg-config --cflags --libs mirdal)
+g++ -std=c++17 -o "$work/pc_ops_gxx" "$source/tests/consumer/operations.cpp" $(pkg-config --cflags --libs mirdal-people mirdal)
 LD_LIBRARY_PATH=$libdir "$work/pc_ops_gxx" || fail "pkg-config: mirdal.hpp, g++/libstdc++"
+# shellcheck disable=SC2046
+g++ -std=c++17 -o "$work/pc_people_gxx" "$source/tests/consumer/people.cpp" $(pkg-config --cflags --libs mirdal-people)
+LD_LIBRARY_PATH=$libdir "$work/pc_people_gxx" || fail "pkg-config mirdal-people: g++/libstdc++"
 ok "pkg-config mirdal: C++ (errors by type, mirdal.hpp), g++ and libstdc++"
 if [ $have_clang = 1 ]; then
   # shellcheck disable=SC2046
@@ -102,22 +118,27 @@ if [ $have_clang = 1 ]; then
   LD_LIBRARY_PATH=$libdir "$work/pc_clang" || fail "pkg-config: clang++/libc++"
   # shellcheck disable=SC2046
   "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_ops_clang" "$source/tests/consumer/operations.cpp" \
-    $(pkg-config --cflags --libs mirdal)
+    $(pkg-config --cflags --libs mirdal-people mirdal)
   LD_LIBRARY_PATH=$libdir "$work/pc_ops_clang" || fail "pkg-config: mirdal.hpp, clang++/libc++"
+  # shellcheck disable=SC2046
+  "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_people_clang" "$source/tests/consumer/people.cpp" \
+    $(pkg-config --cflags --libs mirdal-people)
+  LD_LIBRARY_PATH=$libdir "$work/pc_people_clang" || fail "pkg-config mirdal-people: clang++/libc++"
   ok "pkg-config mirdal: C++ (errors by type, mirdal.hpp), clang++ and libc++"
 fi
 
 # An installed C++ header asked for at C++14 stops at once with its own
-# message: the first error names the C++17 it needs.
+# message, and says nothing else: its one error names the C++17 it needs.
 for cxx in g++ "$clangxx"; do
   command -v "$cxx" >/dev/null || continue
   for header in mirdal.hpp mirdal_errors.hpp; do
-    first=$(echo "#include <$header>" | "$cxx" -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 |
-            grep -m 1 'error' || true)
-    case "$first" in
+    errors=$(echo "#include <$header>" | "$cxx" -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 |
+             grep -E ': (fatal )?error:' || true)
+    case "$errors" in
       *"$header needs C++17 or later"*) ;;
-      *) fail "$cxx -std=c++14 with the installed $header: '$first'" ;;
+      *) fail "$cxx -std=c++14 with the installed $header: '$errors'" ;;
     esac
+    [ "$(printf '%s\n' "$errors" | wc -l)" = 1 ] || fail "$cxx -std=c++14 with the installed $header, more than one error: $errors"
   done
 done
-ok "installed C++ headers refuse C++14 with their own message (g++, $clangxx)"
+ok "installed C++ headers refuse C++14 with their one message (g++, $clangxx)"

@@ -40,14 +40,14 @@ bool IsStandardInput(const char* arg) { return std::strcmp(arg, "-") == 0; }
 
 bool ReadOperand(const char* arg, TOperand& operand) {
   if (IsStandardInput(arg)) {
-    operand.FromStream = true;
+    operand.Name = "-";
     if (ReadAll(stdin, operand.Text)) return true;
     std::fprintf(stderr, "mirdal: standard input: %s\n", std::strerror(errno));
     return false;
   }
   if (arg[0] == '@') {
     const char* const path = arg + 1;
-    operand.FromStream = true;
+    operand.Name = path;
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
       std::fprintf(stderr, "mirdal: %s: %s\n", path, std::strerror(errno));
@@ -65,9 +65,25 @@ bool ReadOperand(const char* arg, TOperand& operand) {
   return true;
 }
 
-void LineBreaksSeparateItems(std::string& list) {
-  for (char& c : list)
-    if (c == '\n' || c == '\r') c = ',';
+bool StandardInputHoldsData() {
+#if defined(_WIN32)
+  return false;
+#else
+  struct stat info;
+  if (fstat(STDIN_FILENO, &info) != 0) return false;
+  return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size > 0);
+#endif
+}
+
+bool IsReadableFile(const std::string& name) {
+#if !defined(_WIN32)
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+#endif
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
 }
 
 }  // namespace tool

@@ -10,11 +10,10 @@ namespace tool {
 
 struct TOperand {
   std::string Text;
-  // Read from standard input or a file, where a list is often a column: one
-  // value a line.
-  bool FromStream = false;
-  // Given as an argument: the argument itself.
+  // Given as an argument: its places are bytes ("list 2, bytes 3-6"); else
+  // read from Name ("-" or the file), placed by line and column.
   bool Literal = false;
+  std::string Name;
 };
 
 // Whether arg names standard input.
@@ -24,9 +23,12 @@ bool IsStandardInput(const char* arg);
 // ("mirdal: a.txt: No such file or directory") and returns false.
 bool ReadOperand(const char* arg, TOperand& operand);
 
-// In a list read from a stream, line breaks (LF, CR) end items as "," does;
-// each becomes a "," in place, so byte offsets stay those of the input.
-void LineBreaksSeparateItems(std::string& list);
+// Whether standard input holds data that no operand asked for: a pipe, or a
+// file that is not empty (a terminal or /dev/null is no data).
+bool StandardInputHoldsData();
+
+// Whether name is a file that can be read.
+bool IsReadableFile(const std::string& name);
 
 }  // namespace tool
 

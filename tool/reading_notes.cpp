@@ -2,61 +2,72 @@
 #include "tool/reading_notes.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace tool {
 
-std::string ByteRange(size_t base, mirdal::TByteSpan span) {
-  const size_t first = base + span.Begin + 1;
-  const size_t last = base + (span.End > span.Begin ? span.End : span.Begin + 1);
-  if (first == last) return std::to_string(first);
-  return std::to_string(first) + "-" + std::to_string(last);
+namespace {
+
+// "5-8", "3": bytes counted from 1, both ends included.
+std::string ByteRange(const mirdal::TPlace& place) {
+  const size_t first = place.Begin + 1;
+  const size_t last = place.End > place.Begin ? place.End : place.Begin + 1;
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::string Where(const std::string& what, size_t base, mirdal::TByteSpan span) {
-  const bool one = span.End <= span.Begin + 1;
-  return what + (one ? ", byte " : ", bytes ") + ByteRange(base, span);
+}  // namespace
+
+std::string Where(const TSources& sources, const mirdal::TPlace& place) {
+  const size_t index = sources.OneText ? 0 : place.List - 1;
+  const TOperand* operand = index < sources.Operands.size() ? sources.Operands[index] : nullptr;
+  if (operand && !operand->Literal)
+    return operand->Name + ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
+  const std::string what = place.List == 0 ? std::string("TEXT") : "list " + std::to_string(place.List);
+  const bool one = place.End <= place.Begin + 1;
+  return what + (one ? ", byte " : ", bytes ") + ByteRange(place);
 }
 
-void PrintNote(bool strict, const std::string& where, const std::string& sentence) {
-  std::fprintf(stderr, "mirdal: %s%s: %s\n", strict ? "" : "warning: ", where.c_str(), sentence.c_str());
-}
-
-TNotePrinter::TNotePrinter(int list, size_t base, bool strict, std::string hint)
-    : FList("list " + std::to_string(list)), FBase(base), FStrict(strict), FHint(std::move(hint)) {}
-
-void TNotePrinter::Note(const mirdal::TReadingNote& note) {
-  if (++FNotes > kShown) return;
+void TNotePrinter::Note(const mirdal::TNote& note) {
+  if (FCounts.size() <= note.Place.List) FCounts.resize(note.Place.List + 1);
+  if (++FCounts[note.Place.List] > kShown) return;
   std::string sentence = note.Sentence;
-  // Words without digits where a list was expected: most likely a file
-  // meant to be read.
-  if (!FHint.empty() && note.Kind == mirdal::TNoteKind::IgnoredBytes &&
-      note.Item.find_first_of("0123456789") == std::string::npos) {
-    sentence += " (" + FHint + ")";
-    FHint.clear();  // once is enough
+  // An item that names a file, where a list was expected: the file was
+  // meant to be read (once a list is enough).
+  const size_t index = note.Place.List - 1;
+  const bool literal = !FSources.OneText && index < FSources.Operands.size() && FSources.Operands[index]->Literal;
+  if (literal && FHinted.size() <= index) FHinted.resize(index + 1);
+  if (literal && !FHinted[index] &&
+      (note.Kind == mirdal::TNote::TKind::IgnoredBytes || note.Kind == mirdal::TNote::TKind::JoinedDigits) &&
+      IsReadableFile(note.Item)) {
+    sentence += " (to read the file, write @" + mirdal::Escape(note.Item, true) + ")";
+    FHinted[index] = true;
   }
-  PrintNote(FStrict, Where(FList, FBase, note.Span), sentence);
+  std::fprintf(stderr, "mirdal: %s%s: %s\n", FStrict ? "" : "warning: ", Where(FSources, note.Place).c_str(),
+               sentence.c_str());
 }
 
 void TNotePrinter::Finish() {
-  if (FNotes <= kShown) return;
-  const size_t more = FNotes - kShown;
-  std::fprintf(stderr, "mirdal: %s%s: %zu more note%s like these ('mirdal explain' shows them all)\n",
-               FStrict ? "" : "warning: ", FList.c_str(), more, more == 1 ? "" : "s");
+  for (size_t list = 0; list < FCounts.size(); ++list) {
+    if (FCounts[list] <= kShown) continue;
+    const size_t more = FCounts[list] - kShown;
+    const size_t index = FSources.OneText ? 0 : list - 1;
+    const TOperand* operand = index < FSources.Operands.size() ? FSources.Operands[index] : nullptr;
+    const std::string what = operand && !operand->Literal ? operand->Name
+                             : list == 0 ? std::string("TEXT") : "list " + std::to_string(list);
+    std::fprintf(stderr, "mirdal: %s%s: %zu more note%s like these ('mirdal explain' shows them all)\n",
+                 FStrict ? "" : "warning: ", what.c_str(), more, more == 1 ? "" : "s");
+  }
 }
 
-void PrintFailurePlace(int list, size_t base, const mirdal::TReadingFailure& failure) {
-  const std::string where = Where("list " + std::to_string(list), base, {failure.Offset, failure.Offset + 1});
-  std::fprintf(stderr, "mirdal: %s: %s\n", where.c_str(), failure.Sentence.c_str());
+mirdal::TReading TNotePrinter::Reading() {
+  mirdal::TReading reading;
+  reading.Strict = FStrict;
+  reading.Notes = [this](const mirdal::TNote& note) { Note(note); };
+  return reading;
 }
 
-std::optional<mirdal::TReadingFailure> ReadWithNotes(std::string_view list, int number, size_t base, bool strict,
-                                                     size_t& notes, const std::string& hint) {
-  TNotePrinter printer(number, base, strict, hint);
-  std::optional<mirdal::TReadingFailure> failure = mirdal::ReportReading(list, printer);
-  printer.Finish();
-  notes += printer.Notes();
-  return failure;
+void PrintFailurePlace(const TSources& sources, const mirdal::TPlaced& failure) {
+  if (failure.Sentence().empty()) return;
+  std::fprintf(stderr, "mirdal: %s: %s\n", Where(sources, failure.Place()).c_str(), failure.Sentence().c_str());
 }
 
 }  // namespace tool

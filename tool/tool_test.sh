@@ -43,7 +43,7 @@ fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 expect() {
   local name=$1 status=$2 want_out=$3 want_err=$4
   shift 5
-  "$@" >"$out" 2>"$err"
+  "$@" >"$out" 2>"$err" </dev/null
   local got=$?
   if [ "$got" = "$status" ] && [ "$(cat "$out")" = "$want_out" ] && [ "$(cat "$err")" = "$want_err" ]; then
     pass "$name"
@@ -67,12 +67,15 @@ expect "stdin as -"             0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' | 
 expect "TEXT from a file"       0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' >text.txt && '$tool' exclude @text.txt"
 expect "empty result"           0 "" "" -- "$tool" intersect '1,2|3'
 # More than two lists in a TEXT: the library reads two, the tool says so.
-expect "column as one TEXT"     0 "1,2" "$w TEXT, bytes 5-9: 3 more lines ignored: a TEXT holds two lists (a list of one value a line is given as - or @FILE)" -- \
+more="a text holds two lists (a list of one value a line is given as a list of its own)"
+expect "column as one TEXT"     0 "1,2" "$w -:3:1: 3 more lines ignored: $more" -- \
   sh -c "seq 1 5 | '$tool' union"
-expect "three lists in a TEXT"  0 "1,2" "$w TEXT, byte 5: 1 more list ignored: a TEXT holds two lists (a list of one value a line is given as - or @FILE)" -- \
+expect "three lists in a TEXT"  0 "1,2" "$w TEXT, byte 5: 1 more list ignored: $more" -- \
   "$tool" union '1|2|3'
-expect "NUL ends a TEXT"        0 "1,2" "$w TEXT, bytes 4-7: a NUL byte ends the TEXT; the 4 bytes from it on are ignored" -- \
+expect "NUL ends a TEXT"        0 "1,2" "$w -:1:4: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
   sh -c "printf '1|2\\0|34' | '$tool' union"
+expect "NUL ends a TEXT file"   0 "1,2" "$w nul.txt:2:2: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
+  sh -c "printf '1\\n2\\0|34' >nul.txt && '$tool' union @nul.txt"
 
 # Two lists, each its own argument, - (standard input) or @FILE; in a list
 # from standard input or a file, line breaks separate items.
@@ -94,40 +97,71 @@ native && expect "a folder is no file" 1 "" "mirdal: .: Is a directory" -- "$too
 
 # A list that is read otherwise than it looks: the answer as the library
 # gives it, and a warning naming the list, its bytes and what was read.
-expect "file names as lists"    0 "" "$w list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read a file, write @a.txt)
-$w list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read a file, write @b.txt)" -- "$tool" exclude a.txt b.txt
+expect "file names as lists"    0 "" "$w list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read the file, write @a.txt)
+$w list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read the file, write @b.txt)" -- "$tool" exclude a.txt b.txt
+# The hint only where the file is there, digits in its name or not.
+printf '1\n' >node1.txt
+expect "file name with a digit" 0 "1" "$w list 1, bytes 1-9: 'node1.txt' read as 1: 'node' and '.txt' are ignored (to read the file, write @node1.txt)" -- \
+  "$tool" count node1.txt
+expect "no file, no hint"       0 "0" "$w list 1, bytes 1-5: 'c.txt' names nothing: it holds no digits" -- "$tool" count c.txt
 expect "dots join digits"       0 "15,2" "$w list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" -- "$tool" union 1..5 2
 expect "hexadecimal"            0 "10,2" "$w list 1, bytes 1-4: '0x10' read as 10: the digits join across 'x'" -- "$tool" union 0x10 2
-expect "space joins digits"     0 "12,2" "$w list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" union '1 2' 2
+expect "space separates numbers" 0 "1,2" "" -- "$tool" union '1 2' 2
+expect "echo's numbers"         0 "1-3" "" -- sh -c "echo 1 2 3 | '$tool' normalize"
+expect "seq -s' '"              0 "1-5" "" -- sh -c "seq -s' ' 1 5 | '$tool' normalize -"
+expect "xargs's numbers"        0 "5" "" -- sh -c "seq 1 5 | xargs | '$tool' count"
+expect "a column as an argument" 0 "1-3" "" -- sh -c "'$tool' normalize \"\$(seq 1 3)\""
+expect "a thousand"             0 "2" "$w list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written 1000)" -- "$tool" count 1,000
+expect "zero after a comma"     0 "1,0" "" -- "$tool" normalize 1,0
+printf '\357\273\2771-3\n' >bom.txt
+expect "byte-order mark"        0 "1-3" "" -- "$tool" normalize @bom.txt
+printf '\377\376\061\000\n\000\062\000\n\000' >utf16.txt
+expect "UTF-16 named"           0 "1,2" "$w utf16.txt:1:1: the list is UTF-16 text, read byte by byte with its NUL bytes skipped (convert it to UTF-8, e.g. with iconv -f UTF-16 -t UTF-8)" -- \
+  "$tool" normalize @utf16.txt
+printf '1\000,2\n' >nul.txt
+expect "NUL in a list file"     1 "" "mirdal: a NUL byte in a list
+mirdal: nul.txt:1:2: a NUL byte: a list is text, and text holds none (is this a binary file?)" -- "$tool" count @nul.txt
+printf '1\302\2402' >nbsp.txt
+expect "no-break space named"   0 "1" "$w nbsp.txt:1:1: '1<U+00A0>2' read as 12: the digits join across '<U+00A0>'" -- "$tool" count @nbsp.txt
+printf '\357\274\221\357\274\215\357\274\225' >wide.txt
+expect "full-width digits named" 0 "" "$w wide.txt:1:1: '<U+FF11><U+FF0D><U+FF15>' names nothing: it holds no digits" -- "$tool" normalize @wide.txt
 expect "several dashes"         0 "2,3" "$w list 1, bytes 1-5: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" union 1-2-3 2
 expect "range backwards"        0 "2" "$w list 1, bytes 1-3: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" union 5-1 2
 # From a file: a command line of Windows holds characters, not bytes.
 printf '1\342\200\2233' >dash.txt
-expect "non-ASCII dash"         0 "13" "$w list 2, bytes 1-5: '1"$'\xe2\x80\x93'"3' read as 13: the digits join across '"$'\xe2\x80\x93'"'" -- "$tool" union '' @dash.txt
+expect "non-ASCII dash"         0 "13" "$w dash.txt:1:1: '1<U+2013>3' read as 13: the digits join across '<U+2013>'" -- "$tool" union '' @dash.txt
 expect "in a TEXT, bytes of it" 0 "7,15" "$w list 2, bytes 3-6: '1..5' read as 15: the digits join across '..'" -- "$tool" union '7|1..5'
-expect "in a file, bytes of it" 0 "1,2,35" "$w list 1, bytes 5-7: '3 5' read as 35: the digits join across ' '" -- sh -c "printf '1\n2\n3 5\n' >odd.txt && '$tool' union @odd.txt ''"
+expect "in a file, line of it"  0 "1,2,35" "$w odd.txt:3:1: '3.5' read as 35: the digits join across '.'" -- sh -c "printf '1\n2\n3.5\n' >odd.txt && '$tool' union @odd.txt ''"
+expect "on stdin, line of it"   0 "1,2,35" "$w -:3:3: '3.5' read as 35: the digits join across '.'" -- sh -c "printf '1\n2\n  3.5\n' | '$tool' union - ''"
+# Places in a long file as compilers and grep give them: line 3001, column 5.
+(seq 1 3000; printf '7,8,5-\n') >c.txt
+expect "failure at line 3001"   1 "" "mirdal: '' is not a valid integer value
+mirdal: c.txt:3001:6: '5-': the '-' has no number after it (a range is FIRST-LAST)" -- "$tool" count @c.txt
 expect "layout is no reason"    0 "1-5,8" "" -- "$tool" union " 1 - 5 , '8' " '"5"'
 expect "ten notes, then a count" 0 "" "$(for i in 1 3 5 7 9 11 13 15 17 19; do echo "$w list 1, byte $i: 'x' names nothing: it holds no digits"; done)
 $w list 1: 2 more notes like these ('mirdal explain' shows them all)" -- "$tool" normalize 'x,x,x,x,x,x,x,x,x,x,x,x'
 # --strict: every such warning is an error, and nothing is printed.
 expect "strict: dots"           1 "" "mirdal: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" -- "$tool" --strict union 1..5 2
 expect "strict: hexadecimal"    1 "" "mirdal: list 1, bytes 1-4: '0x10' read as 10: the digits join across 'x'" -- "$tool" union --strict 0x10 2
-expect "strict: space"          1 "" "mirdal: list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" union '1 2' 2 --strict
+expect "strict: dots, after"    1 "" "mirdal: list 1, bytes 1-4: '1..2' read as 12: the digits join across '..'" -- "$tool" union '1..2' 2 --strict
 expect "strict: several dashes" 1 "" "mirdal: list 1, bytes 1-5: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" --strict union 1-2-3 2
 expect "strict: backwards"      1 "" "mirdal: list 1, bytes 1-3: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" --strict union 5-1 2
-expect "strict: file names"     1 "" "mirdal: list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read a file, write @a.txt)
-mirdal: list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read a file, write @b.txt)" -- "$tool" --strict exclude a.txt b.txt
-expect "strict: more lines"     1 "" "mirdal: TEXT, bytes 5-9: 3 more lines ignored: a TEXT holds two lists (a list of one value a line is given as - or @FILE)" -- \
+expect "strict: file names"     1 "" "mirdal: list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read the file, write @a.txt)
+mirdal: list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read the file, write @b.txt)" -- "$tool" --strict exclude a.txt b.txt
+expect "strict: more lines"     1 "" "mirdal: -:3:1: 3 more lines ignored: $more" -- \
   sh -c "seq 1 5 | '$tool' --strict union"
-expect "strict: one list"       1 "" "mirdal: list 1, bytes 3-5: '1 2' read as 12: the digits join across ' '" -- "$tool" --strict count '7,1 2'
-expect "strict: contains"       2 "" "mirdal: list 1, bytes 1-3: '1 2' read as 12: the digits join across ' '" -- "$tool" --strict contains '1 2' 12
+expect "strict: one list"       1 "" "mirdal: list 1, bytes 3-5: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict count '7,1x2'
+expect "strict: contains"       2 "" "mirdal: list 1, bytes 1-3: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict contains '1x2' 12
+expect "strict: a thousand"     1 "" "mirdal: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written 1000)" -- "$tool" --strict count 1,000
+expect "strict: explain"        1 "" "mirdal: list 1, bytes 1-3: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict explain 1x2
 expect "strict: clean list"     0 "1-5" "" -- "$tool" --strict union ' 1-3 ' "'4,5'"
-# Whatever a list given as an argument holds stays in it: a "|", a line break
-# or a quote is an ignored byte of that list, never a division.
+# Whatever a list given as an argument holds stays in it: a "|" or a quote
+# is an ignored byte of that list, never a division between two lists; a
+# line break separates its items, as in any list.
 expect "bar inside a list"      0 "12,3" "$w list 1, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- "$tool" union '1|2' 3
 expect "bar inside second"      0 "3,12" "$w list 2, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- "$tool" union 3 '1|2'
-expect "line break in a list"   0 "12,3" "$w list 1, bytes 1-3: '1\\n2' read as 12: the digits join across '\\n'" -- "$tool" union $'1\n2' 3
-expect "CR in a list"           0 "3,12" "$w list 2, bytes 2-4: '1\\r2' read as 12: the digits join across '\\r'" -- "$tool" union 3 $'\r1\r2\r'
+expect "line break in a list"   0 "1-3" "" -- "$tool" union $'1\n2' 3
+expect "CR in a list"           0 "3,1,2" "" -- "$tool" union 3 $'\r1\r2\r'
 expect "open double quote"      0 "1,2" "" -- "$tool" union '"1' '2'
 expect "open single quote"      0 "1,2" "$w list 1, byte 3: '1|' read as 1: '|' is ignored
 $w list 2, byte 1: '|2' read as 2: '|' is ignored" -- "$tool" union "'1|" "|2"
@@ -135,13 +169,13 @@ expect "both quotes and a bar"  0 "12,3" "$w list 1, bytes 2-5: '1|\"2' read as 
 expect "quoted bar in second"   0 "1,23" "$w list 2, bytes 2-4: '2|3' read as 23: the digits join across '|'" -- "$tool" union '1' "'2|3'"
 expect "stdin first list"       0 "5-7,1-3" "" -- sh -c "printf '5-7\n' | '$tool' union - 1-3"
 expect "stdin second list"      0 "1-3,5-7" "" -- sh -c "printf '5-7\n' | '$tool' union 1-3 -"
-expect "stdin list keeps bar"   0 "12,3,4" "$w list 1, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
+expect "stdin list keeps bar"   0 "12,3,4" "$w -:1:1: '1|2' read as 12: the digits join across '|'" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
 # An unfinished multibyte character at a list's end does not take the
 # division with it (in the locale of the Linux tool; Windows gives a program
 # its command line as characters).
 if native; then
-  expect "lone UTF-8 lead byte"   0 "1,2" "$w list 1, byte 2: '1"$'\xe3'"' read as 1: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
-  expect "lone lead, second list" 0 "1,2" "$w list 2, byte 2: '2"$'\xe3'"' read as 2: '"$'\xe3'"' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
+  expect "lone UTF-8 lead byte"   0 "1,2" "$w list 1, byte 2: '1\\xe3' read as 1: '\\xe3' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
+  expect "lone lead, second list" 0 "1,2" "$w list 2, byte 2: '2\\xe3' read as 2: '\\xe3' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
 fi
 
 # The two forms agree wherever the lists hold nothing that divides a TEXT
@@ -173,7 +207,7 @@ mirdal: list 2, byte 2: '5-': $after" -- "$tool" union 1 5-
 expect "two dashes"             1 "" "mirdal: '' is not a valid integer value
 mirdal: list 1, byte 5: '1--2': $before" -- "$tool" union 7,1--2 3
 expect "failure in a file"      1 "" "mirdal: '' is not a valid integer value
-mirdal: list 1, byte 4: '5-': $after" -- sh -c "printf '1\n5-\n' >bad.txt && '$tool' union @bad.txt 1"
+mirdal: bad.txt:2:2: '5-': $after" -- sh -c "printf '1\n5-\n' >bad.txt && '$tool' union @bad.txt 1"
 expect "failure, one list"      1 "" "mirdal: '99999999999' is not a valid integer value
 mirdal: list 1, byte 3: '99999999999': $large" -- "$tool" count 1,99999999999
 expect "failure, contains"      2 "" "mirdal: '' is not a valid integer value
@@ -230,21 +264,129 @@ $try" -- "$tool" subtract '1|2'
 expect "unknown option"         2 "" "mirdal: unknown option '-x'
 $try" -- "$tool" -x union '1|2'
 expect "too many arguments"     2 "" "mirdal: too many arguments: give OPERATION LIST1 LIST2, or OPERATION TEXT
-$try" -- "$tool" union 1 2 3
+$try" -- "$tool" exclude 1 2 3
 expect "stdin twice"            2 "" "mirdal: standard input can stand for one list only
 $try" -- "$tool" union - -
 expect "@ without a file"       2 "" "mirdal: missing FILE after '@'
 $try" -- "$tool" union @ 1
 expect "--sort elsewhere"       2 "" "mirdal: --sort is an option of normalize only
 $try" -- "$tool" --sort union 1 2
-expect "one list only"          2 "" "mirdal: too many arguments: give one LIST
-$try" -- "$tool" count 1 2
+expect "explain one list only"  2 "" "mirdal: too many arguments: give one LIST
+$try" -- "$tool" explain 1 2
 expect "contains no VALUE"      2 "" "mirdal: missing VALUE
 $try" -- "$tool" contains 1-5
 expect "contains a bad VALUE"   2 "" "mirdal: invalid VALUE '-1': expected a number from 0 to 2147483647
 $try" -- "$tool" contains 1-5 -- -1
 expect "contains a big VALUE"   2 "" "mirdal: invalid VALUE '2147483648': expected a number from 0 to 2147483647
 $try" -- "$tool" contains 1-5 2147483648
+
+# A list waiting on standard input, which only - reads: the tool says so.
+expect "stdin unread, say -"    1 "" "mirdal: List index out of bounds (1)
+$lists
+mirdal: to read standard input as a list, write -: mirdal exclude - 4-6" -- sh -c "seq 1 10 | '$tool' exclude 4-6"
+
+# Many lists: union and intersect of any number, the commands on one list
+# over several read as one, contains of values and of whole lists.
+expect "union of three"         0 "1-5,9" "" -- "$tool" union 1-3 2-5 9
+expect "intersect of three"     0 "5-8" "" -- "$tool" intersect 1-10 2-8 5-20
+expect "count of two"           0 "5" "" -- "$tool" count 1-3 2-5
+expect "normalize of four"      0 "1-3,7" "" -- "$tool" normalize 1 2 3 7
+expect "expand of two"          0 "3
+1" "" -- "$tool" expand 3 1
+expect "contains a list"        0 "" "" -- "$tool" contains 1-10 3-4
+expect "contains not the list"  1 "" "" -- "$tool" contains 1-10 3-11
+expect "contains values, lists" 0 "" "" -- sh -c "seq 4 6 | '$tool' contains 1-10,20 20 - 7-8"
+expect "contains, list fails"   2 "" "mirdal: '' is not a valid integer value
+mirdal: list 2, byte 2: '5-': $after" -- "$tool" contains 1-10 5-
+
+# explain: a row an item, the line break of CR LF no item of its own, items
+# cut by character and aligned by the columns they take, one escape style.
+expect "explain CR LF lines"    0 "BYTES  ITEM  READ AS  VALUES
+1      1     1        1
+4      2     2        1
+2 items; the list holds 2 values; 0 notes" "" -- sh -c "printf '1\\r\\n2\\r\\n' | '$tool' explain"
+e50=$(for i in $(seq 50); do printf '\303\251'; done)
+e37=$(for i in $(seq 37); do printf '\303\251'; done)
+w3=$'\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93'  # full-width 123, two columns each
+expect "explain cuts by character" 0 "BYTES    ITEM                                      READ AS  VALUES
+1-100    $e37...  nothing  0
+         note: '$(for i in $(seq 14); do printf '<U+00E9>'; done)...$(for i in $(seq 14); do printf '<U+00E9>'; done)' (100 bytes) names nothing: it holds no digits
+102-110  $w3                                    nothing  0
+         note: '<U+FF11><U+FF12><U+FF13>' names nothing: it holds no digits
+112      1                                         1        1
+3 items; the list holds 1 value; 2 notes" "" -- "$tool" explain "$e50,$w3,1"
+expect "explain escapes a tab once" 0 "BYTES  ITEM  READ AS  VALUES
+1-3    a\\tb  nothing  0
+       note: 'a\\tb' names nothing: it holds no digits
+1 item; the list holds 0 values; 1 note" "" -- "$tool" explain $'a\tb'
+
+# The table of people's lists, through the tool: each row as arguments (where
+# an argument can hold it), with its first list on standard input, and from
+# files. The answer must be the row's; so must the places of its notes and
+# failure, as list and byte for arguments, as which list for the others.
+table_problems=""
+table_runs=0
+# Places of what the tool said: "N:B" for an argument, "N" for a stream.
+said_places() {
+  local file_map=$1
+  sed -n -e 's/^mirdal: warning: list \([0-9]*\), bytes\{0,1\} \([0-9]*\).*/\1:\2/p' \
+         -e 's/^mirdal: list \([0-9]*\), bytes\{0,1\} \([0-9]*\).*/!\1:\2/p' \
+         -e 's/^mirdal: warning: \([^: ]*\):[0-9]*:[0-9]*: .*/\1/p' \
+         -e 's/^mirdal: \([^: ]*\):[0-9]*:[0-9]*: .*/!\1/p' "$err" |
+    sed -e "$file_map" | tr '\n' ' ' | sed 's/ $//'
+}
+run_row() {  # FORM: literal, stdin or files
+  local form=$1 args=() i=0 cmd=$command stdin=/dev/null map=""
+  [ "$command" = sort ] && cmd=normalize && args+=(--sort)
+  args+=(--)
+  for list in "${lists[@]}"; do
+    i=$((i + 1))
+    if [ "$form" = stdin ] && [ $i = 1 ]; then
+      printf '%b' "$list" >"$work/row_in"; stdin=$work/row_in; args+=(-); map+="s/^-$/1/;s/^!-$/!1/;"
+    elif [ "$form" = literal ] || { [ "$form" = stdin ] && [ "$forms" = any ]; }; then
+      args+=("$(printf '%b' "$list")")
+    else
+      printf '%b' "$list" >"$work/f$i"; args+=("@f$i"); map+="s/^f$i$/$i/;s/^!f$i$/!$i/;"
+    fi
+  done
+  "$tool" "$cmd" "${args[@]}" <"$stdin" >"$out" 2>"$err"
+  local status=$? got
+  if [ "$command" = contains ]; then
+    got=$([ $status = 0 ] && echo yes || { [ $status = 1 ] && echo no || echo "!$(head -n 1 "$err" | sed 's/^mirdal: //')"; })
+  elif [ $status != 0 ]; then
+    got="!$(grep -v '^mirdal: warning: ' "$err" | head -n 1 | sed 's/^mirdal: //')"
+  else
+    got=$(cat "$out")
+  fi
+  # The places the row wants: "N:B" of a note (its kind is for the surfaces
+  # that see kinds), "!N:B" of a failure; from a stream, the list alone.
+  local want_places="" got_places t
+  for t in $notes; do
+    [ "$t" = - ] && continue
+    case $t in !*) ;; *) t=${t%:*} ;; esac
+    [ "$form" != literal ] && t=${t%%:*}
+    want_places+="${want_places:+ }$t"
+  done
+  got_places=$(said_places "$map")
+  [ "$form" != literal ] && got_places=$(echo "$got_places" | sed -E 's/(!?[0-9]+):[0-9]+/\1/g')
+  table_runs=$((table_runs + 1))
+  [ "$got" = "$(printf '%b' "$result")" ] && [ "$got_places" = "$want_places" ] ||
+    table_problems+="line $line_number ($name, $form): '$got' [$got_places], not '$(printf '%b' "$result")' [$want_places]; "
+}
+line_number=0
+while IFS= read -r row; do
+  line_number=$((line_number + 1))
+  case $row in '#'*|'') continue ;; esac
+  fields=()
+  while [[ $row == *$'\t'* ]]; do fields+=("${row%%$'\t'*}"); row=${row#*$'\t'}; done
+  fields+=("$row")
+  name=${fields[0]} command=${fields[1]} forms=${fields[2]} result=${fields[3]} notes=${fields[4]}
+  lists=("${fields[@]:5}")
+  [ "$forms" = any ] && run_row literal
+  run_row stdin
+  run_row files
+done <"$source_dir/tests/people_cases.tsv"
+if [ -z "$table_problems" ] && [ $table_runs -gt 60 ]; then pass "people's lists table ($table_runs runs)"; else fail "people's lists table: $table_problems"; fi
 
 # Version and help.
 expect "--version"              0 "mirdal $version" "" -- "$tool" --version
@@ -262,7 +404,7 @@ mirdal() { "$tool" "$@"; }
 examples=0
 run_example() {
   [ -n "$example" ] || return 0
-  got_out=$(eval "$example" 2>"$work/example_err")
+  got_out=$(eval "$example" 2>"$work/example_err" </dev/null)
   got_err=$(cat "$work/example_err")
   examples=$((examples + 1))
   [ "$got_out" = "$want_out" ] && [ "$got_err" = "$want_err" ] ||
@@ -302,7 +444,7 @@ run_transcript() {
     [ -n "$command" ] || return 0
     commands=$((commands + 1))
     local got_out got_err
-    got_out=$(eval "$command" 2>"$work/transcript_err")
+    got_out=$(eval "$command" 2>"$work/transcript_err" </dev/null)
     got_err=$(cat "$work/transcript_err")
     [ "$got_out" = "$want_out" ] && [ "$got_err" = "$want_err" ] ||
       problems+="'$command' printed '$got_out' and '$got_err', not '$want_out' and '$want_err'; "
@@ -337,7 +479,7 @@ expect "long result"            0 "$long" "" -- "$tool" intersect @long.txt
 digits=$(head -c 100000 /dev/zero | tr '\0' 7)
 printf '%s' "1|$digits" >digits.txt
 expect "long message"           1 "" "mirdal: '$digits' is not a valid integer value
-mirdal: list 2, byte 3: '7777777777777777777777777777...7777777777777777777777777777' (100000 bytes): $large" -- "$tool" union @digits.txt
+mirdal: digits.txt:1:3: '7777777777777777777777777777...7777777777777777777777777777' (100000 bytes): $large" -- "$tool" union @digits.txt
 
 # Memory running out in the tool's own buffers ends as it does in the
 # library: with the library's message, exit 1, never an abort. A pipe of 64 MB
@@ -358,10 +500,36 @@ else
   expect "out of memory after a file" 1 "" "mirdal: Out of memory" -- \
     sh -c "(ulimit -v 49152 && exec env LC_ALL=C '$tool' union - 1 <'$big')"
   rm -f "$big"
+  # contains fails as grep does, with 2, when memory runs out too.
+  big=$(mktemp)
+  head -c 25165824 /dev/zero | tr '\0' 1 >"$big"
+  expect "contains out of memory" 2 "" "mirdal: Out of memory" -- \
+    sh -c "(ulimit -v 49152 && exec env LC_ALL=C '$tool' contains - 5 <'$big')"
+  rm -f "$big"
+  # explain writes its table a row at a time: a column of 2.6 million lines
+  # (20 MB) is held twice, never a row of it, under a limit of 96 MB.
+  seq 1 2600000 >"$work/column20.txt"
+  expect "explain in bounded memory" 0 "2600000 items; the list holds 2600000 values; 0 notes" "" -- \
+    sh -c "(ulimit -v 98304 && exec env LC_ALL=C '$tool' explain @'$work/column20.txt') | tail -n 1"
   # expand holds the list, never its values: 100 MB of lines (the first ten
   # million values) under a limit of 32 MB.
   expect "expand in bounded memory" 0 "9999999" "" -- \
     sh -c "(ulimit -v 32768 && exec env LC_ALL=C '$tool' expand 0-2147483647) | head -n 10000000 | tail -n 1"
+fi
+
+# The tool goes through the layer for people alone: it includes public
+# headers only (those of include/, its own, the system's), and links the
+# layer, never the library beside it, so a process holds one copy of the core.
+private_includes=$(grep -Hn '^[[:space:]]*#[[:space:]]*include' "$source_dir"/tool/*.cpp "$source_dir"/tool/*.h |
+  grep -v -E '#[[:space:]]*include[[:space:]]*(<[a-z_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"tool/[a-z_]+\.h")')
+if [ -z "$private_includes" ]; then pass "the tool includes public headers only"; else fail "the tool includes $private_includes"; fi
+if native; then
+  libraries=$(ldd "$tool" 2>/dev/null | grep -o 'libmirdal[a-z_]*\.so[.0-9]*' | sort -u | tr '\n' ' ')
+  if [ "$libraries" = "libmirdal_people.so.1 " ] || [ -z "$(ldd "$tool" 2>/dev/null | grep libmirdal)" ]; then
+    pass "the tool links the layer alone (${libraries:-statically})"
+  else
+    fail "the tool links $libraries"
+  fi
 fi
 
 echo "$passes passed, $failures failed"
