@@ -82,12 +82,12 @@ def main():
         path = os.path.join(folder, "column.txt")
         with open(path, "w", encoding="ascii") as f:
             f.write(text)
-        for command, call in (("count", lambda: mirdal.count(text)),
-                              ("normalize", lambda: mirdal.normalize(text)),
-                              ("union", lambda: mirdal.union(text, ""))):
-            arguments = [args.tool, command, "@" + path] + (["1"] if command == "union" else [])
-            python = show("python mirdal.%s(text)" % command, time_python(call, args.runs))
-            tool = show("tool %s @FILE" % command, time_tool(arguments, args.runs))
+        for name, call, tail in (("count", lambda: mirdal.count(text), []),
+                                 ("normalize", lambda: mirdal.normalize(text), []),
+                                 ("union", lambda: mirdal.union(text, ""), [""])):
+            python = show("python mirdal.%s(text%s)" % (name, ', ""' * len(tail)), time_python(call, args.runs))
+            tool = show("tool %s @FILE%s" % (name, " ''" * len(tail)),
+                        time_tool([args.tool, name, "@" + path] + tail, args.runs))
             print("%-32s median %.2fx  min %.2fx" % ("  python / tool", python[0] / tool[0], python[1] / tool[1]))
 
 

@@ -4,32 +4,13 @@
 // but not the items themselves, which explain() returns as values. So this
 // one file reads the list through the layer's and the core's own headers;
 // it goes once the layer hands items to its caller.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-#include <vector>
+#include "python/mirdal/_items.h"
 
 #include "people/people_text.h"
 #include "ranges/reading_report.h"
 
 namespace mirdal_python {
 
-struct TItem {
-  size_t Begin, End;
-  bool Names;
-  int32_t First, Last;
-};
-
-// Where reading stopped: the fault's kind (0: none, else 1 + the core's
-// TFaultKind, no number before, no number after, too large) and the span of
-// the failing item.
-struct TFault {
-  int Kind = 0;
-  size_t Begin = 0, End = 0;
-};
-
-// The items of list as given, their spans in its bytes (which the layer's
-// text keeps where they were), and the fault. Throws std::bad_alloc.
 std::vector<TItem> ItemsOf(std::string_view list, TFault& fault) {
   class TKept final : public mirdal::TReadingSink {
    public:
@@ -41,8 +22,13 @@ std::vector<TItem> ItemsOf(std::string_view list, TFault& fault) {
   } kept;
   const mirdal::people::TPeopleText text = mirdal::people::ForPeople(list);
   if (text.Nul) return {};
-  if (const auto failure = mirdal::ReportReading(text.Text, kept))
-    fault = {1 + static_cast<int>(failure->Kind), failure->ItemSpan.Begin, failure->ItemSpan.End};
+  if (const auto failure = mirdal::ReportReading(text.Text, kept)) {
+    fault.Kind = failure->Kind == mirdal::TFaultKind::NoNumberBefore  ? 1
+                 : failure->Kind == mirdal::TFaultKind::NoNumberAfter ? 2
+                                                                      : 3;
+    fault.Begin = failure->ItemSpan.Begin;
+    fault.End = failure->ItemSpan.End;
+  }
   return kept.Items;
 }
 

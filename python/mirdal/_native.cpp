@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mirdal_people.h"
+#include "python/mirdal/_items.h"
 
 namespace py = pybind11;
 
@@ -296,19 +297,6 @@ py::tuple ValuePairs(const py::iterable& values) {
 // The tool's main, built in _tool.cpp.
 int MirdalToolMain(int argc, char** argv);
 
-// explain()'s items, read in _items.cpp.
-namespace mirdal_python {
-struct TItem {
-  size_t Begin, End;
-  bool Names;
-  int32_t First, Last;
-};
-struct TFault {
-  int Kind = 0;
-  size_t Begin = 0, End = 0;
-};
-std::vector<TItem> ItemsOf(std::string_view list, TFault& fault);
-}  // namespace mirdal_python
 
 namespace {
 

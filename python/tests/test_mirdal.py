@@ -184,3 +184,25 @@ def test_two_lists_as_the_model(operation, first, second):
     except model.TooWide:
         assume(False)
     assert outcome(lambda: OPERATIONS[operation](first, second)) == want
+
+
+def test_the_module_includes_public_headers_only():
+    # The module goes through the layer for people by its public headers
+    # (include/), as any program does; the tool comes in whole, as built,
+    # and tool_test.sh holds its own includes to public headers. explain()'s items are the one
+    # thing the layer's interface does not give: _items.cpp reads them with
+    # the layer's own headers, and is the one file left out here.
+    import glob
+    import os
+    import re
+    folder = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "mirdal")
+    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"python/mirdal/_items\.h"|'
+                        r'"tool/main\.cpp")')
+    private = []
+    for path in sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h"))):
+        if os.path.basename(path) == "_items.cpp":
+            continue
+        with open(path, encoding="utf-8") as f:
+            private += ["%s: %s" % (os.path.basename(path), line.strip()) for line in f
+                        if re.match(r"\s*#\s*include", line) and not public.match(line.strip())]
+    assert private == []
