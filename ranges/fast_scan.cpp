@@ -13,7 +13,9 @@ namespace {
 
 // The value of eight digits held as byte values 0 to 9, the first digit in
 // the lowest byte: neighbouring digits are joined into pairs, then pairs into
-// the whole with two multiplications, each placing two lanes at once.
+// the whole with two multiplications, each placing two lanes at once; it must
+// equal the byte loop of ReadItem (fast_scan_test.cpp). Technique: SWAR digit
+// parsing (Lemire, "Quickly parsing eight digits").
 inline uint32_t EightDigitValue(uint64_t lanes) {
   lanes = lanes * 10 + (lanes >> 8);  // every even byte: a two-digit number
   constexpr uint64_t kLanes = 0x000000ff000000ff;
