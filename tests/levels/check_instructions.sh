@@ -8,10 +8,10 @@
 # x86_64 is SSE2 without VEX encodings. A kernel is a function whose
 # (demangled) name carries its level, Sse2 or Avx2: an Sse2 kernel uses no
 # YMM or ZMM register and nothing from SSE3 on, an Avx2 one no ZMM.
-# An emulated processor does not prove this: qemu's TCG executes SSE2 on a
-# model without it and AVX2 on one without AVX, so a baseline function that
-# slipped into vector code would pass every run under qemu; a processor of
-# that model would stop it with an illegal instruction.
+# An emulated processor does not prove this for the plain 32-bit code:
+# qemu's TCG runs SSE2 integer instructions on its pentium3 model, which has
+# SSE but not SSE2, where a real Pentium III stops at the first one with an
+# illegal instruction.
 set -euo pipefail
 if [ $# -lt 2 ] || { [ "$1" != i686 ] && [ "$1" != x86_64 ]; }; then
   echo "usage: $0 i686|x86_64 FILE..." >&2
