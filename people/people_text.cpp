@@ -45,30 +45,30 @@ TPeopleText ForPeople(std::string_view list) {
     const size_t nul = list.find('\0');
     if (nul != std::string_view::npos) people.Nul = nul;
   }
-  // Line breaks separate items. A CR before an LF becomes a space, so that
-  // the pair is one break and no empty item lies between its two bytes.
-  for (size_t i = 0; i < n; ++i) {
-    if (t[i] == '\n') {
-      t[i] = '/';
-    } else if (t[i] == '\r') {
-      size_t next = i + 1;
-      while (next < n && t[next] == ' ' && people.Utf16 && next < i + 2) ++next;
-      t[i] = next < n && t[next] == '\n' ? ' ' : '/';
-    }
-  }
-  // White space between two numbers separates them, as people write
-  // "1 2 3"; beside "-" or a separator it is layout, and quotes are layout
-  // wherever they stand. The first blank of the stretch becomes the "/".
+  // One pass over the bytes, most of which (digits, separators) stay. Line
+  // breaks separate items: a CR before an LF becomes a space, so that the
+  // pair is one break and no empty item lies between its two bytes. White
+  // space between two numbers separates them, as people write "1 2 3";
+  // beside "-" or a separator it is layout, and quotes are layout wherever
+  // they stand: the first blank of such a stretch becomes the "/". (A
+  // stretch that reaches a line break never stands between two numbers.)
   for (size_t i = 0; i < n;) {
-    if (!IsBlank(t[i]) && !IsQuote(t[i])) {
+    const char c = t[i];
+    if (c == '\n') {
+      t[i++] = '/';
+    } else if (c == '\r') {
+      size_t next = i + 1;
+      if (people.Utf16 && next < n && t[next] == ' ') ++next;
+      t[i++] = next < n && t[next] == '\n' ? ' ' : '/';
+    } else if (IsBlank(c) || IsQuote(c)) {
+      const size_t begin = i;
+      size_t firstBlank = n;
+      for (; i < n && (IsBlank(t[i]) || IsQuote(t[i])); ++i)
+        if (firstBlank == n && IsBlank(t[i])) firstBlank = i;
+      if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
+    } else {
       ++i;
-      continue;
     }
-    const size_t begin = i;
-    size_t firstBlank = n;
-    for (; i < n && (IsBlank(t[i]) || IsQuote(t[i])); ++i)
-      if (firstBlank == n && IsBlank(t[i])) firstBlank = i;
-    if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
   }
   return people;
 }
