@@ -2,6 +2,7 @@
 #include "people/people_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mirdal::people {
 
@@ -52,7 +53,15 @@ TPeopleText ForPeople(std::string_view list) {
   // beside "-" or a separator it is layout, and quotes are layout wherever
   // they stand: the first blank of such a stretch becomes the "/". (A
   // stretch that reaches a line break never stands between two numbers.)
+  // The bytes the pass looks at: line breaks, blanks and quotes.
+  static constexpr auto kLooked = [] {
+    std::array<bool, 256> looked{};
+    for (const unsigned char c : {'\n', '\r', ' ', '\t', '\v', '\f', '\'', '"'}) looked[c] = true;
+    return looked;
+  }();
   for (size_t i = 0; i < n;) {
+    while (i < n && !kLooked[static_cast<unsigned char>(t[i])]) ++i;
+    if (i == n) break;
     const char c = t[i];
     if (c == '\n') {
       t[i++] = '/';
@@ -66,8 +75,6 @@ TPeopleText ForPeople(std::string_view list) {
       for (; i < n && (IsBlank(t[i]) || IsQuote(t[i])); ++i)
         if (firstBlank == n && IsBlank(t[i])) firstBlank = i;
       if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
-    } else {
-      ++i;
     }
   }
   return people;
