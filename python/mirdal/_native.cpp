@@ -29,20 +29,21 @@ namespace {
 
 constexpr int64_t kHighest = 2147483647;
 
-// The bytes of a list given as str (its UTF-8, which the interpreter keeps
-// with the str, and for ASCII text is the str's own storage) or bytes; read
-// without the lock, while the caller's arguments keep the objects alive.
-// keep holds a str's encoding where it has characters that only
-// surrogateescape encodes (bytes of a file that is no UTF-8, as the
-// interpreter decodes them).
+// The bytes of a list given as str or bytes, read without the lock while
+// the caller's arguments keep the objects alive. An ASCII str is its own
+// UTF-8, read where it lies; any other is encoded into keep for the call
+// (rather than into the UTF-8 the interpreter would keep with the str for
+// its whole life), surrogateescape giving back the bytes of a file that is
+// no UTF-8, as the interpreter decodes them.
 std::string_view View(py::handle list, std::vector<py::object>& keep) {
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyUnicode_Check(list.ptr())) {
-    const char* utf8 = PyUnicode_AsUTF8AndSize(list.ptr(), &size);
-    if (utf8) return {utf8, static_cast<size_t>(size)};
-    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
-    PyErr_Clear();
+    if (PyUnicode_IS_ASCII(list.ptr())) {
+      const char* ascii = PyUnicode_AsUTF8AndSize(list.ptr(), &size);
+      if (!ascii) throw py::error_already_set();
+      return {ascii, static_cast<size_t>(size)};
+    }
     py::object encoded =
         py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(list.ptr(), "utf-8", "surrogateescape"));
     if (!encoded) throw py::error_already_set();

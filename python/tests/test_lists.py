@@ -201,6 +201,8 @@ def test_functions_of_one_list(call, result):
     (lambda: mirdal.explain(b"1"), TypeError),
     (lambda: mirdal.contains("1", [-1]), mirdal.ItemError),
     (lambda: mirdal.count("1\0"), mirdal.Error),
+    # A lone surrogate is no text at all.
+    (lambda: mirdal.count("1\ud800"), UnicodeEncodeError),
 ])
 def test_functions_of_one_list_refuse(call, error):
     with pytest.raises(error):
@@ -279,6 +281,10 @@ def test_functions_of_one_list_as_the_model(text, value):
     (lambda **k: mirdal.count("1,000", **k),
      "offset 2: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written "
      "1000)", None, 2, "000", "zeros_only"),
+    # A file that is no UTF-8, decoded as the interpreter decodes such bytes:
+    # read as its bytes, placed in characters of the str.
+    (lambda **k: mirdal.count(b"7,\xff5".decode("utf-8", "surrogateescape"), **k),
+     "offset 2: '\\xff5' read as 5: '\\xff' is ignored", None, 2, "\udcff5", "ignored_bytes"),
     # Several lines: the place by line and column, the offset beside it.
     (lambda **k: mirdal.count("1\n2\n3..4\n", **k),
      "line 3, column 1: '3..4' read as 34: the digits join across '..'", None, 4, "3..4", "joined_digits"),
