@@ -139,7 +139,9 @@ class TCall {
   mirdal_people_place PlaceOf(const TListText& list, TByteSpan span);
   void Note(const TListText& list, int kind, TByteSpan span, const std::string& sentence, std::string_view item);
   void ReadLists();
+  void ReadAsPeople();
   void ReadOneText();
+  std::vector<size_t> ReadingOrder() const;
   void ReadFor(TListText& list, TReadingSink* rows);
   void FailOnReading(const std::vector<size_t>& order);
   TIntList Parsed(const TListText& list) const;
@@ -148,6 +150,7 @@ class TCall {
   void SetOperation();
   void Contains();
   void Expand(const TIntList& list);
+  void GiveRuns(const TIntList& list);
   void Explain();
   void Format();
 
@@ -284,6 +287,14 @@ void TCall::ReadLists() {
   }
 }
 
+// Every list read as people write them, for its notes; then the failure the
+// library would report, if any, or under strict reading the first note.
+void TCall::ReadAsPeople() {
+  ReadLists();
+  for (TListText& list : FLists) ReadFor(list, nullptr);
+  FailOnReading(ReadingOrder());
+}
+
 // The one-text form: the text divided and read as the library does.
 void TCall::ReadOneText() {
   if (FCall.list_count != 1) throw CallFailure("the one-text form takes one text");
@@ -335,13 +346,20 @@ void TCall::ReadOneText() {
   if (count > 0)
     Note(whole, MIRDAL_PEOPLE_MORE_LISTS, {first, last},
          std::to_string(count) + " more " + (lines ? "line" : "list") + (count == 1 ? "" : "s") +
-             " ignored: a text holds two lists (a list of one value a line is given as a list of its own)",
+             " ignored: a text holds two lists",
          {});
 }
 
 // The library reads the lists of an operation in this order, so the failure
 // it reports is that of the first of them that fails: missing reads its
 // second list first.
+std::vector<size_t> TCall::ReadingOrder() const {
+  std::vector<size_t> order;
+  if (FCall.operation == MIRDAL_PEOPLE_MISSING) return {1, 0};
+  for (size_t i = 0; i < FLists.size(); ++i) order.push_back(i);
+  return order;
+}
+
 void TCall::FailOnReading(const std::vector<size_t>& order) {
   for (const size_t i : order)
     if (FLists[i].Failure) throw TFailed{*FLists[i].Failure};
@@ -374,17 +392,12 @@ void TCall::SetOperation() {
   const bool many = op == MIRDAL_PEOPLE_UNION || op == MIRDAL_PEOPLE_INTERSECT;
   if (oneText) {
     ReadOneText();
+    FailOnReading(ReadingOrder());
   } else {
     if (many ? FCall.list_count < 1 : FCall.list_count != 2)
       throw CallFailure(many ? "union and intersect take one list or more" : "exclude and missing take two lists");
-    ReadLists();
-    for (TListText& list : FLists) ReadFor(list, nullptr);
+    ReadAsPeople();
   }
-  std::vector<size_t> order;
-  if (op == MIRDAL_PEOPLE_MISSING) order = {1, 0};
-  for (size_t i = 0; i < FLists.size(); ++i)
-    if (op != MIRDAL_PEOPLE_MISSING) order.push_back(i);
-  FailOnReading(order);
 
   if (FLists.size() == 2) {
     const TOperation operations[] = {TOperation::Union, TOperation::Intersect, TOperation::Exclude,
@@ -410,11 +423,7 @@ struct TCountingSink final : TRunSink {
 
 void TCall::Contains() {
   if (FCall.list_count < 1) throw CallFailure("contains takes a list");
-  ReadLists();
-  for (TListText& list : FLists) ReadFor(list, nullptr);
-  std::vector<size_t> order;
-  for (size_t i = 0; i < FLists.size(); ++i) order.push_back(i);
-  FailOnReading(order);
+  ReadAsPeople();
   const TIntList list = Parsed(FLists[0]);
   bool holds = true;
   for (size_t i = 0; holds && i < FCall.value_count; ++i) holds = list.Contains(FCall.values[i]);
@@ -434,6 +443,22 @@ void TCall::Expand(const TIntList& list) {
       *end = '\n';
       FOut.Put(std::string_view(digits, static_cast<size_t>(end + 1 - digits)));
     }
+  }
+}
+
+// The runs to the caller, a batch of pairs at a time.
+void TCall::GiveRuns(const TIntList& list) {
+  if (!FCall.runs) return;
+  constexpr size_t kBatch = 512;
+  int32_t pairs[2 * kBatch];
+  const TRuns& runs = list.Runs();
+  for (size_t i = 0; i < runs.size(); i += kBatch) {
+    const size_t n = std::min(kBatch, runs.size() - i);
+    for (size_t j = 0; j < n; ++j) {
+      pairs[2 * j] = runs[i + j].First;
+      pairs[2 * j + 1] = runs[i + j].Last;
+    }
+    if (FCall.runs(FCall.context, pairs, n) == 0) throw Stopped();
   }
 }
 
@@ -479,6 +504,8 @@ void TCall::Run() {
   if (FCall.list_count > 0 && !FCall.lists) throw CallFailure("no lists");
   if (FCall.value_count > 0 && !FCall.values) throw CallFailure("no values");
   const bool oneText = (FCall.flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
+  if (oneText && (FCall.operation < MIRDAL_PEOPLE_UNION || FCall.operation > MIRDAL_PEOPLE_MISSING))
+    throw CallFailure("the one-text form is for the set operations");
   switch (FCall.operation) {
     case MIRDAL_PEOPLE_UNION:
     case MIRDAL_PEOPLE_INTERSECT:
@@ -487,43 +514,25 @@ void TCall::Run() {
       SetOperation();
       break;
     case MIRDAL_PEOPLE_CONTAINS:
-      if (oneText) throw CallFailure("the one-text form is for the set operations");
       Contains();
       break;
     case MIRDAL_PEOPLE_NORMALIZE:
     case MIRDAL_PEOPLE_COUNT:
     case MIRDAL_PEOPLE_EXPAND:
     case MIRDAL_PEOPLE_PARSE: {
-      if (oneText) throw CallFailure("the one-text form is for the set operations");
-      ReadLists();
-      for (TListText& list : FLists) ReadFor(list, nullptr);
-      std::vector<size_t> order;
-      for (size_t i = 0; i < FLists.size(); ++i) order.push_back(i);
-      FailOnReading(order);
+      ReadAsPeople();
       const TIntList all = AllAsOne();
-      if (FCall.operation == MIRDAL_PEOPLE_COUNT) {
+      if (FCall.operation == MIRDAL_PEOPLE_COUNT)
         FCall.count = all.Count();
-      } else if (FCall.operation == MIRDAL_PEOPLE_NORMALIZE) {
+      else if (FCall.operation == MIRDAL_PEOPLE_NORMALIZE)
         WriteRuns(Sorted() ? SortedIntervals(all.Runs()) : all.Runs());
-      } else if (FCall.operation == MIRDAL_PEOPLE_EXPAND) {
+      else if (FCall.operation == MIRDAL_PEOPLE_EXPAND)
         Expand(all);
-      } else if (FCall.runs) {
-        constexpr size_t kBatch = 512;
-        int32_t pairs[2 * kBatch];
-        const TRuns& runs = all.Runs();
-        for (size_t i = 0; i < runs.size(); i += kBatch) {
-          const size_t n = std::min(kBatch, runs.size() - i);
-          for (size_t j = 0; j < n; ++j) {
-            pairs[2 * j] = runs[i + j].First;
-            pairs[2 * j + 1] = runs[i + j].Last;
-          }
-          if (FCall.runs(FCall.context, pairs, n) == 0) throw Stopped();
-        }
-      }
+      else
+        GiveRuns(all);
       break;
     }
     case MIRDAL_PEOPLE_EXPLAIN:
-      if (oneText) throw CallFailure("the one-text form is for the set operations");
       Explain();
       break;
     case MIRDAL_PEOPLE_FORMAT:
@@ -539,22 +548,23 @@ void TCall::Run() {
   FOut.Flush();
 }
 
-void Deliver(mirdal_people_call& call, const TPersonFailure& f) {
+// Gives the caller the failure; allocates nothing, so that memory running
+// out can be told too.
+void Deliver(mirdal_people_call& call, int kind, const mirdal_people_place* place, std::string_view message,
+             std::string_view sentence, std::string_view item) noexcept {
   if (!call.failure) return;
   mirdal_people_failure failure{};
-  failure.kind = f.Kind;
-  failure.placed = f.Placed ? 1 : 0;
-  failure.place = f.Place;
-  failure.message = f.Message.c_str();
-  failure.message_size = f.Message.size();
-  failure.sentence = f.Sentence.c_str();
-  failure.sentence_size = f.Sentence.size();
-  failure.item = f.Item.c_str();
-  failure.item_size = f.Item.size();
+  failure.kind = kind;
+  failure.placed = place ? 1 : 0;
+  if (place) failure.place = *place;
+  failure.message = message.data();
+  failure.message_size = message.size();
+  failure.sentence = sentence.data();
+  failure.sentence_size = sentence.size();
+  failure.item = item.data();
+  failure.item_size = item.size();
   call.failure(call.context, &failure);
 }
-
-constexpr char kOutOfMemory[] = "Out of memory";
 
 }  // namespace
 
@@ -575,21 +585,14 @@ extern "C" MIRDAL_PEOPLE_API int mirdal_people_run(mirdal_people_call* call) {
       TCall(*call).Run();
       return MIRDAL_PEOPLE_OK;
     } catch (const TFailed& failed) {
-      Deliver(*call, failed.Failure);
-      return failed.Failure.Kind;
+      const TPersonFailure& f = failed.Failure;
+      Deliver(*call, f.Kind, f.Placed ? &f.Place : nullptr, f.Message, f.Sentence, f.Item);
+      return f.Kind;
     }
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  if (call->failure) {
-    mirdal_people_failure failure{};
-    failure.kind = MIRDAL_PEOPLE_FAILED_MEMORY;
-    failure.message = kOutOfMemory;
-    failure.message_size = sizeof kOutOfMemory - 1;
-    failure.sentence = "";
-    failure.item = "";
-    call->failure(call->context, &failure);
-  }
+  Deliver(*call, MIRDAL_PEOPLE_FAILED_MEMORY, nullptr, "Out of memory", "", "");
   return MIRDAL_PEOPLE_FAILED_MEMORY;
 }
 

@@ -2,8 +2,8 @@
 # cmake -DC_COMPILER=cc -DCXX_COMPILER=c++ -DINCLUDE_DIRS="dir;dir" -DWORK_DIR=dir
 #       -P language_level_test.cmake
 # Each public header, compiled below the language level it needs, stops at
-# its own #error, which says what it needs, before any other error can
-# mislead; at the level it needs it compiles without a diagnostic. (GCC and
+# its own #error, which says what it needs, and gives no other error that
+# could mislead; at the level it needs it compiles without a diagnostic. (GCC and
 # Clang spell the options; other compilers are not asked.)
 cmake_policy(VERSION 3.20)
 set(cases
@@ -12,6 +12,8 @@ set(cases
   "c|gnu89|mirdal.h|mirdal.h needs C99 or later"
   "c|c99|mirdal.h|"
   "c|c11|mirdal.h|"
+  "c|c99|mirdal_people.h|"
+  "c++|c++98|mirdal_people.h|"
   "c|c99|mirdal.hpp|mirdal.hpp is C++"
   "c|c99|mirdal_errors.hpp|mirdal_errors.hpp is C++"
   "c++|c++98|mirdal.h|"
@@ -62,8 +64,11 @@ foreach(case IN LISTS cases)
   else()
     # The first line that reports an error must be the header's own.
     string(REGEX MATCH "error: [^\n]*" first_error "${output}")
+    string(REGEX MATCHALL ": (fatal )?error: " errors "${output}")
+    list(LENGTH errors error_count)
     string(FIND "${first_error}" "${expected}" at)
-    if(status EQUAL 0 OR at EQUAL -1)
+    # Below C++17 the C++ headers give their #error alone.
+    if(status EQUAL 0 OR at EQUAL -1 OR (language STREQUAL "c++" AND NOT error_count EQUAL 1))
       message(SEND_ERROR "${name}: expected to stop at \"${expected}\", got status ${status}:\n${output}")
       math(EXPR failures "${failures} + 1")
     else()

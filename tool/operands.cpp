@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#if !defined(_WIN32)
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -41,6 +44,10 @@ bool IsStandardInput(const char* arg) { return std::strcmp(arg, "-") == 0; }
 bool ReadOperand(const char* arg, TOperand& operand) {
   if (IsStandardInput(arg)) {
     operand.Name = "-";
+#if defined(_WIN32)
+    // Bytes as they come: text mode would drop the CR of every CR LF.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     if (ReadAll(stdin, operand.Text)) return true;
     std::fprintf(stderr, "mirdal: standard input: %s\n", std::strerror(errno));
     return false;
@@ -67,7 +74,10 @@ bool ReadOperand(const char* arg, TOperand& operand) {
 
 bool StandardInputHoldsData() {
 #if defined(_WIN32)
-  return false;
+  struct _stat64 info;
+  if (_fstat64(_fileno(stdin), &info) != 0) return false;
+  const int type = info.st_mode & _S_IFMT;
+  return type == _S_IFIFO || (type == _S_IFREG && info.st_size > 0);
 #else
   struct stat info;
   if (fstat(STDIN_FILENO, &info) != 0) return false;

@@ -41,6 +41,8 @@ void TNotePrinter::Note(const mirdal::TNote& note) {
     sentence += " (to read the file, write @" + mirdal::Escape(note.Item, true) + ")";
     FHinted[index] = true;
   }
+  // A column given as the one TEXT: how to give it as a list.
+  if (note.Kind == mirdal::TNote::TKind::MoreLists) sentence += " (a list of one value a line is given as - or @FILE)";
   std::fprintf(stderr, "mirdal: %s%s: %s\n", FStrict ? "" : "warning: ", Where(FSources, note.Place).c_str(),
                sentence.c_str());
 }

@@ -67,15 +67,15 @@ expect "stdin as -"             0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' | 
 expect "TEXT from a file"       0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' >text.txt && '$tool' exclude @text.txt"
 expect "empty result"           0 "" "" -- "$tool" intersect '1,2|3'
 # More than two lists in a TEXT: the library reads two, the tool says so.
-more="a text holds two lists (a list of one value a line is given as a list of its own)"
+more="a text holds two lists (a list of one value a line is given as - or @FILE)"
 expect "column as one TEXT"     0 "1,2" "$w -:3:1: 3 more lines ignored: $more" -- \
   sh -c "seq 1 5 | '$tool' union"
 expect "three lists in a TEXT"  0 "1,2" "$w TEXT, byte 5: 1 more list ignored: $more" -- \
   "$tool" union '1|2|3'
 expect "NUL ends a TEXT"        0 "1,2" "$w -:1:4: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
   sh -c "printf '1|2\\0|34' | '$tool' union"
-expect "NUL ends a TEXT file"   0 "1,2" "$w nul.txt:2:2: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
-  sh -c "printf '1\\n2\\0|34' >nul.txt && '$tool' union @nul.txt"
+expect "NUL ends a TEXT file"   0 "1,2" "$w text0.txt:2:2: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
+  sh -c "printf '1\\n2\\0|34' >text0.txt && '$tool' union @text0.txt"
 
 # Two lists, each its own argument, - (standard input) or @FILE; in a list
 # from standard input or a file, line breaks separate items.
@@ -118,9 +118,10 @@ expect "byte-order mark"        0 "1-3" "" -- "$tool" normalize @bom.txt
 printf '\377\376\061\000\n\000\062\000\n\000' >utf16.txt
 expect "UTF-16 named"           0 "1,2" "$w utf16.txt:1:1: the list is UTF-16 text, read byte by byte with its NUL bytes skipped (convert it to UTF-8, e.g. with iconv -f UTF-16 -t UTF-8)" -- \
   "$tool" normalize @utf16.txt
-printf '1\000,2\n' >nul.txt
+# (NUL is a device's name on Windows, nul.txt too.)
+printf '1\000,2\n' >list0.txt
 expect "NUL in a list file"     1 "" "mirdal: a NUL byte in a list
-mirdal: nul.txt:1:2: a NUL byte: a list is text, and text holds none (is this a binary file?)" -- "$tool" count @nul.txt
+mirdal: list0.txt:1:2: a NUL byte: a list is text, and text holds none (is this a binary file?)" -- "$tool" count @list0.txt
 printf '1\302\2402' >nbsp.txt
 expect "no-break space named"   0 "1" "$w nbsp.txt:1:1: '1<U+00A0>2' read as 12: the digits join across '<U+00A0>'" -- "$tool" count @nbsp.txt
 printf '\357\274\221\357\274\215\357\274\225' >wide.txt
@@ -239,7 +240,8 @@ expect "expand"                 0 "7
 expect "expand the top"         0 "2147483646
 2147483647" "" -- "$tool" expand 2147483646-2147483647
 expect "expand nothing"         0 "" "" -- "$tool" expand ''
-expect "expand, then head"      0 "0
+# Native only: a runner holds the whole output before head sees any of it.
+native && expect "expand, then head"      0 "0
 1
 2" "" -- sh -c "'$tool' expand 0-2147483647 | head -n 3"
 expect "explain"                0 "BYTES  ITEM     READ AS  VALUES
@@ -314,7 +316,7 @@ expect "explain cuts by character" 0 "BYTES    ITEM                             
 102-110  $w3                                    nothing  0
          note: '<U+FF11><U+FF12><U+FF13>' names nothing: it holds no digits
 112      1                                         1        1
-3 items; the list holds 1 value; 2 notes" "" -- "$tool" explain "$e50,$w3,1"
+3 items; the list holds 1 value; 2 notes" "" -- sh -c "printf '%s' '$e50,$w3,1' >wide_items.txt && '$tool' explain @wide_items.txt"
 expect "explain escapes a tab once" 0 "BYTES  ITEM  READ AS  VALUES
 1-3    a\\tb  nothing  0
        note: 'a\\tb' names nothing: it holds no digits
@@ -382,7 +384,9 @@ while IFS= read -r row; do
   fields+=("$row")
   name=${fields[0]} command=${fields[1]} forms=${fields[2]} result=${fields[3]} notes=${fields[4]}
   lists=("${fields[@]:5}")
-  [ "$forms" = any ] && run_row literal
+  # A command line of Windows holds characters, not bytes: bytes above
+  # ASCII only from streams there.
+  if [ "$forms" = any ] && { native || ! printf '%s' "${lists[*]}" | grep -q '\\x[89a-f]'; }; then run_row literal; fi
   run_row stdin
   run_row files
 done <"$source_dir/tests/people_cases.tsv"

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The layer's C interface as its users call it: what every callback may
+// leave out, what stops a call, the calls it refuses, and memory running
+// out at every allocation of a call, which always ends as "Out of memory".
+#include <gtest/gtest.h>
+
+#include <mirdal_people.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/robustness/failing_allocator.h"
+
+namespace {
+
+struct TSeen {
+  std::string Written;
+  std::vector<int> NoteKinds;
+  std::vector<mirdal_people_place> NotePlaces;
+  int FailureKind = -1;
+  std::string Message, Sentence;
+  mirdal_people_place FailurePlace{};
+  int StopWriteAfter = -1;  // writes allowed before write returns 0
+  int StopNoteAfter = -1;
+  std::vector<int32_t> Pairs;
+  // Room for what a small call gives, so that the test's own allocations
+  // do not count among the call's.
+  void MakeRoom() {
+    Written.reserve(1 << 12);
+    NoteKinds.reserve(64);
+    NotePlaces.reserve(64);
+    Message.reserve(256);
+    Sentence.reserve(256);
+  }
+};
+
+int Write(void* context, const char* bytes, size_t size) {
+  auto* seen = static_cast<TSeen*>(context);
+  if (seen->StopWriteAfter == 0) return 0;
+  if (seen->StopWriteAfter > 0) --seen->StopWriteAfter;
+  seen->Written.append(bytes, size);
+  return 1;
+}
+
+int Note(void* context, const mirdal_people_note* note) {
+  auto* seen = static_cast<TSeen*>(context);
+  if (seen->StopNoteAfter == 0) return 0;
+  if (seen->StopNoteAfter > 0) --seen->StopNoteAfter;
+  seen->NoteKinds.push_back(note->kind);
+  seen->NotePlaces.push_back(note->place);
+  return 1;
+}
+
+void Failure(void* context, const mirdal_people_failure* failure) {
+  auto* seen = static_cast<TSeen*>(context);
+  seen->FailureKind = failure->kind;
+  seen->Message.assign(failure->message, failure->message_size);
+  seen->Sentence.assign(failure->sentence, failure->sentence_size);
+  seen->FailurePlace = failure->place;
+}
+
+int Runs(void* context, const int32_t* pairs, size_t count) {
+  auto* seen = static_cast<TSeen*>(context);
+  seen->Pairs.insert(seen->Pairs.end(), pairs, pairs + 2 * count);
+  return 1;
+}
+
+struct TCall {
+  std::vector<mirdal_people_list> Lists;
+  std::vector<int32_t> Values;
+  TSeen Seen;
+  mirdal_people_call Call{};
+
+  TCall(int operation, std::vector<std::string_view> lists, unsigned flags = 0) {
+    for (std::string_view l : lists) Lists.push_back({l.data(), l.size()});
+    Call.size = sizeof Call;
+    Call.operation = operation;
+    Call.flags = flags;
+    Call.context = &Seen;
+    Call.write = Write;
+    Call.note = Note;
+    Call.failure = Failure;
+    Call.runs = Runs;
+  }
+  int Run() {
+    Call.lists = Lists.data();
+    Call.list_count = Lists.size();
+    Call.values = Values.data();
+    Call.value_count = Values.size();
+    return mirdal_people_run(&Call);
+  }
+};
+
+TEST(PeopleCall, EveryCallbackMayBeLeftOut) {
+  const std::string_view lists[] = {"1..5", "5-"};
+  for (int operation = MIRDAL_PEOPLE_UNION; operation <= MIRDAL_PEOPLE_ESCAPE; ++operation) {
+    SCOPED_TRACE(operation);
+    mirdal_people_list given[] = {{lists[0].data(), lists[0].size()}, {"7", 1}};
+    mirdal_people_call call{};
+    call.size = sizeof call;
+    call.operation = operation;
+    call.lists = given;
+    call.list_count = operation == MIRDAL_PEOPLE_EXPLAIN || operation == MIRDAL_PEOPLE_ESCAPE ? 1 : 2;
+    const int32_t pairs[] = {1, 5};
+    if (operation == MIRDAL_PEOPLE_FORMAT) {
+      call.values = pairs;
+      call.value_count = 2;
+    }
+    EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
+    given[0] = {lists[1].data(), lists[1].size()};
+    if (operation != MIRDAL_PEOPLE_FORMAT && operation != MIRDAL_PEOPLE_ESCAPE)
+      EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_FAILED_CONVERT);
+  }
+}
+
+TEST(PeopleCall, RefusedCalls) {
+  struct TCase {
+    int Operation;
+    std::vector<std::string_view> Lists;
+    std::vector<int32_t> Values;
+    unsigned Flags;
+  };
+  const TCase cases[] = {
+      {0, {"1"}, {}, 0},
+      {99, {"1"}, {}, 0},
+      {MIRDAL_PEOPLE_EXCLUDE, {"1"}, {}, 0},
+      {MIRDAL_PEOPLE_MISSING, {"1", "2", "3"}, {}, 0},
+      {MIRDAL_PEOPLE_UNION, {}, {}, 0},
+      {MIRDAL_PEOPLE_UNION, {"1|2", "3"}, {}, MIRDAL_PEOPLE_ONE_TEXT},
+      {MIRDAL_PEOPLE_COUNT, {"1|2"}, {}, MIRDAL_PEOPLE_ONE_TEXT},
+      {MIRDAL_PEOPLE_EXPLAIN, {"1", "2"}, {}, 0},
+      {MIRDAL_PEOPLE_CONTAINS, {}, {1}, 0},
+      {MIRDAL_PEOPLE_FORMAT, {}, {1, 2, 3}, 0},
+      {MIRDAL_PEOPLE_FORMAT, {}, {-1, 2}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Operation);
+    TCall call(c.Operation, c.Lists, c.Flags);
+    call.Values = c.Values;
+    EXPECT_EQ(call.Run(), MIRDAL_PEOPLE_FAILED_CALL);
+    EXPECT_EQ(call.Seen.FailureKind, MIRDAL_PEOPLE_FAILED_CALL);
+    EXPECT_FALSE(call.Seen.Message.empty());
+    EXPECT_EQ(call.Seen.Written, "");
+  }
+  mirdal_people_call small{};
+  small.size = sizeof small - 1;
+  small.operation = MIRDAL_PEOPLE_COUNT;
+  EXPECT_EQ(mirdal_people_run(&small), MIRDAL_PEOPLE_FAILED_CALL);
+  EXPECT_EQ(mirdal_people_run(nullptr), MIRDAL_PEOPLE_FAILED_CALL);
+}
+
+TEST(PeopleCall, ACallbackStopsTheCall) {
+  TCall expand(MIRDAL_PEOPLE_EXPAND, {"0-2147483647"});
+  expand.Seen.StopWriteAfter = 2;
+  EXPECT_EQ(expand.Run(), MIRDAL_PEOPLE_FAILED_STOPPED);
+  EXPECT_EQ(expand.Seen.FailureKind, MIRDAL_PEOPLE_FAILED_STOPPED);
+  EXPECT_EQ(expand.Seen.Written.substr(0, 8), "0\n1\n2\n3\n");
+  EXPECT_LT(expand.Seen.Written.size(), size_t{1} << 20);
+
+  TCall noted(MIRDAL_PEOPLE_NORMALIZE, {"1..5,2..3,3..4"});
+  noted.Seen.StopNoteAfter = 1;
+  EXPECT_EQ(noted.Run(), MIRDAL_PEOPLE_FAILED_STOPPED);
+  EXPECT_EQ(noted.Seen.NoteKinds.size(), 1u);
+  EXPECT_EQ(noted.Seen.Written, "");
+}
+
+TEST(PeopleCall, NothingIsWrittenBeforeEveryListIsRead) {
+  for (unsigned flags : {0u, unsigned{MIRDAL_PEOPLE_STRICT}}) {
+    TCall call(MIRDAL_PEOPLE_UNION, {"1-3", "1..5", "7-"}, flags);
+    EXPECT_EQ(call.Run(), MIRDAL_PEOPLE_FAILED_CONVERT);
+    EXPECT_EQ(call.Seen.Written, "");
+    EXPECT_EQ(call.Seen.Message, "'' is not a valid integer value");
+    EXPECT_EQ(call.Seen.FailurePlace.list, 3u);
+    EXPECT_EQ(call.Seen.FailurePlace.begin, 1u);
+    EXPECT_EQ(call.Seen.NoteKinds, std::vector<int>{MIRDAL_PEOPLE_JOINED_DIGITS});
+  }
+  TCall strict(MIRDAL_PEOPLE_UNION, {"1-3", "1..5"}, MIRDAL_PEOPLE_STRICT);
+  EXPECT_EQ(strict.Run(), MIRDAL_PEOPLE_FAILED_NOTE);
+  EXPECT_EQ(strict.Seen.Written, "");
+  EXPECT_EQ(strict.Seen.FailurePlace.list, 2u);
+  EXPECT_EQ(strict.Call.notes, 1u);
+}
+
+TEST(PeopleCall, TheOneTextForm) {
+  TCall call(MIRDAL_PEOPLE_MISSING, {std::string_view("1 2|5-\n99999999999|7\0" "8", 22)}, MIRDAL_PEOPLE_ONE_TEXT);
+  EXPECT_EQ(call.Run(), MIRDAL_PEOPLE_FAILED_CONVERT);
+  // The library reads the second list first for missing; the places are
+  // those of the text.
+  EXPECT_EQ(call.Seen.Message, "'' is not a valid integer value");
+  EXPECT_EQ(call.Seen.FailurePlace.list, 2u);
+  EXPECT_EQ(call.Seen.FailurePlace.begin, 5u);
+  EXPECT_EQ(call.Seen.NoteKinds, (std::vector<int>{MIRDAL_PEOPLE_NUL_ENDS_TEXT, MIRDAL_PEOPLE_JOINED_DIGITS,
+                                                   MIRDAL_PEOPLE_MORE_LISTS}));
+  ASSERT_EQ(call.Seen.NotePlaces.size(), 3u);
+  EXPECT_EQ(call.Seen.NotePlaces[0].list, 0u);
+  EXPECT_EQ(call.Seen.NotePlaces[0].begin, 20u);
+  EXPECT_EQ(call.Seen.NotePlaces[1].list, 1u);
+  EXPECT_EQ(call.Seen.NotePlaces[2].begin, 7u);  // 99999999999 and 7 are never read
+  EXPECT_EQ(call.Seen.NotePlaces[2].line, 2u);
+
+  TCall one(MIRDAL_PEOPLE_UNION, {"1-3"}, MIRDAL_PEOPLE_ONE_TEXT);
+  EXPECT_EQ(one.Run(), MIRDAL_PEOPLE_FAILED_LIST_INDEX);
+  EXPECT_EQ(one.Seen.Message, "List index out of bounds (1)");
+}
+
+TEST(PeopleCall, ParseFormatCount) {
+  std::string many;
+  for (int v = 0; v < 3000; ++v) many += std::to_string(3 * v) + ",";
+  TCall parse(MIRDAL_PEOPLE_PARSE, {"8,1-5,6", many});
+  EXPECT_EQ(parse.Run(), MIRDAL_PEOPLE_OK);
+  ASSERT_EQ(parse.Seen.Pairs.size(), 2u * (2 + 3000 - 2));
+  EXPECT_EQ(std::vector<int32_t>(parse.Seen.Pairs.begin(), parse.Seen.Pairs.begin() + 6),
+            (std::vector<int32_t>{8, 8, 1, 6, 0, 0}));
+
+  TCall format(MIRDAL_PEOPLE_FORMAT, {});
+  format.Values = {5, 7, 1, 3, 6, 9, 9, 2};
+  EXPECT_EQ(format.Run(), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(format.Seen.Written, "5-7,1-3,8,9");
+  TCall sorted(MIRDAL_PEOPLE_FORMAT, {}, MIRDAL_PEOPLE_SORT);
+  sorted.Values = {5, 7, 1, 3, 8, 9};
+  EXPECT_EQ(sorted.Run(), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(sorted.Seen.Written, "1-3,5-9");
+
+  TCall count(MIRDAL_PEOPLE_COUNT, {"0-2147483647", "5"});
+  EXPECT_EQ(count.Run(), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(count.Call.count, 2147483648LL);
+}
+
+// Each allocation of a call in turn fails: the call ends with "Out of
+// memory", writes nothing but what it wrote before, and leaks nothing.
+TEST(PeopleCall, OutOfMemoryAtEveryAllocation) {
+  struct TCase {
+    int Operation;
+    std::vector<std::string_view> Lists;
+    unsigned Flags;
+  };
+  const TCase cases[] = {
+      {MIRDAL_PEOPLE_UNION, {"5,1-3,x", "1\n2 7"}, 0},
+      {MIRDAL_PEOPLE_UNION, {"5,1-3", "9,1..2", "4"}, 0},
+      {MIRDAL_PEOPLE_MISSING, {"1-10|4-6,12|3"}, MIRDAL_PEOPLE_ONE_TEXT},
+      {MIRDAL_PEOPLE_NORMALIZE, {"9,5,1-4,1,000"}, MIRDAL_PEOPLE_SORT},
+      {MIRDAL_PEOPLE_CONTAINS, {"1-10", "3-4"}, 0},
+      {MIRDAL_PEOPLE_EXPLAIN, {"1-5,1..5,,5-1,\xc2\xa0"}, 0},
+      {MIRDAL_PEOPLE_COUNT, {"1..5"}, MIRDAL_PEOPLE_STRICT},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Operation);
+    int64_t allocations = 0;
+    {
+      TCall whole(c.Operation, c.Lists, c.Flags);
+      whole.Seen.MakeRoom();
+      failing_allocator::Arm(0);
+      whole.Run();
+      allocations = failing_allocator::Allocations();
+      failing_allocator::Disarm();
+    }
+    ASSERT_GT(allocations, 0);
+    for (int64_t failAt = 1; failAt <= allocations; ++failAt) {
+      SCOPED_TRACE(failAt);
+      TCall call(c.Operation, c.Lists, c.Flags);
+      call.Seen.MakeRoom();
+      const int64_t before = failing_allocator::Outstanding();
+      failing_allocator::Arm(failAt);
+      const int kind = call.Run();
+      const bool failed = failing_allocator::Failed();
+      failing_allocator::Disarm();
+      EXPECT_TRUE(failed);
+      EXPECT_EQ(kind, MIRDAL_PEOPLE_FAILED_MEMORY);
+      EXPECT_EQ(call.Seen.Message, "Out of memory");
+      EXPECT_EQ(failing_allocator::Outstanding(), before);
+    }
+  }
+}
+
+}  // namespace
