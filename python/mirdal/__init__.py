@@ -281,6 +281,14 @@ def _list(name: str, value: object, number: Optional[int]) -> _List:
     return _List(written, number)
 
 
+def _said(kind: int, sentence: str) -> str:
+    """A note's sentence as the package says it."""
+    if kind == _native.MORE_LISTS:
+        # The most common cause: a column of values given as the one text.
+        return sentence + " (a list of one value a line is given as a list of its own: union(column, other))"
+    return sentence
+
+
 def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence[_List], values: bytes = b"",
           strict: bool = False, one_text: bool = False) -> Union[None, str, int, bool, bytes]:
     """One call of the layer on lists: its notes given as warnings (or, with
@@ -302,7 +310,7 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
         note_kind, place, sentence, item = notes[0]
         given, number = located(place)
         where, offset = given.where(number, place)
-        raise ReadingError("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
+        raise ReadingError("%s: %s" % (where, _said(note_kind, sentence)), number, offset, _decoded(item) if item else None,
                            _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
     if kind != _native.OK and strict:
         _raise(kind, failure, located)
@@ -311,7 +319,7 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
     for note_kind, place, sentence, item in notes:
         given, number = located(place)
         where, offset = given.where(number, place)
-        warnings.warn(ReadingWarning("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
+        warnings.warn(ReadingWarning("%s: %s" % (where, _said(note_kind, sentence)), number, offset, _decoded(item) if item else None,
                                      _NOTE_KINDS.get(note_kind, ""), place[3], place[4]),
                       stacklevel=_stacklevel())
     if note_count > len(notes):

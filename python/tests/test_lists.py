@@ -140,7 +140,7 @@ def test_one_text_form_warns_of_lists_it_ignores():
     # A text of several lines is placed by line and column.
     assert [str(w.message) for w in caught] == [
         "line 3, column 1: 3 more lines ignored: a text holds two lists (a list of one value a line is given as "
-        "a list of its own)"]
+        "a list of its own: union(column, other))"]
     assert (caught[0].message.kind, caught[0].message.offset, caught[0].message.line) == ("ignored_lists", 4, 3)
     assert caught[0].filename == HERE
     with pytest.raises(mirdal.ReadingError, match="1 more list ignored"):
