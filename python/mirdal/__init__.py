@@ -34,7 +34,8 @@ from array import array
 from bisect import bisect_right
 from itertools import chain
 from types import FrameType
-from typing import Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex, Tuple, Union
+from typing import (Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex,
+                    Tuple, Type, TypeVar, Union)
 
 from . import _native
 
@@ -176,6 +177,8 @@ _NOTE_KINDS = {
 _FAULT_KINDS = ("", "no_number_before", "no_number_after", "too_large")
 
 _Place = Tuple[int, int, int, int, int]
+# A note raised (ReadingError) or warned (ReadingWarning).
+_Noted = TypeVar("_Noted", bound=ReadingError)
 
 
 def _decoded(data: bytes) -> str:
@@ -306,22 +309,21 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
             return lists[0], (number or None)
         return numbered[number - 1], numbered[number - 1].number
 
-    if kind == _native.FAILED_NOTE and notes:
-        note_kind, place, sentence, item = notes[0]
+    def noted(category: Type[_Noted], note: Tuple[int, _Place, str, bytes]) -> _Noted:
+        note_kind, place, sentence, item = note
         given, number = located(place)
         where, offset = given.where(number, place)
-        raise ReadingError("%s: %s" % (where, _said(note_kind, sentence)), number, offset, _decoded(item) if item else None,
-                           _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
+        return category("%s: %s" % (where, _said(note_kind, sentence)), number, offset,
+                        _decoded(item) if item else None, _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
+
+    if kind == _native.FAILED_NOTE and notes:
+        raise noted(ReadingError, notes[0])
     if kind != _native.OK and strict:
         _raise(kind, failure, located)
     # The notes first, then the failure, as the layer gives them: a note on
     # the first list says something of its own beside the second's failure.
-    for note_kind, place, sentence, item in notes:
-        given, number = located(place)
-        where, offset = given.where(number, place)
-        warnings.warn(ReadingWarning("%s: %s" % (where, _said(note_kind, sentence)), number, offset, _decoded(item) if item else None,
-                                     _NOTE_KINDS.get(note_kind, ""), place[3], place[4]),
-                      stacklevel=_stacklevel())
+    for note in notes:
+        warnings.warn(noted(ReadingWarning, note), stacklevel=_stacklevel())
     if note_count > len(notes):
         more = note_count - len(notes)
         warnings.warn(ReadingWarning("%d more note%s like these; explain() gives them all"
