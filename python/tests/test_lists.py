@@ -431,6 +431,24 @@ def test_errors_say_where(call, error, message, where):
     assert getattr(copy, "__notes__", None) == getattr(caught.value, "__notes__", None)
 
 
+@pytest.mark.parametrize("call, place, note", [
+    (lambda: mirdal.count("1\n2\n3-\n"), (None, 5, 3, 2), "line 3, column 2: '3-'"),
+    (lambda: mirdal.union("1", "3,\r\n 5-"), (2, 6, 2, 3), "list 2, line 2, column 3: '5-'"),
+    # A list of one line is placed by offset; line and column are given all the same.
+    (lambda: mirdal.union("1,99999999999", "-4"), (1, 2, 1, 3), "list 1, offset 2: '99999999999'"),
+    (lambda: mirdal.union("é1,2147483648", "1"), (1, 3, 1, 4), "list 1, offset 3: '2147483648'"),
+])
+def test_a_failure_is_placed_by_line_and_column(call, place, note):
+    with pytest.raises(mirdal.ConvertError) as caught:
+        call()
+    error = caught.value
+    assert (error.list, error.offset, error.line, error.column) == place
+    if sys.version_info >= (3, 11):
+        assert error.__notes__[0].startswith(note)
+    copy = pickle.loads(pickle.dumps(error))
+    assert (copy.list, copy.offset, copy.line, copy.column) == place
+
+
 @pytest.mark.skipif(sys.version_info < (3, 11), reason="exception notes are Python 3.11's")
 def test_a_conversion_error_says_what_is_wrong_beneath_the_message():
     with pytest.raises(mirdal.ConvertError) as caught:
