@@ -336,8 +336,11 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
 
 def _raise(kind: int, failure: Optional[Tuple[int, bool, _Place, str, str, bytes]],
            located: Callable[[_Place], Tuple[_List, Optional[int]]]) -> NoReturn:
-    if kind == _native.FAILED_MEMORY or failure is None:
-        raise MemoryError("Out of memory") if kind == _native.FAILED_MEMORY else RuntimeError("failed: %d" % kind)
+    if kind == _native.FAILED_MEMORY:
+        # The library's message; the layer's, where it ran out itself.
+        raise MemoryError(failure[3] if failure is not None else "Out of memory")
+    if failure is None:
+        raise RuntimeError("the layer failed (%d) and said nothing" % kind)
     _kind, placed, place, message, sentence, item = failure
     error: Exception
     number = offset = line = column = None
@@ -511,9 +514,11 @@ def explain(ranges: RangeList) -> ReadingReport:
     given = _list("ranges", ranges, None)
     text = given.text
     kind, _count, notes, _note_count, failure = _native.call(_native.COUNT, 0, [text], b"", sys.maxsize)
+    if kind == _native.FAILED_MEMORY:
+        _raise(kind, failure, lambda place: (given, None))
     found = _native.items(text)
-    if kind == _native.FAILED_MEMORY or found is None:
-        raise MemoryError("Out of memory")
+    if found is None:
+        _raise(_native.FAILED_MEMORY, None, lambda place: (given, None))
     items, (fault, fault_begin, fault_end) = found
     make = ReportedItem._make
     if text.isascii():
