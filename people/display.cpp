@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "people/display.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mirdal::people {
@@ -32,6 +33,9 @@ TCharacter DecodeUtf8(std::string_view bytes) {
 }
 
 std::string Escaped(std::string_view bytes, TNonAscii nonAscii) {
+  // Most items are printable ASCII alone, shown as they are.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+    return std::string(bytes);
   std::string shown;
   shown.reserve(bytes.size());
   char hex[16];
@@ -100,6 +104,11 @@ size_t Width(const TCharacter& c) {
 size_t DisplayWidth(std::string_view text) {
   size_t width = 0;
   for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++width;
+      ++i;
+      continue;
+    }
     const TCharacter c = DecodeUtf8(text.substr(i));
     width += Width(c);
     i += c.Length == 0 ? 1 : c.Length;

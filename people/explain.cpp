@@ -16,6 +16,16 @@ std::string ByteRange(TByteSpan span) {
   return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
+size_t Digits(uint64_t v) {
+  size_t digits = 1;
+  for (; v >= 10; v /= 10) ++digits;
+  return digits;
+}
+
+bool PrintableAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
 }  // namespace
 
 TExplainTable::TRow TExplainTable::RowOf(const TReportedItem& item) const {
@@ -43,8 +53,12 @@ void TExplainTable::Measure(const TRow& row) {
 
 void TExplainTable::Write(const TRow& row) {
   const std::string* cells[] = {&row.Bytes, &row.Item, &row.ReadAs};
-  std::string line;
-  for (size_t i = 0; i < 3; ++i) line += *cells[i] + std::string(FWidths[i] - DisplayWidth(*cells[i]) + 2, ' ');
+  std::string& line = FLine;
+  line.clear();
+  for (size_t i = 0; i < 3; ++i) {
+    line += *cells[i];
+    line.append(FWidths[i] - DisplayWidth(*cells[i]) + 2, ' ');
+  }
   line += row.Values;
   line.erase(line.find_last_not_of(' ') + 1);
   FOut->Line(line);
@@ -52,10 +66,24 @@ void TExplainTable::Write(const TRow& row) {
 
 void TExplainTable::Item(const TReportedItem& item) {
   ++FItems;
-  if (FOut)
+  if (FOut) {
     Write(RowOf(item));
-  else
+    return;
+  }
+  // Measured without making the row, for the items of printable ASCII that
+  // most lists are made of: each cell is as wide as it has bytes.
+  const size_t length = item.Span.End - item.Span.Begin;
+  const std::string_view bytes = FList.substr(item.Span.Begin, length);
+  if (length == 0 || !item.Names || !PrintableAscii(bytes)) {
     Measure(RowOf(item));
+    return;
+  }
+  const size_t byteRange = Digits(item.Span.Begin + 1) + (length > 1 ? 1 + Digits(item.Span.End) : 0);
+  const bool range = item.First != item.Last || bytes.find('-') != std::string_view::npos;
+  const size_t readAs = Digits(static_cast<uint64_t>(item.First)) + (range ? 1 + Digits(static_cast<uint64_t>(item.Last)) : 0);
+  FWidths[0] = std::max(FWidths[0], byteRange);
+  FWidths[1] = std::max(FWidths[1], std::min(length, kWidest));
+  FWidths[2] = std::max(FWidths[2], readAs);
 }
 
 void TExplainTable::Note(const TReadingNote& note) {

@@ -53,6 +53,7 @@ class TExplainTable final : public TReadingSink {
   size_t FWidths[3] = {5, 4, 7};  // "BYTES", "ITEM", "READ AS"
   size_t FItems = 0;
   size_t FNotes = 0;
+  std::string FLine;  // the line being written, its room kept
 };
 
 }  // namespace mirdal::people

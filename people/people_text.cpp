@@ -2,6 +2,7 @@
 #include "people/people_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mirdal::people {
 
@@ -45,30 +46,36 @@ TPeopleText ForPeople(std::string_view list) {
     const size_t nul = list.find('\0');
     if (nul != std::string_view::npos) people.Nul = nul;
   }
-  // Line breaks separate items. A CR before an LF becomes a space, so that
-  // the pair is one break and no empty item lies between its two bytes.
-  for (size_t i = 0; i < n; ++i) {
-    if (t[i] == '\n') {
-      t[i] = '/';
-    } else if (t[i] == '\r') {
-      size_t next = i + 1;
-      while (next < n && t[next] == ' ' && people.Utf16 && next < i + 2) ++next;
-      t[i] = next < n && t[next] == '\n' ? ' ' : '/';
-    }
-  }
-  // White space between two numbers separates them, as people write
-  // "1 2 3"; beside "-" or a separator it is layout, and quotes are layout
-  // wherever they stand. The first blank of the stretch becomes the "/".
+  // One pass over the bytes, most of which (digits, separators) stay. Line
+  // breaks separate items: a CR before an LF becomes a space, so that the
+  // pair is one break and no empty item lies between its two bytes. White
+  // space between two numbers separates them, as people write "1 2 3";
+  // beside "-" or a separator it is layout, and quotes are layout wherever
+  // they stand: the first blank of such a stretch becomes the "/". (A
+  // stretch that reaches a line break never stands between two numbers.)
+  // The bytes the pass looks at: line breaks, blanks and quotes.
+  static constexpr auto kLooked = [] {
+    std::array<bool, 256> looked{};
+    for (const unsigned char c : {'\n', '\r', ' ', '\t', '\v', '\f', '\'', '"'}) looked[c] = true;
+    return looked;
+  }();
   for (size_t i = 0; i < n;) {
-    if (!IsBlank(t[i]) && !IsQuote(t[i])) {
-      ++i;
-      continue;
+    while (i < n && !kLooked[static_cast<unsigned char>(t[i])]) ++i;
+    if (i == n) break;
+    const char c = t[i];
+    if (c == '\n') {
+      t[i++] = '/';
+    } else if (c == '\r') {
+      size_t next = i + 1;
+      if (people.Utf16 && next < n && t[next] == ' ') ++next;
+      t[i++] = next < n && t[next] == '\n' ? ' ' : '/';
+    } else if (IsBlank(c) || IsQuote(c)) {
+      const size_t begin = i;
+      size_t firstBlank = n;
+      for (; i < n && (IsBlank(t[i]) || IsQuote(t[i])); ++i)
+        if (firstBlank == n && IsBlank(t[i])) firstBlank = i;
+      if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
     }
-    const size_t begin = i;
-    size_t firstBlank = n;
-    for (; i < n && (IsBlank(t[i]) || IsQuote(t[i])); ++i)
-      if (firstBlank == n && IsBlank(t[i])) firstBlank = i;
-    if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
   }
   return people;
 }

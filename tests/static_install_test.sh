@@ -22,8 +22,14 @@ defined=$(nm --defined-only -g "$archive" 2>/dev/null | awk 'NF == 3 && $2 == "T
           grep -E '^(mirdal_)?(union|intersect|exclude|missing)$' | sort | tr '\n' ' ')
 [ "$defined" = "exclude intersect mirdal_exclude mirdal_intersect mirdal_missing mirdal_union missing union " ] ||
   fail "entry points in the archive: $defined"
-[ -z "$(find "$prefix" -name 'libmirdal_*')" ] || fail "internal archives were installed"
+[ -z "$(find "$prefix" -name 'libmirdal_*' ! -name 'libmirdal_people.a')" ] || fail "internal archives were installed"
 ok "static archive with the eight entry points"
+# The layer for people, an archive of its own holding its copy of the core.
+people=$(find "$prefix" -name 'libmirdal_people.a' | head -n 1)
+[ -n "$people" ] || fail "not installed: libmirdal_people.a"
+nm --defined-only -g "$people" 2>/dev/null | awk 'NF == 3 && $2 == "T" {print $3}' | grep -qx mirdal_people_run ||
+  fail "mirdal_people_run is not in libmirdal_people.a"
+ok "static archive of the layer for people"
 
 ldd "$prefix/bin/mirdal" | grep -q mirdal && fail "the installed tool needs a shared mirdal"
 [ "$(env -i "$prefix/bin/mirdal" union 1-5 3-8)" = "1-8" ] || fail "installed tool"
@@ -34,6 +40,7 @@ cmake --build "$work/consumer" >/dev/null
 env -i "$work/consumer/consumer" | head -n 1 | grep -qx '1-3,7-10' || fail "find_package: C program"
 env -i "$work/consumer/catch_by_type" || fail "find_package: C++ program"
 env -i "$work/consumer/operations" || fail "find_package: mirdal.hpp program"
+env -i "$work/consumer/people" || fail "find_package: mirdal::people program"
 ok "find_package(mirdal): C and C++ against the archive"
 
 export PKG_CONFIG_PATH=$(dirname "$archive")/pkgconfig

@@ -161,6 +161,15 @@ TEST(ExplainTable, ColumnsFitTheWidestCell) {
             "       note: '\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94' names nothing: it holds no digits\n"
             "16     7         7        1\n"
             "3 items; the list holds 99 values; 1 note\n");
+  // A long item of printable ASCII is cut to 40 columns, measured as
+  // written.
+  const std::string dots = "1" + std::string(45, '.') + "2";
+  EXPECT_EQ(Table(dots + ",100000-2147483647"),
+            "BYTES  ITEM" + std::string(38, ' ') + "READ AS            VALUES\n"
+            "1-47   1" + std::string(39, '.') + "  12                 1\n"
+            "       note: '" + dots + "' read as 12: the digits join across '" + std::string(45, '.') + "'\n"
+            "49-65  100000-2147483647" + std::string(25, ' ') + "100000-2147483647  2147383648\n"
+            "2 items; the list holds 99 values; 1 note\n");
   EXPECT_EQ(Table("1,5-"),
             "BYTES  ITEM  READ AS  VALUES\n"
             "1      1     1        1\n"
