@@ -34,7 +34,8 @@ from array import array
 from bisect import bisect_right
 from itertools import chain
 from types import FrameType
-from typing import Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex, Tuple, Union
+from typing import (Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex,
+                    Tuple, Type, TypeVar, Union)
 
 from . import _native
 
@@ -176,6 +177,8 @@ _NOTE_KINDS = {
 _FAULT_KINDS = ("", "no_number_before", "no_number_after", "too_large")
 
 _Place = Tuple[int, int, int, int, int]
+# A note raised (ReadingError) or warned (ReadingWarning).
+_Noted = TypeVar("_Noted", bound=ReadingError)
 
 
 def _decoded(data: bytes) -> str:
@@ -281,6 +284,14 @@ def _list(name: str, value: object, number: Optional[int]) -> _List:
     return _List(written, number)
 
 
+def _said(kind: int, sentence: str) -> str:
+    """A note's sentence as the package says it."""
+    if kind == _native.MORE_LISTS:
+        # The most common cause: a column of values given as the one text.
+        return sentence + " (a list of one value a line is given as a list of its own: union(column, other))"
+    return sentence
+
+
 def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence[_List], values: bytes = b"",
           strict: bool = False, one_text: bool = False) -> Union[None, str, int, bool, bytes]:
     """One call of the layer on lists: its notes given as warnings (or, with
@@ -298,22 +309,21 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
             return lists[0], (number or None)
         return numbered[number - 1], numbered[number - 1].number
 
-    if kind == _native.FAILED_NOTE and notes:
-        note_kind, place, sentence, item = notes[0]
+    def noted(category: Type[_Noted], note: Tuple[int, _Place, str, bytes]) -> _Noted:
+        note_kind, place, sentence, item = note
         given, number = located(place)
         where, offset = given.where(number, place)
-        raise ReadingError("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
-                           _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
+        return category("%s: %s" % (where, _said(note_kind, sentence)), number, offset,
+                        _decoded(item) if item else None, _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
+
+    if kind == _native.FAILED_NOTE and notes:
+        raise noted(ReadingError, notes[0])
     if kind != _native.OK and strict:
         _raise(kind, failure, located)
     # The notes first, then the failure, as the layer gives them: a note on
     # the first list says something of its own beside the second's failure.
-    for note_kind, place, sentence, item in notes:
-        given, number = located(place)
-        where, offset = given.where(number, place)
-        warnings.warn(ReadingWarning("%s: %s" % (where, sentence), number, offset, _decoded(item) if item else None,
-                                     _NOTE_KINDS.get(note_kind, ""), place[3], place[4]),
-                      stacklevel=_stacklevel())
+    for note in notes:
+        warnings.warn(noted(ReadingWarning, note), stacklevel=_stacklevel())
     if note_count > len(notes):
         more = note_count - len(notes)
         warnings.warn(ReadingWarning("%d more note%s like these; explain() gives them all"
@@ -326,8 +336,11 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
 
 def _raise(kind: int, failure: Optional[Tuple[int, bool, _Place, str, str, bytes]],
            located: Callable[[_Place], Tuple[_List, Optional[int]]]) -> NoReturn:
-    if kind == _native.FAILED_MEMORY or failure is None:
-        raise MemoryError("Out of memory") if kind == _native.FAILED_MEMORY else RuntimeError("failed: %d" % kind)
+    if kind == _native.FAILED_MEMORY:
+        # The library's message; the layer's, where it ran out itself.
+        raise MemoryError(failure[3] if failure is not None else "Out of memory")
+    if failure is None:
+        raise RuntimeError("the layer failed (%d) and said nothing" % kind)
     _kind, placed, place, message, sentence, item = failure
     error: Exception
     number = offset = line = column = None
@@ -501,9 +514,11 @@ def explain(ranges: RangeList) -> ReadingReport:
     given = _list("ranges", ranges, None)
     text = given.text
     kind, _count, notes, _note_count, failure = _native.call(_native.COUNT, 0, [text], b"", sys.maxsize)
+    if kind == _native.FAILED_MEMORY:
+        _raise(kind, failure, lambda place: (given, None))
     found = _native.items(text)
-    if kind == _native.FAILED_MEMORY or found is None:
-        raise MemoryError("Out of memory")
+    if found is None:
+        _raise(_native.FAILED_MEMORY, None, lambda place: (given, None))
     items, (fault, fault_begin, fault_end) = found
     make = ReportedItem._make
     if text.isascii():

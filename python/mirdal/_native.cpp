@@ -29,20 +29,21 @@ namespace {
 
 constexpr int64_t kHighest = 2147483647;
 
-// The bytes of a list given as str (its UTF-8, which the interpreter keeps
-// with the str, and for ASCII text is the str's own storage) or bytes; read
-// without the lock, while the caller's arguments keep the objects alive.
-// keep holds a str's encoding where it has characters that only
-// surrogateescape encodes (bytes of a file that is no UTF-8, as the
-// interpreter decodes them).
+// The bytes of a list given as str or bytes, read without the lock while
+// the caller's arguments keep the objects alive. An ASCII str is its own
+// UTF-8, read where it lies; any other is encoded into keep for the call
+// (rather than into the UTF-8 the interpreter would keep with the str for
+// its whole life), surrogateescape giving back the bytes of a file that is
+// no UTF-8, as the interpreter decodes them.
 std::string_view View(py::handle list, std::vector<py::object>& keep) {
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyUnicode_Check(list.ptr())) {
-    const char* utf8 = PyUnicode_AsUTF8AndSize(list.ptr(), &size);
-    if (utf8) return {utf8, static_cast<size_t>(size)};
-    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
-    PyErr_Clear();
+    if (PyUnicode_IS_ASCII(list.ptr())) {
+      const char* ascii = PyUnicode_AsUTF8AndSize(list.ptr(), &size);
+      if (!ascii) throw py::error_already_set();
+      return {ascii, static_cast<size_t>(size)};
+    }
     py::object encoded =
         py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(list.ptr(), "utf-8", "surrogateescape"));
     if (!encoded) throw py::error_already_set();
@@ -80,7 +81,10 @@ struct TFailure {
 struct TGathered {
   explicit TGathered(size_t noteLimit) : NoteLimit(noteLimit) {}
   size_t NoteLimit;
-  std::string Text;
+  // The result's text as the blocks it was written in: a long result is
+  // copied once, into the str, never moved as a string grows.
+  std::vector<std::string> Blocks;
+  size_t Size = 0;
   std::vector<int32_t> Runs;
   std::vector<TNote> Notes;
   std::optional<TFailure> Failure;
@@ -102,7 +106,10 @@ int Gather(void* context, TBody&& body) {
 }
 
 int Write(void* context, const char* bytes, size_t size) {
-  return Gather(context, [&](TGathered& g) { g.Text.append(bytes, size); });
+  return Gather(context, [&](TGathered& g) {
+    g.Blocks.emplace_back(bytes, size);
+    g.Size += size;
+  });
 }
 
 int Runs(void* context, const int32_t* pairs, size_t count) {
@@ -136,6 +143,28 @@ py::str Decoded(const std::string& text) {
   PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
   if (!decoded) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
+}
+
+// The result's text as a str: ASCII, as the lists written are, straight
+// into the str's own storage; else decoded as UTF-8.
+py::str Joined(const TGathered& gathered) {
+  bool ascii = true;
+  for (const std::string& block : gathered.Blocks)
+    for (const char c : block) ascii &= static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) {
+    std::string text;
+    text.reserve(gathered.Size);
+    for (const std::string& block : gathered.Blocks) text += block;
+    return Decoded(text);
+  }
+  PyObject* joined = PyUnicode_New(static_cast<Py_ssize_t>(gathered.Size), 127);
+  if (!joined) throw py::error_already_set();
+  char* into = static_cast<char*>(PyUnicode_DATA(joined));
+  for (const std::string& block : gathered.Blocks) {
+    std::memcpy(into, block.data(), block.size());
+    into += block.size();
+  }
+  return py::reinterpret_steal<py::str>(joined);
 }
 
 // Runs one call of the layer on lists (each a str or bytes) and values
@@ -189,7 +218,7 @@ py::tuple Call(int operation, unsigned flags, const py::sequence& lists, const p
   } else if (operation == MIRDAL_PEOPLE_PARSE) {
     result = py::bytes(reinterpret_cast<const char*>(gathered.Runs.data()), gathered.Runs.size() * sizeof(int32_t));
   } else {
-    result = Decoded(gathered.Text);
+    result = Joined(gathered);
   }
   py::list notes;
   for (const TNote& note : gathered.Notes)

@@ -140,7 +140,7 @@ def test_one_text_form_warns_of_lists_it_ignores():
     # A text of several lines is placed by line and column.
     assert [str(w.message) for w in caught] == [
         "line 3, column 1: 3 more lines ignored: a text holds two lists (a list of one value a line is given as "
-        "a list of its own)"]
+        "a list of its own: union(column, other))"]
     assert (caught[0].message.kind, caught[0].message.offset, caught[0].message.line) == ("ignored_lists", 4, 3)
     assert caught[0].filename == HERE
     with pytest.raises(mirdal.ReadingError, match="1 more list ignored"):
@@ -201,6 +201,8 @@ def test_functions_of_one_list(call, result):
     (lambda: mirdal.explain(b"1"), TypeError),
     (lambda: mirdal.contains("1", [-1]), mirdal.ItemError),
     (lambda: mirdal.count("1\0"), mirdal.Error),
+    # A lone surrogate is no text at all.
+    (lambda: mirdal.count("1\ud800"), UnicodeEncodeError),
 ])
 def test_functions_of_one_list_refuse(call, error):
     with pytest.raises(error):
@@ -279,6 +281,10 @@ def test_functions_of_one_list_as_the_model(text, value):
     (lambda **k: mirdal.count("1,000", **k),
      "offset 2: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written "
      "1000)", None, 2, "000", "zeros_only"),
+    # A file that is no UTF-8, decoded as the interpreter decodes such bytes:
+    # read as its bytes, placed in characters of the str.
+    (lambda **k: mirdal.count(b"7,\xff5".decode("utf-8", "surrogateescape"), **k),
+     "offset 2: '\\xff5' read as 5: '\\xff' is ignored", None, 2, "\udcff5", "ignored_bytes"),
     # Several lines: the place by line and column, the offset beside it.
     (lambda **k: mirdal.count("1\n2\n3..4\n", **k),
      "line 3, column 1: '3..4' read as 34: the digits join across '..'", None, 4, "3..4", "joined_digits"),
@@ -423,6 +429,24 @@ def test_errors_say_where(call, error, message, where):
     assert (type(copy), str(copy), copy.list, copy.offset, copy.item) == (error, message) + where
     # What is wrong, beneath the message, is kept too.
     assert getattr(copy, "__notes__", None) == getattr(caught.value, "__notes__", None)
+
+
+@pytest.mark.parametrize("call, place, note", [
+    (lambda: mirdal.count("1\n2\n3-\n"), (None, 5, 3, 2), "line 3, column 2: '3-'"),
+    (lambda: mirdal.union("1", "3,\r\n 5-"), (2, 6, 2, 3), "list 2, line 2, column 3: '5-'"),
+    # A list of one line is placed by offset; line and column are given all the same.
+    (lambda: mirdal.union("1,99999999999", "-4"), (1, 2, 1, 3), "list 1, offset 2: '99999999999'"),
+    (lambda: mirdal.union("é1,2147483648", "1"), (1, 3, 1, 4), "list 1, offset 3: '2147483648'"),
+])
+def test_a_failure_is_placed_by_line_and_column(call, place, note):
+    with pytest.raises(mirdal.ConvertError) as caught:
+        call()
+    error = caught.value
+    assert (error.list, error.offset, error.line, error.column) == place
+    if sys.version_info >= (3, 11):
+        assert error.__notes__[0].startswith(note)
+    copy = pickle.loads(pickle.dumps(error))
+    assert (copy.list, copy.offset, copy.line, copy.column) == place
 
 
 @pytest.mark.skipif(sys.version_info < (3, 11), reason="exception notes are Python 3.11's")

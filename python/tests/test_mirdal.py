@@ -101,8 +101,10 @@ def test_one_text_is_read_up_to_a_nul_as_the_library_reads_it():
         assert mirdal.union("1|2\0|3") == "1,2"
 
 
+@pytest.mark.parametrize("call", ["mirdal.union(text, text)", "mirdal.normalize(text, sort=True)",
+                                  "mirdal.explain(text)"])
 @pytest.mark.parametrize("headroom_mb", [8, 40])
-def test_out_of_memory(headroom_mb):
+def test_out_of_memory(headroom_mb, call):
     # In a child process whose address space is capped a little above what it
     # holds once the operands are made: the call's own buffers do not fit.
     # The operands are ASCII str, which the module reads where they lie.
@@ -112,11 +114,11 @@ text = ",".join(str(2 * i) for i in range(2000000))
 usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 resource.setrlimit(resource.RLIMIT_AS, (usage + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
 try:
-    mirdal.union(text, text)
+    %s
 except MemoryError as e:
     print("MemoryError:", e)
 """
-    done = subprocess.run([sys.executable, "-c", child, str(headroom_mb)],
+    done = subprocess.run([sys.executable, "-c", child % call, str(headroom_mb)],
                           capture_output=True, text=True, timeout=120)
     assert done.stdout == "MemoryError: Out of memory\n", done.stderr
 
