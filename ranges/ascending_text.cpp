@@ -18,29 +18,6 @@ size_t ReadBatch(const char*& p, const char* const end, TRun* batch) {
   return ranges.Count;
 }
 
-// Appends the ranges from r to end that name values to the runs held before
-// out, joining those that continue the run before them; returns the new end.
-// out may be r itself: it never moves ahead of r. The run being formed stays
-// open and is stored in its slot on every step, and the end moves on only
-// when a range starts a new run. Pairs ("v,v+1") continue their run at
-// random, and a branch on it would be a coin toss.
-TRun* AppendJoined(TRun* const held, TRun* out, const TRun* r, const TRun* const end) {
-  while (r != end && r->Last < r->First) ++r;
-  if (r == end) return out;
-  TRun open = *r;
-  if (out != held && Continues(out[-1], open.First)) open.First = (--out)->First;
-  for (++r; r != end; ++r) {
-    if (r->Last < r->First) continue;
-    const bool startsRun = !Continues(open, r->First);
-    *out = open;
-    out += startsRun ? 1 : 0;
-    open.First = startsRun ? r->First : open.First;
-    open.Last = r->Last;
-  }
-  *out = open;
-  return out + 1;
-}
-
 }  // namespace
 
 bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
@@ -68,7 +45,7 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     keeping = keeping && start.Count + count <= TTextStart::kRoom;
     if (!keeping) continue;
     start.Count = static_cast<size_t>(
-        AppendJoined(start.Runs, start.Runs + start.Count, batch, batch + count) - start.Runs);
+        AppendAscendingRuns(start.Runs, start.Runs + start.Count, batch, batch + count).End - start.Runs);
     start.Rest = p;
   }
   return true;
@@ -87,7 +64,7 @@ bool TAscendingText::Next() {
     const size_t count = ReadBatch(FAt, FEnd, FBatch);
     // Joining the runs would cost the walk a seventh of its time, and its
     // only use is to drop the ranges that name nothing.
-    FBatchEnd = FDropping ? AppendJoined(FBatch, FBatch, FBatch, FBatch + count) : FBatch + count;
+    FBatchEnd = FDropping ? AppendAscendingRuns(FBatch, FBatch, FBatch, FBatch + count).End : FBatch + count;
   }
   return FBatchEnd != FBatch;
 }

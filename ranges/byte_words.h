@@ -60,12 +60,15 @@ inline int LowestMarkedByte(uint64_t mask) { return LowestSetBit(mask) / 8; }
 
 // Marks (high bit) the bytes of word equal to c. A byte above a marked one
 // may be marked wrongly, never the lowest: use it to find the first match.
+// Technique: the zero-byte test of Mycroft (Anderson, "Bit Twiddling Hacks").
 inline uint64_t MarkEqual(uint64_t word, unsigned char c) {
   const uint64_t x = word ^ (kOnes * c);
   return (x - kOnes) & ~x & kHighBits;
 }
 
 // Marks exactly the bytes of word outside [lo, hi] (hi below 0x80).
+// Technique: bytes in a range by carries kept within each byte (Warren,
+// "Hacker's Delight", 2nd ed., section 6-1).
 inline uint64_t MarkOutside(uint64_t word, unsigned char lo, unsigned char hi) {
   const uint64_t low7 = word & ~kHighBits;
   // With the high bits cleared no byte carries into the next one.
@@ -76,7 +79,11 @@ inline uint64_t MarkOutside(uint64_t word, unsigned char lo, unsigned char hi) {
 
 
 // Bit i set when p[i] is not a decimal digit, for the 64 bytes from p: each
-// word's marks gathered into a byte by one multiplication.
+// word's marks gathered into a byte by one multiplication. The one block
+// classifier of the plain level, and what those of the vector levels must
+// equal (fast_scan_test.cpp). Technique: text classified into bit masks a
+// block at a time (Langdale and Lemire, "Parsing Gigabytes of JSON per
+// Second", 2019).
 inline uint64_t NonDigitBitsPlain(const char* p) {
   uint64_t bits = 0;
   for (int k = 0; k < 8; ++k) {
@@ -87,8 +94,9 @@ inline uint64_t NonDigitBitsPlain(const char* p) {
 }
 
 #if defined(MIRDAL_X86_VECTORS)
-// The same bits 16 bytes at a time: subtracting '0' leaves digits 0 to 9 and
-// every other byte above 9 unsigned, where min(x, 9) == x tells them apart.
+// The same bits 16 bytes at a time, the SSE2 level: subtracting '0' leaves
+// digits 0 to 9 and every other byte above 9 unsigned, where min(x, 9) == x
+// tells them apart (SSE2 has no unsigned compare of bytes).
 MIRDAL_TARGET_SSE2 inline uint64_t NonDigitBitsSse2(const char* p) {
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i nine = _mm_set1_epi8(9);
@@ -101,7 +109,7 @@ MIRDAL_TARGET_SSE2 inline uint64_t NonDigitBitsSse2(const char* p) {
   return bits;
 }
 
-// The same test 32 bytes at a time.
+// The same test 32 bytes at a time, the AVX2 level.
 MIRDAL_TARGET_AVX2 inline uint64_t NonDigitBitsAvx2(const char* p) {
   const __m256i zero = _mm256_set1_epi8('0');
   const __m256i nine = _mm256_set1_epi8(9);

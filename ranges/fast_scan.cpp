@@ -13,7 +13,9 @@ namespace {
 
 // The value of eight digits held as byte values 0 to 9, the first digit in
 // the lowest byte: neighbouring digits are joined into pairs, then pairs into
-// the whole with two multiplications, each placing two lanes at once.
+// the whole with two multiplications, each placing two lanes at once; it must
+// equal the byte loop of ReadItem (fast_scan_test.cpp). Technique: SWAR digit
+// parsing (Lemire, "Quickly parsing eight digits").
 inline uint32_t EightDigitValue(uint64_t lanes) {
   lanes = lanes * 10 + (lanes >> 8);  // every even byte: a two-digit number
   constexpr uint64_t kLanes = 0x000000ff000000ff;
@@ -64,10 +66,12 @@ inline uint64_t DigitsValue(const char* p, uint64_t& digits) {
   return value;
 }
 
+// Blocks is the kernel of the level: Blocks::NonDigits(p) gives the bits of
+// the 64 bytes from p that are not digits, Blocks::Value(p, digits) what
+// DigitsValue gives.
+//
 // Every separator writes a candidate item into raw, which counts only when
 // the separator ends the item: after a "-" the next separator overwrites it.
-// Blocks is the classifier of the level: Blocks::NonDigits(p) gives the bits of
-// the 64 bytes from p that are not digits.
 template <class Blocks>
 inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const end, TRun* raw, size_t room) {
   const char* p = text;  // where the number being read begins
@@ -115,7 +119,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       const char* const stop = block + words::LowestSetBit(stops);
       stops &= stops - 1;
       auto digits = static_cast<uint64_t>(stop - p);
-      const uint64_t value = DigitsValue(p, digits);
+      const uint64_t value = Blocks::Value(p, digits);
       if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
       if (count == room) return {p, count, false};
     }
@@ -137,6 +141,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
 
 struct TPlainBlocks {
   static uint64_t NonDigits(const char* p) { return words::NonDigitBitsPlain(p); }
+  static uint64_t Value(const char* p, uint64_t& digits) { return DigitsValue(p, digits); }
 };
 
 // Eight bytes at a time, then the last bytes one by one.
@@ -159,9 +164,42 @@ const char* SkipOrdinaryBytesPlain(const char* p, const char* const end) {
 #if defined(MIRDAL_X86_VECTORS)
 struct TSse2Blocks {
   MIRDAL_TARGET_SSE2 static uint64_t NonDigits(const char* p) { return words::NonDigitBitsSse2(p); }
+  static uint64_t Value(const char* p, uint64_t& digits) { return DigitsValue(p, digits); }
 };
+
+// Row n moves the first n of 16 bytes to the end of a vector and clears the
+// bytes before them (an index with its high bit set gives 0).
+struct TAlignDigits {
+  alignas(16) unsigned char Rows[17][16];
+  constexpr TAlignDigits() : Rows() {
+    for (int n = 0; n <= 16; ++n)
+      for (int j = 0; j < 16; ++j) Rows[n][j] = static_cast<unsigned char>(j >= 16 - n ? j - (16 - n) : 0x80);
+  }
+};
+constexpr TAlignDigits kAlignDigits;
+
 struct TAvx2Blocks {
   MIRDAL_TARGET_AVX2 static uint64_t NonDigits(const char* p) { return words::NonDigitBitsAvx2(p); }
+  // What DigitsValue gives, for up to sixteen digits without a branch on
+  // their number: the digits moved to the end of a vector behind zeros, then
+  // joined into pairs, fours and eights by multiply-adds of neighbouring
+  // lanes. Technique: Mula, "Parsing series of integers with SIMD" (2018),
+  // and Lemire's multiply-add digit parsing. The scanner with it must read
+  // what ReadItem reads (fast_scan_test.cpp, on every level).
+  MIRDAL_TARGET_AVX2 static uint64_t Value(const char* p, uint64_t& digits) {
+    const __m128i lanes =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const __m128i align = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlignDigits.Rows[digits < 16 ? digits : 16]));
+    const __m128i aligned = _mm_shuffle_epi8(lanes, align);
+    const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010a));   // 10a + b
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));    // 100a + b
+    const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4 a + b
+    const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+    const auto low = static_cast<uint32_t>(_mm_extract_epi32(eights, 1));
+    const uint64_t value = uint64_t{high} * 100000000 + low;
+    if (value > 2147483647) digits = 0;
+    return value;
+  }
 };
 
 MIRDAL_KERNEL_SSE2 TPlainScan ScanPlainItemsSse2(const char* text, const char* end, TRun* raw, size_t room) {

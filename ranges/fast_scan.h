@@ -50,7 +50,9 @@ constexpr size_t kDecimalRoom = 16;
 // its digits; the kDecimalRoom bytes from out must be writable. Up to eight
 // digits are formed in one word at once (four in a 32-bit one below 10000),
 // without a branch on their number within it: the writer of a result spends
-// most of its time here.
+// most of its time here. Technique: digits split at 10^4, 10^2, 10 in the
+// lanes of one word (Lemire, "Converting integers to fix-digit
+// representations quickly", 2021).
 inline char* WriteDecimal(char* out, uint32_t value) {
   // The eight digits of v below 10^8, the first in the lowest byte: split into
   // two halves of four digits, each into two of two, each into two digits,

@@ -208,33 +208,14 @@ const TRun* TListBuilder::AppendAscending(const TRun* r, const TRun* end) {
   TRuns& runs = FMembers.Runs;
   while (r != end && r->Last < r->First) ++r;
   if (r == end || (!runs.empty() && r->First <= runs.back().Last)) return r;
-  // The run being formed stays open in locals and is stored in its slot on
-  // every step; the end moves on only when a range starts a new run. Pairs
-  // ("v,v+1") continue their run at random, and a branch on it would be a
-  // coin toss.
   const size_t size = runs.size();
   runs.resize(size + static_cast<size_t>(end - r));
   TRun* const base = runs.data();
-  TRun* out = base + size;
-  TRun open = *r;
-  if (size > 0 && Continues(out[-1], r->First)) open = {(--out)->First, r->Last};
-  int64_t count = FMembers.Count + (int64_t{r->Last} - r->First + 1);
-  ++r;
-  for (; r != end; ++r) {
-    if (r->Last < r->First) continue;
-    if (r->First <= open.Last) break;
-    const bool startsRun = !Continues(open, r->First);
-    *out = open;
-    out += startsRun ? 1 : 0;
-    open.First = startsRun ? r->First : open.First;
-    open.Last = r->Last;
-    count += int64_t{r->Last} - r->First + 1;
-  }
-  *out = open;
-  runs.resize(static_cast<size_t>(out + 1 - base));
+  const TAppended appended = AppendAscendingRuns(base, base + size, r, end);
+  runs.resize(static_cast<size_t>(appended.End - base));
   FSettled = runs.size();
-  FMembers.Count = count;
-  return r;
+  FMembers.Count += appended.Values;
+  return appended.Stop;
 }
 
 bool TListBuilder::AddAmongHighest(int32_t first, int32_t last) {

@@ -85,6 +85,42 @@ inline void AppendJoined(TRuns& runs, int32_t first, int32_t last) {
     Append(runs, first, last);
 }
 
+// What AppendAscendingRuns did: where the runs now end, the first range it
+// did not take (the end when it took them all), and the values it added.
+struct TAppended {
+  TRun* End;
+  const TRun* Stop;
+  int64_t Values;
+};
+
+// The one appender of ascending ranges to runs: appends the ranges from r to
+// end that name values to the runs from held to out, joining each that
+// continues the run before it, as long as each begins above the last value
+// before it; ranges that name nothing are skipped. There must be room for
+// end - r more runs at out; out may be r itself, which it never passes. The
+// run being formed stays open and is stored in its slot on every step, and
+// the end moves on only when a range starts a new run: pairs ("v,v+1")
+// continue their run at random, and a branch on it would be a coin toss.
+inline TAppended AppendAscendingRuns(TRun* const held, TRun* out, const TRun* r, const TRun* const end) {
+  while (r != end && r->Last < r->First) ++r;
+  if (r == end || (out != held && r->First <= out[-1].Last)) return {out, r, 0};
+  TRun open = *r;
+  if (out != held && Continues(out[-1], open.First)) open.First = (--out)->First;
+  int64_t values = int64_t{r->Last} - r->First + 1;
+  for (++r; r != end; ++r) {
+    if (r->Last < r->First) continue;
+    if (r->First <= open.Last) break;
+    const bool startsRun = !Continues(open, r->First);
+    *out = open;
+    out += startsRun ? 1 : 0;
+    open.First = startsRun ? r->First : open.First;
+    open.Last = r->Last;
+    values += int64_t{r->Last} - r->First + 1;
+  }
+  *out = open;
+  return {out + 1, r, values};
+}
+
 // Intervals in ascending order, disjoint and never touching, viewed in place.
 struct TSortedSpan {
   const TRun* Begin = nullptr;

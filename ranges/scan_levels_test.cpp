@@ -73,6 +73,7 @@ TRead ReadByBatches(const std::string& text, size_t room) {
     while (p != end) {
       batch.Count = 0;
       ReadRanges(p, end, batch);
+      EXPECT_LE(batch.Count, room);
       keep();
     }
   } catch (const EConvertError& e) {
@@ -110,7 +111,7 @@ std::vector<TRun> Joined(const std::vector<TRun>& ranges) {
 // plain item may hold. ascending: plain values go up, and only the pieces
 // that keep them so (and fail nothing) are mixed in, so that the check and
 // walk of ascending texts see long texts too.
-std::string HostileText(std::mt19937& rng, size_t length, bool ascending) {
+std::string HostileText(std::mt19937& rng, size_t length, bool ascending, int piecesInTen = 1) {
   static const char* const kKeepingOrder[] = {",,", "/", " ", "x,", "5-1,", "\t", "\r\n", " ,", "'"};
   static const char* const kPieces[] = {
       "2147483647", "2147483648", "4294967296", "9999999999", "0002147483647", "12345678901", "1000000000",
@@ -121,7 +122,7 @@ std::string HostileText(std::mt19937& rng, size_t length, bool ascending) {
   std::string text;
   int64_t next = rng() % 10;
   while (text.size() < length) {
-    if (rng() % 10 != 0) {
+    if (static_cast<int>(rng() % 10) >= piecesInTen) {
       const int64_t first = ascending ? next : static_cast<int64_t>(rng() % 1000000000);
       const int64_t last = first + static_cast<int64_t>(rng() % 3 == 0 ? rng() % 50 : 0);
       text += std::to_string(first);
@@ -145,10 +146,12 @@ TEST_P(EveryScanLevel, ReadsWhatReadItemReadsAndFailsAlike) {
   size_t ascending = 0, failed = 0;
   for (int round = 0; round < 3000; ++round) {
     const size_t length = round % 50 == 0 ? 20000 : rng() % 700;
-    const std::string text = HostileText(rng, length, round % 3 == 0);
+    // Now and then only plain items, whose blocks are read by their masks
+    // alone, however little room there is.
+    const std::string text = HostileText(rng, length, round % 3 == 0, round % 5 == 0 ? 0 : 1);
     SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.substr(0, 300));
     const TRead expected = ReadByItems(text);
-    for (const size_t room : {size_t{1}, size_t{7}, kTextBatch}) {
+    for (const size_t room : {size_t{1}, size_t{7}, size_t{31}, size_t{32}, size_t{33}, kTextBatch}) {
       const TRead read = ReadByBatches(text, room);
       ASSERT_EQ(read.Failure, expected.Failure) << "room " << room;
       ASSERT_TRUE(SameRuns(read.Ranges, expected.Ranges))
