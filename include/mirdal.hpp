@@ -385,22 +385,28 @@ inline void Failure(void* context, const mirdal_people_failure* failure) {
   ThrowReported(s.Message);
 }
 
-}  // namespace detail
+// The one place where memory running out becomes the library's failure: a
+// request too large for the allocator (bad_alloc) or for a container
+// (length_error) is EOutOfMemory, wherever in a call it happens.
+template <class Body>
+auto OutOfMemoryAsError(Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  throw EOutOfMemory();
+}
 
-// Runs call, reading its lists as reading says. Throws as the operations
-// below do.
-inline TAnswer Run(const TCall& call, const TReading& reading = {}) {
-  detail::TCallState state;
+// The call itself; Run below translates memory running out.
+inline TAnswer RunCall(const TCall& call, const TReading& reading) {
+  TCallState state;
   state.Call = &call;
   state.Reading = &reading;
   std::vector<mirdal_people_list> lists;
   mirdal_people_call c{};
-  try {
-    lists.reserve(call.Lists.size());
-    for (std::string_view list : call.Lists) lists.push_back({list.data(), list.size()});
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  lists.reserve(call.Lists.size());
+  for (std::string_view list : call.Lists) lists.push_back({list.data(), list.size()});
   c.size = sizeof c;
   c.operation = static_cast<int>(call.Command);
   c.flags = (reading.Strict ? MIRDAL_PEOPLE_STRICT : 0u) | (call.Sort ? MIRDAL_PEOPLE_SORT : 0u) |
@@ -410,10 +416,10 @@ inline TAnswer Run(const TCall& call, const TReading& reading = {}) {
   c.values = call.Values.data();
   c.value_count = call.Values.size();
   c.context = &state;
-  if (call.Write) c.write = detail::Write;
-  if (reading.Notes) c.note = detail::Note;
-  if (call.Ranges) c.runs = detail::Ranges;
-  c.failure = detail::Failure;
+  if (call.Write) c.write = Write;
+  if (reading.Notes) c.note = Note;
+  if (call.Ranges) c.runs = Ranges;
+  c.failure = Failure;
   const int kind = mirdal_people_run(&c);
   TAnswer answer;
   answer.Count = c.count;
@@ -423,8 +429,17 @@ inline TAnswer Run(const TCall& call, const TReading& reading = {}) {
     answer.Stopped = true;
     return answer;
   }
-  if (kind != MIRDAL_PEOPLE_OK || state.Thrown) detail::ThrowFailure(kind, state);
+  if (kind != MIRDAL_PEOPLE_OK || state.Thrown) ThrowFailure(kind, state);
   return answer;
+}
+
+}  // namespace detail
+
+// Runs call, reading its lists as reading says. Throws as the operations
+// below do; memory running out anywhere in the call, in the layer, here or
+// in a callback, is EOutOfMemory.
+inline TAnswer Run(const TCall& call, const TReading& reading = {}) {
+  return detail::OutOfMemoryAsError([&] { return detail::RunCall(call, reading); });
 }
 
 namespace detail {
@@ -435,13 +450,7 @@ inline std::string Text(TCall&& call, const TReading& reading) {
     text += bytes;
     return true;
   };
-  try {
-    Run(call, reading);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  } catch (const std::length_error&) {
-    throw EOutOfMemory();
-  }
+  Run(call, reading);
   return text;
 }
 
@@ -464,38 +473,62 @@ inline std::string Operate(TCommand command, std::vector<std::string_view> lists
 
 // Values of the first list, then those of the second it lacks.
 inline std::string Union(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::Operate(TCommand::Union, {first, second}, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Union, {first, second}, reading);
+  });
 }
-inline std::string Union(std::string_view first, std::string_view second) { return Union(first, second, TReading()); }
+inline std::string Union(std::string_view first, std::string_view second) {
+  return Union(first, second, TReading());
+}
 // Values of the first list that the second also names.
 inline std::string Intersect(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::Operate(TCommand::Intersect, {first, second}, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Intersect, {first, second}, reading);
+  });
 }
-inline std::string Intersect(std::string_view first, std::string_view second) { return Intersect(first, second, TReading()); }
+inline std::string Intersect(std::string_view first, std::string_view second) {
+  return Intersect(first, second, TReading());
+}
 // Values of the first list that the second does not name.
 inline std::string Exclude(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::Operate(TCommand::Exclude, {first, second}, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Exclude, {first, second}, reading);
+  });
 }
-inline std::string Exclude(std::string_view first, std::string_view second) { return Exclude(first, second, TReading()); }
+inline std::string Exclude(std::string_view first, std::string_view second) {
+  return Exclude(first, second, TReading());
+}
 // Values of the second list that the first does not name.
 inline std::string Missing(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::Operate(TCommand::Missing, {first, second}, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Missing, {first, second}, reading);
+  });
 }
-inline std::string Missing(std::string_view first, std::string_view second) { return Missing(first, second, TReading()); }
+inline std::string Missing(std::string_view first, std::string_view second) {
+  return Missing(first, second, TReading());
+}
 
 // Of one list or more: the values of each list in turn that the lists
 // before it lack; the values of the first that every other names.
 inline std::string Union(const std::vector<std::string_view>& lists, const TReading& reading = {}) {
-  return detail::Operate(TCommand::Union, lists, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Union, lists, reading);
+  });
 }
 inline std::string Union(std::initializer_list<std::string_view> lists, const TReading& reading = {}) {
-  return detail::Operate(TCommand::Union, lists, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Union, lists, reading);
+  });
 }
 inline std::string Intersect(const std::vector<std::string_view>& lists, const TReading& reading = {}) {
-  return detail::Operate(TCommand::Intersect, lists, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Intersect, lists, reading);
+  });
 }
 inline std::string Intersect(std::initializer_list<std::string_view> lists, const TReading& reading = {}) {
-  return detail::Operate(TCommand::Intersect, lists, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return detail::Operate(TCommand::Intersect, lists, reading);
+  });
 }
 
 // One operand text holding both lists, "1-10|4-6", divided and read exactly
@@ -503,80 +536,96 @@ inline std::string Intersect(std::initializer_list<std::string_view> lists, cons
 // notes place bytes in the text.
 // operation: one of the four.
 inline std::string OnText(TCommand operation, std::string_view text, const TReading& reading = {}) {
-  TCall call;
-  call.Command = operation;
-  call.Lists = {text};
-  call.OneText = true;
-  return detail::Text(std::move(call), reading);
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = operation;
+    call.Lists = {text};
+    call.OneText = true;
+    return detail::Text(std::move(call), reading);
+  });
 }
 
 // ---- One list ---------------------------------------------------------------
 
 // How many values the list holds.
 inline int64_t Count(std::string_view list, const TReading& reading = {}) {
-  TCall call;
-  call.Command = TCommand::Count;
-  call.Lists = {list};
-  return Run(call, reading).Count;
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Count;
+    call.Lists = {list};
+    return Run(call, reading).Count;
+  });
 }
 
 // Whether the list holds every one of values, and every value of each of
 // lists.
 inline bool Contains(std::string_view list, const std::vector<int32_t>& values,
                      const std::vector<std::string_view>& lists = {}, const TReading& reading = {}) {
-  TCall call;
-  call.Command = TCommand::Contains;
-  call.Lists.push_back(list);
-  call.Lists.insert(call.Lists.end(), lists.begin(), lists.end());
-  call.Values = values;
-  return Run(call, reading).Holds;
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Contains;
+    call.Lists.push_back(list);
+    call.Lists.insert(call.Lists.end(), lists.begin(), lists.end());
+    call.Values = values;
+    return Run(call, reading).Holds;
+  });
 }
 inline bool Contains(std::string_view list, int32_t value, const TReading& reading = {}) {
-  return Contains(list, std::vector<int32_t>{value}, {}, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return Contains(list, std::vector<int32_t>{value}, {}, reading);
+  });
 }
 // Whether the list holds every value of other.
 inline bool Contains(std::string_view list, std::string_view other, const TReading& reading = {}) {
-  return Contains(list, std::vector<int32_t>{}, {other}, reading);
+  return detail::OutOfMemoryAsError([&] {
+    return Contains(list, std::vector<int32_t>{}, {other}, reading);
+  });
 }
 
 enum class TOrder { AsGiven, Ascending };
 
 // The list written compactly, in its order or ascending.
 inline std::string Normalize(std::string_view list, TOrder order = TOrder::AsGiven, const TReading& reading = {}) {
-  TCall call;
-  call.Command = TCommand::Normalize;
-  call.Lists = {list};
-  call.Sort = order == TOrder::Ascending;
-  return detail::Text(std::move(call), reading);
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Normalize;
+    call.Lists = {list};
+    call.Sort = order == TOrder::Ascending;
+    return detail::Text(std::move(call), reading);
+  });
 }
 
 // The list's ranges in its order, each as long as it can be.
 inline std::vector<TRange> Parse(std::string_view list, const TReading& reading = {}) {
-  std::vector<TRange> ranges;
-  TCall call;
-  call.Command = TCommand::Parse;
-  call.Lists = {list};
-  call.Ranges = [&ranges](const TRange* r, size_t count) {
-    ranges.insert(ranges.end(), r, r + count);
-    return true;
-  };
-  Run(call, reading);
-  return ranges;
+  return detail::OutOfMemoryAsError([&] {
+    std::vector<TRange> ranges;
+    TCall call;
+    call.Command = TCommand::Parse;
+    call.Lists = {list};
+    call.Ranges = [&ranges](const TRange* r, size_t count) {
+      ranges.insert(ranges.end(), r, r + count);
+      return true;
+    };
+    Run(call, reading);
+    return ranges;
+  });
 }
 
 // The list that ranges make, added in their order (a value added again keeps
 // its first place, a range whose Last is below its First adds nothing),
 // written as the library writes a list. Values below 0: std::invalid_argument.
 inline std::string Format(const std::vector<TRange>& ranges, TOrder order = TOrder::AsGiven) {
-  TCall call;
-  call.Command = TCommand::Format;
-  call.Sort = order == TOrder::Ascending;
-  call.Values.reserve(2 * ranges.size());
-  for (const TRange& r : ranges) {
-    call.Values.push_back(r.First);
-    call.Values.push_back(r.Last);
-  }
-  return detail::Text(std::move(call), {});
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Format;
+    call.Sort = order == TOrder::Ascending;
+    call.Values.reserve(2 * ranges.size());
+    for (const TRange& r : ranges) {
+      call.Values.push_back(r.First);
+      call.Values.push_back(r.Last);
+    }
+    return detail::Text(std::move(call), {});
+  });
 }
 
 // The values, one a line ("7\n8\n9\n"), given to write a block at a time as
@@ -584,11 +633,13 @@ inline std::string Format(const std::vector<TRange>& ranges, TOrder order = TOrd
 // stopped it.
 inline bool Expand(std::string_view list, std::function<bool(std::string_view lines)> write,
                    const TReading& reading = {}) {
-  TCall call;
-  call.Command = TCommand::Expand;
-  call.Lists = {list};
-  call.Write = std::move(write);
-  return !Run(call, reading).Stopped;
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Expand;
+    call.Lists = {list};
+    call.Write = std::move(write);
+    return !Run(call, reading).Stopped;
+  });
 }
 
 // How each item of the list was read, as a table of lines, given to write a
@@ -596,11 +647,13 @@ inline bool Expand(std::string_view list, std::function<bool(std::string_view li
 // throws. Returns false when write stopped it.
 inline bool Explain(std::string_view list, std::function<bool(std::string_view text)> write,
                     const TReading& reading = {}) {
-  TCall call;
-  call.Command = TCommand::Explain;
-  call.Lists = {list};
-  call.Write = std::move(write);
-  return !Run(call, reading).Stopped;
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Explain;
+    call.Lists = {list};
+    call.Write = std::move(write);
+    return !Run(call, reading).Stopped;
+  });
 }
 
 // ---- Display ----------------------------------------------------------------
@@ -609,11 +662,13 @@ inline bool Explain(std::string_view list, std::function<bool(std::string_view t
 // \xHH for other control bytes and bytes that are no UTF-8, other characters
 // as they are or (codePoints) as <U+00A0>.
 inline std::string Escape(std::string_view bytes, bool codePoints = false) {
-  TCall call;
-  call.Command = TCommand::Escape;
-  call.Lists = {bytes};
-  call.CodePoints = codePoints;
-  return detail::Text(std::move(call), {});
+  return detail::OutOfMemoryAsError([&] {
+    TCall call;
+    call.Command = TCommand::Escape;
+    call.Lists = {bytes};
+    call.CodePoints = codePoints;
+    return detail::Text(std::move(call), {});
+  });
 }
 
 // The columns text takes on a terminal (wide characters two, combining

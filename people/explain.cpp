@@ -80,7 +80,8 @@ void TExplainTable::Item(const TReportedItem& item) {
   }
   const size_t byteRange = Digits(item.Span.Begin + 1) + (length > 1 ? 1 + Digits(item.Span.End) : 0);
   const bool range = item.First != item.Last || bytes.find('-') != std::string_view::npos;
-  const size_t readAs = Digits(static_cast<uint64_t>(item.First)) + (range ? 1 + Digits(static_cast<uint64_t>(item.Last)) : 0);
+  const size_t readAs =
+      Digits(static_cast<uint64_t>(item.First)) + (range ? 1 + Digits(static_cast<uint64_t>(item.Last)) : 0);
   FWidths[0] = std::max(FWidths[0], byteRange);
   FWidths[1] = std::max(FWidths[1], std::min(length, kWidest));
   FWidths[2] = std::max(FWidths[2], readAs);

@@ -237,7 +237,7 @@ class TListReader final : public TReadingSink {
     const std::string_view grouped = given.substr(before, end - before);
     Emit(MIRDAL_PEOPLE_ZEROS_ONLY, item.Span,
          "'" + std::string(grouped) + "' is two values, " + std::string(given.substr(before, begin - 1 - before)) +
-             " and 0: ',' separates items and groups no digits (a thousand is written 1000)",
+             " and 0: ',' separates items (a thousand is 1000)",
          zeros);
   }
 

@@ -103,7 +103,7 @@ constexpr const char* kHelp =
     "  mirdal union 1..5 2                       prints 15,2\n"
     "    mirdal: warning: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'\n"
     "  mirdal count 1,000                        prints 2\n"
-    "    mirdal: warning: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written 1000)\n"
+    "    mirdal: warning: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)\n"
     "  mirdal union 1 5-\n"
     "    mirdal: '' is not a valid integer value\n"
     "    mirdal: list 2, byte 2: '5-': the '-' has no number after it (a range is FIRST-LAST)\n"
@@ -134,7 +134,9 @@ int Written(bool ok) {
 }
 
 // A VALUE of contains: decimal digits alone, 0 to 2147483647.
-bool IsValueLike(const char* text) { return text[0] >= '0' && text[0] <= '9' && std::strspn(text, "0123456789") == std::strlen(text); }
+bool IsValueLike(const char* text) {
+  return text[0] >= '0' && text[0] <= '9' && std::strspn(text, "0123456789") == std::strlen(text);
+}
 
 bool ParseValue(const char* text, int32_t& value) {
   const char* const end = text + std::strlen(text);

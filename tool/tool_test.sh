@@ -111,7 +111,7 @@ expect "echo's numbers"         0 "1-3" "" -- sh -c "echo 1 2 3 | '$tool' normal
 expect "seq -s' '"              0 "1-5" "" -- sh -c "seq -s' ' 1 5 | '$tool' normalize -"
 expect "xargs's numbers"        0 "5" "" -- sh -c "seq 1 5 | xargs | '$tool' count"
 expect "a column as an argument" 0 "1-3" "" -- sh -c "'$tool' normalize \"\$(seq 1 3)\""
-expect "a thousand"             0 "2" "$w list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written 1000)" -- "$tool" count 1,000
+expect "a thousand"             0 "2" "$w list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)" -- "$tool" count 1,000
 expect "zero after a comma"     0 "1,0" "" -- "$tool" normalize 1,0
 printf '\357\273\2771-3\n' >bom.txt
 expect "byte-order mark"        0 "1-3" "" -- "$tool" normalize @bom.txt
@@ -153,7 +153,7 @@ expect "strict: more lines"     1 "" "mirdal: -:3:1: 3 more lines ignored: $more
   sh -c "seq 1 5 | '$tool' --strict union"
 expect "strict: one list"       1 "" "mirdal: list 1, bytes 3-5: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict count '7,1x2'
 expect "strict: contains"       2 "" "mirdal: list 1, bytes 1-3: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict contains '1x2' 12
-expect "strict: a thousand"     1 "" "mirdal: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written 1000)" -- "$tool" --strict count 1,000
+expect "strict: a thousand"     1 "" "mirdal: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)" -- "$tool" --strict count 1,000
 expect "strict: explain"        1 "" "mirdal: list 1, bytes 1-3: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict explain 1x2
 expect "strict: clean list"     0 "1-5" "" -- "$tool" --strict union ' 1-3 ' "'4,5'"
 # Whatever a list given as an argument holds stays in it: a "|" or a quote

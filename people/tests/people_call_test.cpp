@@ -4,9 +4,12 @@
 // out at every allocation of a call, which always ends as "Out of memory".
 #include <gtest/gtest.h>
 
+#include <mirdal.hpp>
 #include <mirdal_people.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -268,6 +271,47 @@ TEST(PeopleCall, OutOfMemoryAtEveryAllocation) {
       EXPECT_TRUE(failed);
       EXPECT_EQ(kind, MIRDAL_PEOPLE_FAILED_MEMORY);
       EXPECT_EQ(call.Seen.Message, "Out of memory");
+      EXPECT_EQ(failing_allocator::Outstanding(), before);
+    }
+  }
+}
+
+// Through mirdal.hpp: wherever memory runs out, in the layer, in the
+// header or in a callback, the call throws EOutOfMemory and nothing else.
+TEST(PeopleCall, OutOfMemoryThroughTheHeaderIsEOutOfMemory) {
+  const std::function<void()> calls[] = {
+      [] { mirdal::Union("5,1-3,x", "1\n2 7"); },
+      [] { mirdal::Union({"5", "1..3", "9"}); },
+      [] { mirdal::Count("1,000"); },
+      [] { mirdal::Parse("8,1-5,6,10-12"); },
+      [] { mirdal::Explain("1-5,1..5", [](std::string_view) { return true; }); },
+      [] {
+        mirdal::TReading reading;
+        reading.Notes = [](const mirdal::TNote&) {};
+        mirdal::OnText(mirdal::TCommand::Missing, "1-3|4..5|6", reading);
+      },
+  };
+  for (size_t c = 0; c < std::size(calls); ++c) {
+    SCOPED_TRACE(c);
+    failing_allocator::Arm(0);
+    calls[c]();
+    const int64_t allocations = failing_allocator::Allocations();
+    failing_allocator::Disarm();
+    ASSERT_GT(allocations, 0);
+    for (int64_t failAt = 1; failAt <= allocations; ++failAt) {
+      SCOPED_TRACE(failAt);
+      const int64_t before = failing_allocator::Outstanding();
+      std::string caught = "nothing";
+      failing_allocator::Arm(failAt);
+      try {
+        calls[c]();
+      } catch (const mirdal::EOutOfMemory& e) {
+        caught = e.what();
+      } catch (const std::exception& e) {
+        caught = std::string("another exception: ") + e.what();
+      }
+      failing_allocator::Disarm();
+      EXPECT_EQ(caught, "Out of memory");
       EXPECT_EQ(failing_allocator::Outstanding(), before);
     }
   }
