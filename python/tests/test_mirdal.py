@@ -217,6 +217,6 @@ def test_one_copy_of_the_core():
     # of mirdal is loaded beside it.
     child = "import mirdal; mirdal.union('1', '2'); print(open('/proc/self/maps').read())"
     done = subprocess.run([sys.executable, "-c", child], capture_output=True, text=True, timeout=60)
-    mapped = {line.split()[-1] for line in done.stdout.splitlines() if line.split()[-1].startswith("/")}
+    mapped = {fields[-1] for fields in map(str.split, done.stdout.splitlines()) if fields and fields[-1][0] == "/"}
     assert [path for path in mapped if os.path.basename(path).startswith("libmirdal")] == []
     assert [path for path in mapped if os.path.basename(path).startswith("_native.")] == [mirdal._native.__file__]
