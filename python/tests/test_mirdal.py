@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The Python package against its documented results and against a small
 model of the library."""
+import os
 import subprocess
 import sys
 import threading
@@ -208,3 +209,14 @@ def test_the_module_includes_public_headers_only():
             private += ["%s: %s" % (os.path.basename(path), line.strip()) for line in f
                         if re.match(r"\s*#\s*include", line) and not public.match(line.strip())]
     assert private == []
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc/self/maps")
+def test_one_copy_of_the_core():
+    # The layer and the core are built into the module, and nothing else
+    # of mirdal is loaded beside it.
+    child = "import mirdal; mirdal.union('1', '2'); print(open('/proc/self/maps').read())"
+    done = subprocess.run([sys.executable, "-c", child], capture_output=True, text=True, timeout=60)
+    mapped = {fields[-1] for fields in map(str.split, done.stdout.splitlines()) if fields and fields[-1][0] == "/"}
+    assert [path for path in mapped if os.path.basename(path).startswith("libmirdal")] == []
+    assert [path for path in mapped if os.path.basename(path).startswith("_native.")] == [mirdal._native.__file__]
