@@ -28,15 +28,20 @@ def project_version():
     return match.groups()
 
 
+def is_test(path):
+    name = os.path.basename(path)
+    return name.endswith("_test.cpp") or name.startswith("test_")
+
+
 def library_sources():
     sources = []
     for folder in ("ranges", "exports", "people"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
-                          if not path.endswith("_test.cpp"))
+                          if not is_test(path))
     # The tool's, for python -m mirdal: all but its main, which _tool.cpp
     # builds under another name.
     sources += sorted(path for path in glob.glob(os.path.join("tool", "*.cpp"))
-                      if not path.endswith(("_test.cpp", "main.cpp")))
+                      if not is_test(path) and not path.endswith("main.cpp"))
     system = "win32" if sys.platform == "win32" else "posix"
     sources.append(os.path.join("platform", f"platform_{system}.cpp"))
     return sources
