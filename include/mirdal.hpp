@@ -187,7 +187,7 @@ struct TNote {
     EmptyRange = MIRDAL_PEOPLE_EMPTY_RANGE,        // "5-1" names nothing
     SeveralDashes = MIRDAL_PEOPLE_SEVERAL_DASHES,  // "1-2-3" is 2-3
     IgnoredBytes = MIRDAL_PEOPLE_IGNORED_BYTES,    // "a.txt", the "x" of "5x"
-    ZerosOnly = MIRDAL_PEOPLE_ZEROS_ONLY,          // "1,000" is 1 and 0
+    ZerosOnly = MIRDAL_PEOPLE_ZEROS_ONLY,          // "1,000" and "1 000" are 1 and 0
     Utf16 = MIRDAL_PEOPLE_UTF16,                   // the list is UTF-16 text
     MoreLists = MIRDAL_PEOPLE_MORE_LISTS,          // OnText: pieces after the first two
     NulEndsText = MIRDAL_PEOPLE_NUL_ENDS_TEXT,     // OnText: the text is read up to its NUL
