@@ -240,6 +240,10 @@ MIRDAL_KERNEL_SSE2 const char* SkipOrdinaryBytesSse2(const char* p, const char* 
 // The level is asked once per call, which reads a batch or a whole operand:
 // its cost is nothing beside theirs.
 TPlainScan ScanPlainItems(const char* text, const char* end, TRun* raw, size_t room) {
+  // An item that does not begin with a digit is never plain: where every
+  // item is laid out with a space (", "), the scanner is asked once an item,
+  // and a kernel's setup would cost more than the answer.
+  if (text != end && static_cast<unsigned char>(*text) - unsigned{'0'} >= 10) return {text, 0, true};
 #if defined(MIRDAL_X86_VECTORS)
   switch (ActiveScanLevel()) {
     case TScanLevel::Avx2:

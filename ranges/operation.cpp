@@ -56,13 +56,10 @@ void StreamIntersection(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& s
   while (a.Left() && b.Left()) sink.Put(out, StepIntersection(a.Position, a.End, b.Position, b.End, out));
 }
 
-// The values of a that b lacks. Every step writes the part of a's current run
-// from the larger of its first value and cut (one past the last value of the
-// runs of b passed so far) up to where b's current run starts, keeps it when
-// it is not empty, and moves past a's run when b's reaches its end, else past
-// b's. Once b ends, the rest of a goes to the sink as it is.
+// The values of a that b lacks (StepDifference), going to the sink each time
+// a batch runs out. Once b ends, the rest of a goes to the sink as it is.
 void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sink) {
-  int64_t cut = 0;
+  int64_t cut = kNothingCut;
   while (a.Left()) {
     if (!b.Left()) {
       const TRun rest{static_cast<int32_t>(std::max<int64_t>(a.Position->First, cut)), a.Position->Last};
@@ -71,24 +68,7 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sin
       a.PutRest(sink);
       return;
     }
-    const TRun* i = a.Position;
-    const TRun* j = b.Position;
-    TRun* o = out;
-    while (i != a.End && j != b.End) {
-      const TRun x = *i, y = *j;
-      const int64_t first = std::max<int64_t>(x.First, cut);
-      const int64_t last = std::min<int64_t>(x.Last, int64_t{y.First} - 1);
-      o->First = static_cast<int32_t>(first);
-      o->Last = static_cast<int32_t>(last);
-      o += first <= last ? 1 : 0;
-      const bool nextA = y.Last >= x.Last;
-      i += nextA ? 1 : 0;
-      j += nextA ? 0 : 1;
-      cut = nextA ? cut : int64_t{y.Last} + 1;
-    }
-    a.Position = i;
-    b.Position = j;
-    sink.Put(out, o);
+    sink.Put(out, StepDifference(a.Position, a.End, b.Position, b.End, cut, out));
   }
 }
 

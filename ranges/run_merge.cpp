@@ -35,31 +35,16 @@ TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out) {
 
 TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out) {
   if (b.Size() > kFarApart * a.Size()) return ClipEach<false>(a, b, out);
-  // Every step writes the part of a's current interval from "from" up to
-  // where b's current interval starts, keeps it when it is not empty, and
-  // moves past a's interval when b's reaches its end, else past b's (whose
-  // end then moves "from" on). Past its end b is an interval above them all.
   const TRun* i = a.Begin;
   const TRun* j = b.Begin;
+  int64_t cut = kNothingCut;
+  out = StepDifference(i, a.End, j, b.End, cut, out);
   if (i == a.End) return out;
-  constexpr int64_t kAbove = int64_t{1} << 40;
-  int64_t from = i->First;
-  for (;;) {
-    const int64_t iLast = i->Last;
-    const bool bLeft = j != b.End;
-    const int64_t jFirst = bLeft ? j->First : kAbove;
-    const int64_t jLast = bLeft ? j->Last : kAbove;
-    const int64_t last = std::min(iLast, jFirst - 1);
-    out->First = static_cast<int32_t>(from);
-    out->Last = static_cast<int32_t>(last);
-    out += from <= last ? 1 : 0;
-    const bool nextI = jLast >= iLast;
-    i += nextI ? 1 : 0;
-    j += nextI ? 0 : 1;
-    if (i == a.End) break;
-    from = nextI ? int64_t{i->First} : std::max(from, jLast + 1);
-  }
-  return out;
+  // b has run out: the rest of a, its current run from cut on.
+  out->First = static_cast<int32_t>(std::max<int64_t>(i->First, cut));
+  out->Last = i->Last;
+  out += out->First <= out->Last ? 1 : 0;
+  return std::copy(i + 1, a.End, out);
 }
 
 }  // namespace mirdal

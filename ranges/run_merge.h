@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 
 #include "runs.h"
 
@@ -53,6 +54,40 @@ inline TRun* StepIntersection(const TRun*& i, const TRun* iEnd, const TRun*& j, 
   }
   i = x;
   j = y;
+  return out;
+}
+
+// Where StepDifference starts: no run of the second side passed yet.
+constexpr int64_t kNothingCut = INT64_MIN;
+
+// The values of the runs from i that the runs from j lack, both ascending,
+// written to out until either runs out; i and j are left at the first runs
+// not passed, and cut (one past the last value of the runs of j passed,
+// kNothingCut at first) goes on with them, so that a caller holding runs a
+// batch at a time can go on from there. Every step writes the part of i's
+// current run from the larger of its first value and cut up to where j's
+// current run starts, keeps it when it is not empty, and moves past i's run
+// when j's reaches its end, else past j's.
+inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut,
+                            TRun* out) {
+  const TRun* x = i;
+  const TRun* y = j;
+  int64_t c = cut;
+  while (x != iEnd && y != jEnd) {
+    const TRun a = *x, b = *y;
+    const int64_t first = std::max<int64_t>(a.First, c);
+    const int64_t last = std::min<int64_t>(a.Last, int64_t{b.First} - 1);
+    out->First = static_cast<int32_t>(first);
+    out->Last = static_cast<int32_t>(last);
+    out += first <= last ? 1 : 0;
+    const bool nextX = b.Last >= a.Last;
+    x += nextX ? 1 : 0;
+    y += nextX ? 0 : 1;
+    c = nextX ? c : int64_t{b.Last} + 1;
+  }
+  i = x;
+  j = y;
+  cut = c;
   return out;
 }
 
