@@ -187,7 +187,7 @@ struct TNote {
     EmptyRange = MIRDAL_PEOPLE_EMPTY_RANGE,        // "5-1" names nothing
     SeveralDashes = MIRDAL_PEOPLE_SEVERAL_DASHES,  // "1-2-3" is 2-3
     IgnoredBytes = MIRDAL_PEOPLE_IGNORED_BYTES,    // "a.txt", the "x" of "5x"
-    ZerosOnly = MIRDAL_PEOPLE_ZEROS_ONLY,          // "1,000" is 1 and 0
+    ZerosOnly = MIRDAL_PEOPLE_ZEROS_ONLY,          // "1,000" and "1 000" are 1 and 0
     Utf16 = MIRDAL_PEOPLE_UTF16,                   // the list is UTF-16 text
     MoreLists = MIRDAL_PEOPLE_MORE_LISTS,          // OnText: pieces after the first two
     NulEndsText = MIRDAL_PEOPLE_NUL_ENDS_TEXT,     // OnText: the text is read up to its NUL
@@ -247,6 +247,22 @@ class MIRDAL_ERROR_CLASS EReadingError final : public EMirdalError, public TPlac
  private:
   bool FNote;
 };
+
+// ---- Memory ---------------------------------------------------------------
+
+// Runs body and returns what it returns. The one place where memory running
+// out becomes the library's failure: a request too large for the allocator
+// (bad_alloc) or for a container (length_error) is EOutOfMemory, wherever in
+// body it happens; every call below goes through it.
+template <class Body>
+auto OutOfMemoryAsError(Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  throw EOutOfMemory();
+}
 
 // ---- The one call of the layer ----------------------------------------------
 
@@ -385,19 +401,6 @@ inline void Failure(void* context, const mirdal_people_failure* failure) {
   ThrowReported(s.Message);
 }
 
-// The one place where memory running out becomes the library's failure: a
-// request too large for the allocator (bad_alloc) or for a container
-// (length_error) is EOutOfMemory, wherever in a call it happens.
-template <class Body>
-auto OutOfMemoryAsError(Body&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  throw EOutOfMemory();
-}
-
 // The call itself; Run below translates memory running out.
 inline TAnswer RunCall(const TCall& call, const TReading& reading) {
   TCallState state;
@@ -439,7 +442,7 @@ inline TAnswer RunCall(const TCall& call, const TReading& reading) {
 // below do; memory running out anywhere in the call, in the layer, here or
 // in a callback, is EOutOfMemory.
 inline TAnswer Run(const TCall& call, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] { return detail::RunCall(call, reading); });
+  return OutOfMemoryAsError([&] { return detail::RunCall(call, reading); });
 }
 
 namespace detail {
@@ -473,7 +476,7 @@ inline std::string Operate(TCommand command, std::vector<std::string_view> lists
 
 // Values of the first list, then those of the second it lacks.
 inline std::string Union(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Union, {first, second}, reading);
   });
 }
@@ -482,7 +485,7 @@ inline std::string Union(std::string_view first, std::string_view second) {
 }
 // Values of the first list that the second also names.
 inline std::string Intersect(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Intersect, {first, second}, reading);
   });
 }
@@ -491,7 +494,7 @@ inline std::string Intersect(std::string_view first, std::string_view second) {
 }
 // Values of the first list that the second does not name.
 inline std::string Exclude(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Exclude, {first, second}, reading);
   });
 }
@@ -500,7 +503,7 @@ inline std::string Exclude(std::string_view first, std::string_view second) {
 }
 // Values of the second list that the first does not name.
 inline std::string Missing(std::string_view first, std::string_view second, const TReading& reading) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Missing, {first, second}, reading);
   });
 }
@@ -511,22 +514,22 @@ inline std::string Missing(std::string_view first, std::string_view second) {
 // Of one list or more: the values of each list in turn that the lists
 // before it lack; the values of the first that every other names.
 inline std::string Union(const std::vector<std::string_view>& lists, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Union, lists, reading);
   });
 }
 inline std::string Union(std::initializer_list<std::string_view> lists, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Union, lists, reading);
   });
 }
 inline std::string Intersect(const std::vector<std::string_view>& lists, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Intersect, lists, reading);
   });
 }
 inline std::string Intersect(std::initializer_list<std::string_view> lists, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return detail::Operate(TCommand::Intersect, lists, reading);
   });
 }
@@ -536,7 +539,7 @@ inline std::string Intersect(std::initializer_list<std::string_view> lists, cons
 // notes place bytes in the text.
 // operation: one of the four.
 inline std::string OnText(TCommand operation, std::string_view text, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = operation;
     call.Lists = {text};
@@ -549,7 +552,7 @@ inline std::string OnText(TCommand operation, std::string_view text, const TRead
 
 // How many values the list holds.
 inline int64_t Count(std::string_view list, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Count;
     call.Lists = {list};
@@ -561,7 +564,7 @@ inline int64_t Count(std::string_view list, const TReading& reading = {}) {
 // lists.
 inline bool Contains(std::string_view list, const std::vector<int32_t>& values,
                      const std::vector<std::string_view>& lists = {}, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Contains;
     call.Lists.push_back(list);
@@ -571,13 +574,13 @@ inline bool Contains(std::string_view list, const std::vector<int32_t>& values,
   });
 }
 inline bool Contains(std::string_view list, int32_t value, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return Contains(list, std::vector<int32_t>{value}, {}, reading);
   });
 }
 // Whether the list holds every value of other.
 inline bool Contains(std::string_view list, std::string_view other, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     return Contains(list, std::vector<int32_t>{}, {other}, reading);
   });
 }
@@ -586,7 +589,7 @@ enum class TOrder { AsGiven, Ascending };
 
 // The list written compactly, in its order or ascending.
 inline std::string Normalize(std::string_view list, TOrder order = TOrder::AsGiven, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Normalize;
     call.Lists = {list};
@@ -597,7 +600,7 @@ inline std::string Normalize(std::string_view list, TOrder order = TOrder::AsGiv
 
 // The list's ranges in its order, each as long as it can be.
 inline std::vector<TRange> Parse(std::string_view list, const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     std::vector<TRange> ranges;
     TCall call;
     call.Command = TCommand::Parse;
@@ -615,7 +618,7 @@ inline std::vector<TRange> Parse(std::string_view list, const TReading& reading 
 // its first place, a range whose Last is below its First adds nothing),
 // written as the library writes a list. Values below 0: std::invalid_argument.
 inline std::string Format(const std::vector<TRange>& ranges, TOrder order = TOrder::AsGiven) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Format;
     call.Sort = order == TOrder::Ascending;
@@ -633,7 +636,7 @@ inline std::string Format(const std::vector<TRange>& ranges, TOrder order = TOrd
 // stopped it.
 inline bool Expand(std::string_view list, std::function<bool(std::string_view lines)> write,
                    const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Expand;
     call.Lists = {list};
@@ -647,7 +650,7 @@ inline bool Expand(std::string_view list, std::function<bool(std::string_view li
 // throws. Returns false when write stopped it.
 inline bool Explain(std::string_view list, std::function<bool(std::string_view text)> write,
                     const TReading& reading = {}) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Explain;
     call.Lists = {list};
@@ -662,7 +665,7 @@ inline bool Explain(std::string_view list, std::function<bool(std::string_view t
 // \xHH for other control bytes and bytes that are no UTF-8, other characters
 // as they are or (codePoints) as <U+00A0>.
 inline std::string Escape(std::string_view bytes, bool codePoints = false) {
-  return detail::OutOfMemoryAsError([&] {
+  return OutOfMemoryAsError([&] {
     TCall call;
     call.Command = TCommand::Escape;
     call.Lists = {bytes};

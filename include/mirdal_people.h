@@ -101,7 +101,8 @@ typedef enum mirdal_people_note_kind {
   MIRDAL_PEOPLE_EMPTY_RANGE = 2,    /* a range whose last number is below its first: "5-1" */
   MIRDAL_PEOPLE_SEVERAL_DASHES = 3, /* "1-2-3" is 2-3 */
   MIRDAL_PEOPLE_IGNORED_BYTES = 4,  /* bytes that name nothing: "a.txt", the "x" of "5x" */
-  MIRDAL_PEOPLE_ZEROS_ONLY = 5,     /* an item of zeros only after "digit,": "1,000" is 1 and 0 */
+  MIRDAL_PEOPLE_ZEROS_ONLY = 5,     /* zeros alone after a number and "," or white space: "1,000" and
+                                       "1 000" are 1 and 0 */
   MIRDAL_PEOPLE_UTF16 = 6,          /* the list is UTF-16 text, read byte by byte, its NULs skipped */
   MIRDAL_PEOPLE_MORE_LISTS = 7,     /* one-text form: pieces after the first two, never read */
   MIRDAL_PEOPLE_NUL_ENDS_TEXT = 8   /* one-text form: the library reads the text up to its first NUL */

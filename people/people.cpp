@@ -31,6 +31,7 @@ namespace mirdal::people {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 struct TPersonFailure {
   int Kind = MIRDAL_PEOPLE_FAILED_CALL;
@@ -223,21 +224,29 @@ class TListReader final : public TReadingSink {
     if (FRows) FRows->Note(TReadingNote{TNoteKind::IgnoredBytes, span, std::string(), sentence});
     FCall.Note(FList, kind, span, sentence, item);
   }
-  // "1,000" is 1 and 0 to the library: a comma that groups digits in
-  // people's numbers ends an item here.
+  // "1,000" is 1 and 0 to the library, and "1 000" to the reading for
+  // people: what groups the digits of a number elsewhere separates items
+  // here.
   void ZerosOnly(const TReportedItem& item) {
-    const std::string_view given = FList.Given;
-    const size_t begin = FList.Base + item.Span.Begin, end = FList.Base + item.Span.End;
-    if (!item.Names || item.First != 0 || item.Last != 0 || end - begin < 2 || begin < FList.Base + 2) return;
+    const std::string_view given = FList.Given, read = FList.Read;
+    const size_t base = FList.Base;
+    const size_t begin = base + item.Span.Begin, end = base + item.Span.End;
+    if (!item.Names || item.First != 0 || item.Last != 0 || end - begin < 2 || begin < base + 2) return;
     const std::string_view zeros = given.substr(begin, end - begin);
     if (zeros.find_first_not_of('0') != std::string_view::npos) return;
-    if (given[begin - 1] != ',' || !IsDigit(given[begin - 2])) return;
-    size_t before = begin - 2;
-    while (before > FList.Base && IsDigit(given[before - 1])) --before;
-    const std::string_view grouped = given.substr(before, end - before);
+    // The separator before the zeros: a comma right before them, or white
+    // space that the reading for people made one.
+    size_t separator = begin - 1;
+    while (separator > base && IsBlank(given[separator]) && read[separator - base] != '/') --separator;
+    const bool comma = separator == begin - 1 && given[separator] == ',';
+    const bool blank = IsBlank(given[separator]) && read[separator - base] == '/';
+    if ((!comma && !blank) || separator == base || !IsDigit(given[separator - 1])) return;
+    size_t before = separator - 1;
+    while (before > base && IsDigit(given[before - 1])) --before;
+    const std::string grouped = Escaped(given.substr(before, end - before), TNonAscii::CodePoint);
     Emit(MIRDAL_PEOPLE_ZEROS_ONLY, item.Span,
-         "'" + std::string(grouped) + "' is two values, " + std::string(given.substr(before, begin - 1 - before)) +
-             " and 0: ',' separates items (a thousand is 1000)",
+         "'" + grouped + "' is two values, " + std::string(given.substr(before, separator - before)) + " and 0: " +
+             (comma ? "',' separates items" : "white space separates numbers") + " (a thousand is 1000)",
          zeros);
   }
 

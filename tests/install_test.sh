@@ -110,7 +110,7 @@ LD_LIBRARY_PATH=$libdir "$work/pc_ops_gxx" || fail "pkg-config: mirdal.hpp, g++/
 # shellcheck disable=SC2046
 g++ -std=c++17 -o "$work/pc_people_gxx" "$source/tests/consumer/people.cpp" $(pkg-config --cflags --libs mirdal-people)
 LD_LIBRARY_PATH=$libdir "$work/pc_people_gxx" || fail "pkg-config mirdal-people: g++/libstdc++"
-ok "pkg-config mirdal: C++ (errors by type, mirdal.hpp), g++ and libstdc++"
+ok "pkg-config mirdal, mirdal-people: C++ (errors by type, mirdal.hpp, the layer), g++ and libstdc++"
 if [ $have_clang = 1 ]; then
   # shellcheck disable=SC2046
   "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_clang" "$source/tests/consumer/catch_by_type.cpp" \
@@ -124,7 +124,7 @@ if [ $have_clang = 1 ]; then
   "$clangxx" -std=c++17 -stdlib=libc++ -o "$work/pc_people_clang" "$source/tests/consumer/people.cpp" \
     $(pkg-config --cflags --libs mirdal-people)
   LD_LIBRARY_PATH=$libdir "$work/pc_people_clang" || fail "pkg-config mirdal-people: clang++/libc++"
-  ok "pkg-config mirdal: C++ (errors by type, mirdal.hpp), clang++ and libc++"
+  ok "pkg-config mirdal, mirdal-people: C++ (errors by type, mirdal.hpp, the layer), clang++ and libc++"
 fi
 
 # An installed C++ header asked for at C++14 stops at once with its own

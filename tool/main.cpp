@@ -285,10 +285,9 @@ int main(int argc, char** argv) {
   // The tool's own buffers (the input read, the lists) run out as the
   // layer does: with the library's message.
   try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
+    return mirdal::OutOfMemoryAsError([&] { return Run(argc, argv); });
+  } catch (const mirdal::EOutOfMemory& e) {
+    std::fprintf(stderr, "mirdal: %s\n", e.what());
   }
-  std::fputs("mirdal: Out of memory\n", stderr);
   return failedStatus;
 }

@@ -58,6 +58,7 @@ for file in "$@"; do
   if [ -n "$found" ]; then
     echo "$file ($arch): code beyond its level outside the kernels or in a kernel of a lower level:"
     echo "$found" | head -n 20 | sed 's/^/  /'
+    echo "  (code compiled for a level belongs in a function whose name carries it, Sse2 or Avx2, and only the dispatch calls it)"
     status=1
   else
     echo "$file ($arch): nothing beyond the baseline outside the $kernels kernel functions, each kernel within its level"

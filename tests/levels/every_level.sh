@@ -128,6 +128,10 @@ else
     m32_native=yes
   elif [ $status = 126 ] && [[ $out == *"Exec format error"* ]]; then
     m32_native=no
+    if ! command -v qemu-i386 >/dev/null; then
+      skip "the 32-bit build: this kernel does not run 32-bit programs and there is no qemu-i386 (qemu-user)"
+      m32_ok=
+    fi
   else
     failed+=("a 32-bit program would not start (exit $status): $out")
     m32_ok=
@@ -159,27 +163,30 @@ if ! ctest --test-dir "$host_build" -R '^make_locales$' --output-on-failure >"$l
 fi
 
 # ---- the runs -------------------------------------------------------------
-echo "== the runs, up to $jobs at once"
+# The longest first, so that the last to finish is a short one.
+echo "== the runs, up to $jobs at once ($(qemu-x86_64 --version 2>/dev/null | head -n 1 || echo 'no qemu'))"
 native=$(native_level)
-start_run x86_64-native "$native" "$host_build"
+if [ -n "$m32_ok" ]; then
+  if command -v qemu-i386 >/dev/null; then
+    start_run i686-qemu-max avx2 "$m32_build" qemu-i386 -cpu max
+    start_run i686-qemu-n270 sse2 "$m32_build" qemu-i386 -cpu n270
+    start_run i686-qemu-pentium3 plain "$m32_build" qemu-i386 -cpu pentium3
+  else
+    skip "the 32-bit tests on emulated processors: no qemu-i386 (qemu-user)"
+  fi
+fi
 if command -v qemu-x86_64 >/dev/null; then
-  start_run x86_64-qemu-Nehalem sse2 "$host_build" qemu-x86_64 -cpu Nehalem
   start_run x86_64-qemu-max avx2 "$host_build" qemu-x86_64 -cpu max
+  start_run x86_64-qemu-Nehalem sse2 "$host_build" qemu-x86_64 -cpu Nehalem
 else
   skip "the 64-bit tests on emulated processors: no qemu-x86_64 (qemu-user)"
 fi
+start_run x86_64-native "$native" "$host_build"
 if [ -n "$m32_ok" ]; then
   if [ "$m32_native" = yes ]; then
     start_run i686-native "$native" "$m32_build"
   else
     echo "this machine's kernel does not run 32-bit programs (\"Exec format error\"): the 32-bit build runs under qemu-i386 only"
-  fi
-  if command -v qemu-i386 >/dev/null; then
-    start_run i686-qemu-pentium3 plain "$m32_build" qemu-i386 -cpu pentium3
-    start_run i686-qemu-n270 sse2 "$m32_build" qemu-i386 -cpu n270
-    start_run i686-qemu-max avx2 "$m32_build" qemu-i386 -cpu max
-  else
-    skip "the 32-bit tests on emulated processors: no qemu-i386 (qemu-user)"
   fi
 fi
 wait
