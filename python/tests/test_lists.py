@@ -279,8 +279,8 @@ def test_functions_of_one_list_as_the_model(text, value):
     (lambda **k: mirdal.union("7,1–3", "", **k),
      "list 1, offset 2: '1<U+2013>3' read as 13: the digits join across '<U+2013>'", 1, 2, "1–3", "joined_digits"),
     (lambda **k: mirdal.count("1,000", **k),
-     "offset 2: '1,000' is two values, 1 and 0: ',' separates items and groups no digits (a thousand is written "
-     "1000)", None, 2, "000", "zeros_only"),
+     "offset 2: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)", None, 2, "000",
+     "zeros_only"),
     # A file that is no UTF-8, decoded as the interpreter decodes such bytes:
     # read as its bytes, placed in characters of the str.
     (lambda **k: mirdal.count(b"7,\xff5".decode("utf-8", "surrogateescape"), **k),
