@@ -345,7 +345,8 @@ run_row() {  # FORM: literal, stdin or files
     i=$((i + 1))
     if [ "$form" = stdin ] && [ $i = 1 ]; then
       printf '%b' "$list" >"$work/row_in"; stdin=$work/row_in; args+=(-); map+="s/^-$/1/;s/^!-$/!1/;"
-    elif [ "$form" = literal ] || { [ "$form" = stdin ] && [ "$forms" = any ]; }; then
+    elif [ "$form" = literal ] ||
+         { [ "$form" = stdin ] && [ "$forms" = any ] && { native || ! printf '%s' "$list" | grep -q '\\x[89a-f]'; }; }; then
       args+=("$(printf '%b' "$list")")
     else
       printf '%b' "$list" >"$work/f$i"; args+=("@f$i"); map+="s/^f$i$/$i/;s/^!f$i$/!$i/;"
@@ -385,7 +386,8 @@ while IFS= read -r row; do
   name=${fields[0]} command=${fields[1]} forms=${fields[2]} result=${fields[3]} notes=${fields[4]}
   lists=("${fields[@]:5}")
   # A command line of Windows holds characters, not bytes: bytes above
-  # ASCII only from streams there.
+  # ASCII only from streams and files there (run_row does the same for the
+  # lists beside standard input).
   if [ "$forms" = any ] && { native || ! printf '%s' "${lists[*]}" | grep -q '\\x[89a-f]'; }; then run_row literal; fi
   run_row stdin
   run_row files
