@@ -61,7 +61,7 @@ native_level() {
 run() {
   local name=$1 expected=$2 build=$3
   shift 3
-  local runner=("$@") log=$logs/$name.log start=$SECONDS level status test out passed own
+  local runner=("$@") log=$logs/$name.log start=$SECONDS level status test out passed own skips
   {
     echo "== $name: ${runner[*]:-natively}"
     status=0
@@ -87,7 +87,9 @@ run() {
           echo "FAILED: $(basename "$test") ran no test on level $level"
           status=1
         else
-          echo "$(basename "$test"): $passed tests passed${own:+, $own of them on level $level}"
+          # A test that skipped itself (GTEST_SKIP) is counted apart, not among the passed.
+          skips=$(grep -Eo '^\[  SKIPPED \] [0-9]+' "$out" | grep -Eo '[0-9]+$')
+          echo "$(basename "$test"): $passed tests passed${own:+, $own of them on level $level}${skips:+, $skips SKIPPED}"
         fi
       else
         echo "FAILED: $(basename "$test"); the end of its output:"
