@@ -115,7 +115,8 @@ MIRDAL_TARGET_AVX2 inline uint64_t NonDigitBitsAvx2(const char* p) {
   const __m256i nine = _mm256_set1_epi8(9);
   const __m256i low = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
   const __m256i high = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero);
-  const auto lowDigits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, nine), low)));
+  const auto lowDigits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, nine), low)));
   const auto highDigits =
       static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, nine), high)));
   return ~(uint64_t{highDigits} << 32 | lowDigits);

@@ -183,13 +183,14 @@ struct TAvx2Blocks {
   // What DigitsValue gives, for up to sixteen digits without a branch on
   // their number: the digits moved to the end of a vector behind zeros, then
   // joined into pairs, fours and eights by multiply-adds of neighbouring
-  // lanes. Technique: Mula, "Parsing series of integers with SIMD" (2018),
-  // and Lemire's multiply-add digit parsing. The scanner with it must read
+  // lanes. Technique: Mula, "Parsing series of integers with SIMD", and
+  // Lemire's multiply-add digit parsing. The scanner with it must read
   // what ReadItem reads (fast_scan_test.cpp, on every level).
   MIRDAL_TARGET_AVX2 static uint64_t Value(const char* p, uint64_t& digits) {
     const __m128i lanes =
         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-    const __m128i align = _mm_load_si128(reinterpret_cast<const __m128i*>(kAlignDigits.Rows[digits < 16 ? digits : 16]));
+    const unsigned char* const row = kAlignDigits.Rows[digits < 16 ? digits : 16];
+    const __m128i align = _mm_load_si128(reinterpret_cast<const __m128i*>(row));
     const __m128i aligned = _mm_shuffle_epi8(lanes, align);
     const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010a));   // 10a + b
     const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));    // 100a + b

@@ -5,7 +5,8 @@
 // the same bytes, item by item, and stop before any item it cannot read so;
 // SkipOrdinaryBytes must stop where a loop over single bytes stops;
 // WriteDecimal must write what std::to_chars writes. fast_scan_test.cpp holds
-// each to that.
+// each to that, on every level of the reading loop the processor runs: the
+// scanner and the search take the kernel of ActiveScanLevel() (scan_level.h).
 #ifndef MIRDAL_RANGES_FAST_SCAN_H
 #define MIRDAL_RANGES_FAST_SCAN_H
 

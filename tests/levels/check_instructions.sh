@@ -11,7 +11,8 @@
 # An emulated processor does not prove this for the plain 32-bit code:
 # qemu's TCG runs SSE2 integer instructions on its pentium3 model, which has
 # SSE but not SSE2, where a real Pentium III stops at the first one with an
-# illegal instruction.
+# illegal instruction (its pentium2 model, without SSE, stops at any vector
+# instruction, but only on the paths that a run takes).
 set -euo pipefail
 if [ $# -lt 2 ] || { [ "$1" != i686 ] && [ "$1" != x86_64 ]; }; then
   echo "usage: $0 i686|x86_64 FILE..." >&2

@@ -8,7 +8,8 @@
 # cmake/linux-i686.cmake. The runs:
 #   64-bit  natively; qemu-x86_64 -cpu Nehalem (sse2), -cpu max (avx2)
 #   32-bit  natively where the kernel runs 32-bit programs;
-#           qemu-i386 -cpu pentium3 (plain), -cpu n270 (sse2), -cpu max (avx2)
+#           qemu-i386 -cpu pentium3 and pentium2 (plain), -cpu n270 (sse2),
+#           -cpu max (avx2)
 # Each run first asks the level probe which level the dispatch chose and
 # fails when it is not the one that processor must give (natively: the one
 # /proc/cpuinfo's flags give), then runs mirdal_ranges_test (whose level
@@ -60,7 +61,7 @@ native_level() {
 run() {
   local name=$1 expected=$2 build=$3
   shift 3
-  local runner=("$@") log=$logs/$name.log start=$SECONDS level status test out passed own
+  local runner=("$@") log=$logs/$name.log start=$SECONDS level status test out passed own skips
   {
     echo "== $name: ${runner[*]:-natively}"
     status=0
@@ -86,7 +87,9 @@ run() {
           echo "FAILED: $(basename "$test") ran no test on level $level"
           status=1
         else
-          echo "$(basename "$test"): $passed tests passed${own:+, $own of them on level $level}"
+          # A test that skipped itself (GTEST_SKIP) is counted apart, not among the passed.
+          skips=$(grep -Eo '^\[  SKIPPED \] [0-9]+' "$out" | grep -Eo '[0-9]+$')
+          echo "$(basename "$test"): $passed tests passed${own:+, $own of them on level $level}${skips:+, $skips SKIPPED}"
         fi
       else
         echo "FAILED: $(basename "$test"); the end of its output:"
@@ -171,6 +174,9 @@ if [ -n "$m32_ok" ]; then
     start_run i686-qemu-max avx2 "$m32_build" qemu-i386 -cpu max
     start_run i686-qemu-n270 sse2 "$m32_build" qemu-i386 -cpu n270
     start_run i686-qemu-pentium3 plain "$m32_build" qemu-i386 -cpu pentium3
+    # Without SSE at all: the one model on which qemu stops at any vector
+    # instruction of the plain code (its pentium3 runs SSE2's).
+    start_run i686-qemu-pentium2 plain "$m32_build" qemu-i386 -cpu pentium2
   else
     skip "the 32-bit tests on emulated processors: no qemu-i386 (qemu-user)"
   fi
