@@ -15,10 +15,9 @@
 # /proc/cpuinfo's flags give), then runs mirdal_ranges_test (whose level
 # tests run on every level up to the chosen one), mirdal_exports_test (in the
 # test locales), mirdal_differential_test and the fuzz targets' replays of
-# their corpora. check_instructions.sh then holds
-# the machine code of both builds to their baselines, which an emulated
-# processor does not (see there). What cannot run here is said in a banner
-# and, with CI=true, fails.
+# their corpora. check_instructions.sh then holds the machine code of both
+# builds to their baselines, which an emulated processor does not (see
+# there). What cannot run here is said in a banner and, with CI=true, fails.
 set -uo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 HOST_BUILD M32_BUILD [JOBS]" >&2
