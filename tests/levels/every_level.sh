@@ -14,10 +14,10 @@
 # fails when it is not the one that processor must give (natively: the one
 # /proc/cpuinfo's flags give), then runs mirdal_ranges_test (whose level
 # tests run on every level up to the chosen one), mirdal_exports_test (in the
-# test locales) and mirdal_differential_test. check_instructions.sh then holds
-# the machine code of both builds to their baselines, which an emulated
-# processor does not (see there). What cannot run here is said in a banner
-# and, with CI=true, fails.
+# test locales), mirdal_differential_test and the fuzz targets' replays of
+# their corpora. check_instructions.sh then holds the machine code of both
+# builds to their baselines, which an emulated processor does not (see
+# there). What cannot run here is said in a banner and, with CI=true, fails.
 set -uo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 HOST_BUILD M32_BUILD [JOBS]" >&2
@@ -31,6 +31,11 @@ jobs=${3:-$(nproc)}
 logs=$(mktemp -d "${TMPDIR:-/tmp}/mirdal_levels.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 tests=(ranges/mirdal_ranges_test exports/mirdal_exports_test tests/mirdal_differential_test)
+# The fuzz targets' replays of the seeds, the regressions and the kept corpus,
+# which reach the shared library with the inputs that fuzzing found.
+replays=(differential exports reading_report)
+replay_targets=()
+for replay in "${replays[@]}"; do replay_targets+=("mirdal_${replay}_replay_test"); done
 probe=tests/levels/mirdal_scan_level_probe
 
 failed=()
@@ -98,6 +103,18 @@ run() {
         status=1
       fi
     done
+    for replay in "${replays[@]}"; do
+      out=$logs/$name.replay_$replay
+      if "${runner[@]}" "$build/fuzz/mirdal_${replay}_replay_test" "$build/fuzz/seed_corpus" \
+           "$source_dir/fuzz/regressions" "$source_dir/fuzz/corpus/$replay" >"$out" 2>&1 &&
+         grep -Eq '^replayed [1-9][0-9]* inputs without a fault' "$out"; then
+        echo "mirdal_${replay}_replay_test: $(grep -E '^replayed' "$out")"
+      else
+        echo "FAILED: mirdal_${replay}_replay_test; the end of its output:"
+        tail -n 30 "$out"
+        status=1
+      fi
+    done
     echo "($((SECONDS - start)) s)"
     echo $status >"$logs/$name.status"
   } >"$log" 2>&1
@@ -151,6 +168,7 @@ if [ -n "$m32_ok" ]; then
        -DMIRDAL_GTEST_SOURCE=/usr/src/googletest -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DMIRDAL_BUILD_BENCHMARKS=OFF -DMIRDAL_BUILD_TOOL=OFF "${emulator[@]}" >"$logs/m32.configure" 2>&1 &&
      cmake --build "$m32_build" -j"$jobs" --target mirdal_scan_level_probe "${tests[@]##*/}" \
+       "${replay_targets[@]}" \
        >"$logs/m32.build" 2>&1 &&
      ctest --test-dir "$m32_build" -R '^make_locales$' --output-on-failure >"$logs/m32.locales" 2>&1; then
     m32_build=$(cd "$m32_build" && pwd)
