@@ -22,6 +22,7 @@
 
 #include "mirdal_people.h"
 #include "python/mirdal/_items.h"
+#include "tool/run.h"
 
 namespace py = pybind11;
 
@@ -323,20 +324,16 @@ py::tuple ValuePairs(const py::iterable& values) {
 
 }  // namespace
 
-// The tool's main, built in _tool.cpp.
-int MirdalToolMain(int argc, char** argv);
-
-
 namespace {
 
 // The tool run on arguments (argv[0] first) with the process's streams; its
 // exit status.
-int RunTool(std::vector<std::string> arguments) {
+int Tool(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   py::gil_scoped_release unlocked;
-  return MirdalToolMain(static_cast<int>(arguments.size()), argv.data());
+  return tool::RunTool(static_cast<int>(arguments.size()), argv.data());
 }
 
 }  // namespace
@@ -382,7 +379,7 @@ PYBIND11_MODULE(_native, m) {
   m.def("items", &Items, py::arg("list"),
         "[(begin, end, names, first, last)] of the items of a list as read, spans in bytes; None when memory ran "
         "out.");
-  m.def("tool", &RunTool, py::arg("arguments"),
+  m.def("tool", &Tool, py::arg("arguments"),
         "Runs the command-line tool on arguments (bytes, the program's name first) with the process's standard "
         "streams; returns its exit status.");
   m.attr("VERSION") = MIRDAL_VERSION_STRING;

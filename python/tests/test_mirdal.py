@@ -191,8 +191,8 @@ def test_two_lists_as_the_model(operation, first, second):
 
 def test_the_module_includes_public_headers_only():
     # The module goes through the layer for people by its public headers
-    # (include/), as any program does; the tool comes in whole, as built,
-    # and tool_test.sh holds its own includes to public headers. explain()'s items are the one
+    # (include/), as any program does; the tool by its entry (tool/run.h),
+    # and tool_test.sh holds the tool's own includes to public headers. explain()'s items are the one
     # thing the layer's interface does not give: _items.cpp reads them with
     # the layer's own headers, and is the one file left out here.
     import glob
@@ -200,7 +200,7 @@ def test_the_module_includes_public_headers_only():
     import re
     folder = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "mirdal")
     public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"python/mirdal/_items\.h"|'
-                        r'"tool/main\.cpp")')
+                        r'"tool/run\.h")')
     private = []
     for path in sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h"))):
         if os.path.basename(path) == "_items.cpp":
