@@ -38,10 +38,10 @@ def library_sources():
     for folder in ("ranges", "exports", "people"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not is_test(path))
-    # The tool's, for python -m mirdal: all but its main, which _tool.cpp
-    # builds under another name.
+    # The tool's, for python -m mirdal: all but its main (the module calls
+    # the tool's entry, tool/run.h, itself).
     sources += sorted(path for path in glob.glob(os.path.join("tool", "*.cpp"))
-                      if not is_test(path) and not path.endswith("main.cpp"))
+                      if not is_test(path) and os.path.basename(path) != "main.cpp")
     system = "win32" if sys.platform == "win32" else "posix"
     sources.append(os.path.join("platform", f"platform_{system}.cpp"))
     return sources

@@ -134,12 +134,23 @@ typedef enum mirdal_people_failure_kind {
   MIRDAL_PEOPLE_FAILED_CALL = 7        /* no such operation, or the wrong number of lists or values */
 } mirdal_people_failure_kind;
 
+/* What is wrong with the number of a failure of MIRDAL_PEOPLE_FAILED_CONVERT. */
+typedef enum mirdal_people_fault_kind {
+  MIRDAL_PEOPLE_NO_FAULT = 0,         /* the failure is of another kind */
+  MIRDAL_PEOPLE_NO_NUMBER_BEFORE = 1, /* a "-" with no number before it in its item: "-5", "1--2" */
+  MIRDAL_PEOPLE_NO_NUMBER_AFTER = 2,  /* an item ending in "-": "5-" */
+  MIRDAL_PEOPLE_TOO_LARGE = 3         /* a number above 2147483647 */
+} mirdal_people_fault_kind;
+
 /* A failure: valid during the callback only. message: for the library's
  * failures (CONVERT, LIST_INDEX, MEMORY) its exact message, e.g. "'' is not
  * a valid integer value"; else the layer's. sentence: what is wrong, for a
  * person, e.g. "'5-': the '-' has no number after it (a range is
  * FIRST-LAST)" (empty when nothing more can be said); place and item, when
- * placed, the byte at fault and its item. */
+ * placed, the byte at fault and its item. fault and item_place (fields
+ * added after the first; later ones only ever follow): for CONVERT, what is wrong with
+ * the number, and where the failing item lies (for NUL and NOTE, item_place
+ * is place); else zero. */
 typedef struct mirdal_people_failure {
   int kind;
   int placed;
@@ -150,13 +161,27 @@ typedef struct mirdal_people_failure {
   size_t sentence_size;
   const char *item;
   size_t item_size;
+  int fault;
+  mirdal_people_place item_place;
 } mirdal_people_failure;
+
+/* An item of a list as read: valid during the callback only. place: its
+ * bytes, without the separators around it; names: 1 when it names the
+ * values first to last, 0 when it names none (an empty item, "5-1"). */
+typedef struct mirdal_people_item {
+  mirdal_people_place place;
+  int names;
+  int32_t first;
+  int32_t last;
+} mirdal_people_item;
 
 /* One call: fill in the request, leave the rest zero. Every callback may be
  * NULL (what it would receive is then dropped); those returning int stop
- * the call by returning 0. */
+ * the call by returning 0. size is sizeof(mirdal_people_call) as the
+ * caller was built: later versions only ever add fields at the end, and a
+ * call of an earlier, smaller size is run without them. */
 typedef struct mirdal_people_call {
-  size_t size; /* sizeof(mirdal_people_call): later fields only ever follow */
+  size_t size; /* sizeof(mirdal_people_call) */
   int operation;
   unsigned flags;
   const mirdal_people_list *lists;
@@ -177,7 +202,17 @@ typedef struct mirdal_people_call {
   int64_t count;  /* COUNT: the number of values (up to 2^31) */
   int holds;      /* CONTAINS: 1 or 0 */
   size_t notes;   /* how many notes were found */
+  /* Added after the first fields. Each item of each list as it is read,
+   * in the order of the lists and of the text, before the notes on it (for
+   * the one-text form, the items of its two lists, placed in the text);
+   * reading stops at a failing item, which is not given (see the failure's
+   * item_place). */
+  int (*item)(void *context, const mirdal_people_item *item);
 } mirdal_people_call;
+
+/* The size of a call as first laid out, without the fields added since:
+ * the smallest size mirdal_people_run accepts. */
+#define MIRDAL_PEOPLE_CALL_MIN_SIZE offsetof(mirdal_people_call, item)
 
 /* Runs call; returns MIRDAL_PEOPLE_OK or the failure's kind. Nothing is
  * written before every list is read: a failure of reading writes nothing. */

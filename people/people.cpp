@@ -37,6 +37,8 @@ struct TPersonFailure {
   int Kind = MIRDAL_PEOPLE_FAILED_CALL;
   bool Placed = false;
   mirdal_people_place Place{};
+  int Fault = MIRDAL_PEOPLE_NO_FAULT;
+  mirdal_people_place ItemPlace{};
   std::string Message;
   std::string Sentence;
   std::string Item;
@@ -138,6 +140,7 @@ class TCall {
   }
 
   mirdal_people_place PlaceOf(const TListText& list, TByteSpan span);
+  void Item(const TListText& list, const TReportedItem& item);
   void Note(const TListText& list, int kind, TByteSpan span, const std::string& sentence, std::string_view item);
   void ReadLists();
   void ReadAsPeople();
@@ -180,6 +183,18 @@ mirdal_people_place TCall::PlaceOf(const TListText& list, TByteSpan span) {
   return place;
 }
 
+// An item to the caller, its span as it is (an empty item has none).
+void TCall::Item(const TListText& list, const TReportedItem& item) {
+  if (!FDeliver || !FCall.item) return;
+  mirdal_people_item given{};
+  given.place = PlaceOf(list, item.Span);
+  given.place.end = list.Base + item.Span.End;
+  given.names = item.Names ? 1 : 0;
+  given.first = item.Names ? item.First : 0;
+  given.last = item.Names ? item.Last : 0;
+  if (FCall.item(FCall.context, &given) == 0) throw Stopped();
+}
+
 void TCall::Note(const TListText& list, int kind, TByteSpan span, const std::string& sentence,
                  std::string_view item) {
   if (!FDeliver) return;
@@ -190,6 +205,7 @@ void TCall::Note(const TListText& list, int kind, TByteSpan span, const std::str
     f.Kind = MIRDAL_PEOPLE_FAILED_NOTE;
     f.Placed = true;
     f.Place = place;
+    f.ItemPlace = place;
     f.Message = sentence;
     f.Sentence = sentence;
     f.Item = std::string(item);
@@ -213,6 +229,7 @@ class TListReader final : public TReadingSink {
   TListReader(TCall& call, TListText& list, TReadingSink* rows) : FCall(call), FList(list), FRows(rows) {}
   void Item(const TReportedItem& item) override {
     if (FRows) FRows->Item(item);
+    FCall.Item(FList, item);
     ZerosOnly(item);
   }
   void Note(const TReadingNote& note) override {
@@ -266,6 +283,7 @@ void TCall::ReadFor(TListText& list, TReadingSink* rows) {
     f.Kind = MIRDAL_PEOPLE_FAILED_NUL;
     f.Placed = true;
     f.Place = PlaceOf(list, {*list.People.Nul, *list.People.Nul + 1});
+    f.ItemPlace = f.Place;
     f.Message = "a NUL byte in a list";
     f.Sentence = "a NUL byte: a list is text, and text holds none (is this a binary file?)";
     list.Failure = std::move(f);
@@ -279,6 +297,11 @@ void TCall::ReadFor(TListText& list, TReadingSink* rows) {
   f.Kind = MIRDAL_PEOPLE_FAILED_CONVERT;
   f.Placed = true;
   f.Place = PlaceOf(list, {failure->Offset, failure->Offset + 1});
+  f.Fault = failure->Kind == TFaultKind::NoNumberBefore  ? MIRDAL_PEOPLE_NO_NUMBER_BEFORE
+            : failure->Kind == TFaultKind::NoNumberAfter ? MIRDAL_PEOPLE_NO_NUMBER_AFTER
+                                                         : MIRDAL_PEOPLE_TOO_LARGE;
+  f.ItemPlace = PlaceOf(list, failure->ItemSpan);
+  f.ItemPlace.end = list.Base + failure->ItemSpan.End;
   f.Message = failure->Message;
   f.Sentence = Escaped(failure->Sentence, TNonAscii::CodePoint);
   f.Item = failure->Item;
@@ -559,13 +582,17 @@ void TCall::Run() {
 
 // Gives the caller the failure; allocates nothing, so that memory running
 // out can be told too.
-void Deliver(mirdal_people_call& call, int kind, const mirdal_people_place* place, std::string_view message,
+void Deliver(mirdal_people_call& call, int kind, const TPersonFailure* placed, std::string_view message,
              std::string_view sentence, std::string_view item) noexcept {
   if (!call.failure) return;
   mirdal_people_failure failure{};
   failure.kind = kind;
-  failure.placed = place ? 1 : 0;
-  if (place) failure.place = *place;
+  failure.placed = placed ? 1 : 0;
+  if (placed) {
+    failure.place = placed->Place;
+    failure.fault = placed->Fault;
+    failure.item_place = placed->ItemPlace;
+  }
   failure.message = message.data();
   failure.message_size = message.size();
   failure.sentence = sentence.data();
@@ -581,27 +608,41 @@ void Deliver(mirdal_people_call& call, int kind, const mirdal_people_place* plac
 
 extern "C" MIRDAL_PEOPLE_API int mirdal_people_run(mirdal_people_call* call) {
   using namespace mirdal::people;
-  if (!call || call->size < sizeof(mirdal_people_call)) return MIRDAL_PEOPLE_FAILED_CALL;
-  call->count = 0;
-  call->holds = 0;
-  call->notes = 0;
+  if (!call || call->size < MIRDAL_PEOPLE_CALL_MIN_SIZE) return MIRDAL_PEOPLE_FAILED_CALL;
+  // A caller built with an earlier, smaller call has none of the later
+  // fields: the call runs on a whole one, those fields zero, and gives its
+  // results back into the caller's (whose fields they are in every size).
+  mirdal_people_call whole{};
+  std::memcpy(&whole, call, std::min(call->size, sizeof whole));
+  whole.count = 0;
+  whole.holds = 0;
+  whole.notes = 0;
+  struct TResults {
+    mirdal_people_call& Whole;
+    mirdal_people_call* Given;
+    ~TResults() {
+      Given->count = Whole.count;
+      Given->holds = Whole.holds;
+      Given->notes = Whole.notes;
+    }
+  } results{whole, call};
   // The one place where failures of the layer change kind: memory running
   // out (bad_alloc, or a request too large for a container) is the
   // library's "Out of memory", whoever ran out, and is told with no
   // allocation of its own.
   try {
     try {
-      TCall(*call).Run();
+      TCall(whole).Run();
       return MIRDAL_PEOPLE_OK;
     } catch (const TFailed& failed) {
       const TPersonFailure& f = failed.Failure;
-      Deliver(*call, f.Kind, f.Placed ? &f.Place : nullptr, f.Message, f.Sentence, f.Item);
+      Deliver(whole, f.Kind, f.Placed ? &f : nullptr, f.Message, f.Sentence, f.Item);
       return f.Kind;
     }
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  Deliver(*call, MIRDAL_PEOPLE_FAILED_MEMORY, nullptr, "Out of memory", "", "");
+  Deliver(whole, MIRDAL_PEOPLE_FAILED_MEMORY, nullptr, "Out of memory", "", "");
   return MIRDAL_PEOPLE_FAILED_MEMORY;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct TSeen {
   int FailureKind = -1;
   std::string Message, Sentence;
   mirdal_people_place FailurePlace{};
+  int Fault = -1;
+  mirdal_people_place FailingItem{};
+  std::vector<mirdal_people_item> Items;
   int StopWriteAfter = -1;  // writes allowed before write returns 0
   int StopNoteAfter = -1;
   std::vector<int32_t> Pairs;
@@ -33,6 +37,7 @@ struct TSeen {
     Written.reserve(1 << 12);
     NoteKinds.reserve(64);
     NotePlaces.reserve(64);
+    Items.reserve(64);
     Message.reserve(256);
     Sentence.reserve(256);
   }
@@ -61,6 +66,13 @@ void Failure(void* context, const mirdal_people_failure* failure) {
   seen->Message.assign(failure->message, failure->message_size);
   seen->Sentence.assign(failure->sentence, failure->sentence_size);
   seen->FailurePlace = failure->place;
+  seen->Fault = failure->fault;
+  seen->FailingItem = failure->item_place;
+}
+
+int Item(void* context, const mirdal_people_item* item) {
+  static_cast<TSeen*>(context)->Items.push_back(*item);
+  return 1;
 }
 
 int Runs(void* context, const int32_t* pairs, size_t count) {
@@ -85,6 +97,7 @@ struct TCall {
     Call.note = Note;
     Call.failure = Failure;
     Call.runs = Runs;
+    Call.item = Item;
   }
   int Run() {
     Call.lists = Lists.data();
@@ -147,10 +160,130 @@ TEST(PeopleCall, RefusedCalls) {
     EXPECT_EQ(call.Seen.Written, "");
   }
   mirdal_people_call small{};
-  small.size = sizeof small - 1;
+  small.size = MIRDAL_PEOPLE_CALL_MIN_SIZE - 1;
   small.operation = MIRDAL_PEOPLE_COUNT;
   EXPECT_EQ(mirdal_people_run(&small), MIRDAL_PEOPLE_FAILED_CALL);
   EXPECT_EQ(mirdal_people_run(nullptr), MIRDAL_PEOPLE_FAILED_CALL);
+}
+
+// An item as the tests write it: bytes [begin, end), line, column, and the
+// values first to last (names = false: none).
+struct TItemSeen {
+  size_t List, Begin, End, Line, Column;
+  bool Names;
+  int32_t First, Last;
+  bool operator==(const TItemSeen& o) const {
+    return List == o.List && Begin == o.Begin && End == o.End && Line == o.Line && Column == o.Column &&
+           Names == o.Names && First == o.First && Last == o.Last;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const TItemSeen& i) {
+  return out << "{list " << i.List << ", [" << i.Begin << ", " << i.End << "), " << i.Line << ":" << i.Column
+             << (i.Names ? ", names " + std::to_string(i.First) + "-" + std::to_string(i.Last) : ", names none")
+             << "}";
+}
+
+std::vector<TItemSeen> ItemsSeen(const TSeen& seen) {
+  std::vector<TItemSeen> items;
+  for (const mirdal_people_item& i : seen.Items)
+    items.push_back({i.place.list, i.place.begin, i.place.end, i.place.line, i.place.column, i.names != 0, i.first,
+                     i.last});
+  return items;
+}
+
+TEST(PeopleCall, TheItemsOfEveryListAsRead) {
+  struct TCase {
+    int Operation;
+    std::vector<std::string_view> Lists;
+    unsigned Flags;
+    std::vector<TItemSeen> Items;
+  };
+  const TCase cases[] = {
+      {MIRDAL_PEOPLE_COUNT, {"3,5-7"}, 0, {{1, 0, 1, 1, 1, true, 3, 3}, {1, 2, 5, 1, 3, true, 5, 7}}},
+      // Line breaks and white space between numbers end items; an empty
+      // item and a range that names nothing are items too.
+      {MIRDAL_PEOPLE_COUNT,
+       {"1\r\n2 3", "5-1,,9"},
+       0,
+       {{1, 0, 1, 1, 1, true, 1, 1},
+        {1, 3, 4, 2, 1, true, 2, 2},
+        {1, 5, 6, 2, 3, true, 3, 3},
+        {2, 0, 3, 1, 1, false, 0, 0},
+        {2, 4, 4, 1, 5, false, 0, 0},
+        {2, 5, 6, 1, 6, true, 9, 9}}},
+      // The one-text form: the items of its two lists, placed in the text.
+      {MIRDAL_PEOPLE_EXCLUDE, {"1-10|4"}, MIRDAL_PEOPLE_ONE_TEXT,
+       {{1, 0, 4, 1, 1, true, 1, 10}, {2, 5, 6, 1, 6, true, 4, 4}}},
+      // Reading stops at the failing item, which is not given.
+      {MIRDAL_PEOPLE_NORMALIZE, {"2,5-,7"}, 0, {{1, 0, 1, 1, 1, true, 2, 2}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Lists[0]));
+    TCall call(c.Operation, c.Lists, c.Flags);
+    call.Run();
+    EXPECT_EQ(ItemsSeen(call.Seen), c.Items);
+  }
+}
+
+TEST(PeopleCall, TheFailingItemAndWhatIsWrongWithItsNumber) {
+  struct TCase {
+    std::string_view List;
+    int Kind, Fault;
+    size_t Begin, End, Line, Column;  // of the failing item
+  };
+  const TCase cases[] = {
+      {"1,-5", MIRDAL_PEOPLE_FAILED_CONVERT, MIRDAL_PEOPLE_NO_NUMBER_BEFORE, 2, 4, 1, 3},
+      {"1\n2\n5-", MIRDAL_PEOPLE_FAILED_CONVERT, MIRDAL_PEOPLE_NO_NUMBER_AFTER, 4, 6, 3, 1},
+      {"7,1-2147483648", MIRDAL_PEOPLE_FAILED_CONVERT, MIRDAL_PEOPLE_TOO_LARGE, 2, 14, 1, 3},
+      {std::string_view("1,2\0" "3", 5), MIRDAL_PEOPLE_FAILED_NUL, MIRDAL_PEOPLE_NO_FAULT, 3, 4, 1, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.List));
+    TCall call(MIRDAL_PEOPLE_COUNT, {c.List});
+    EXPECT_EQ(call.Run(), c.Kind);
+    EXPECT_EQ(call.Seen.Fault, c.Fault);
+    const mirdal_people_place at = call.Seen.FailingItem;
+    EXPECT_EQ(std::vector<size_t>({at.list, at.begin, at.end, at.line, at.column}),
+              std::vector<size_t>({1, c.Begin, c.End, c.Line, c.Column}));
+  }
+  // A failure that is no number's has no fault.
+  TCall strict(MIRDAL_PEOPLE_COUNT, {"1..5"}, MIRDAL_PEOPLE_STRICT);
+  EXPECT_EQ(strict.Run(), MIRDAL_PEOPLE_FAILED_NOTE);
+  EXPECT_EQ(strict.Seen.Fault, MIRDAL_PEOPLE_NO_FAULT);
+}
+
+// A caller built when the call ended before its item field runs as before:
+// nothing past the size it gives is read.
+TEST(PeopleCall, ACallOfTheFirstSizeRunsWithoutTheLaterFields) {
+  struct {
+    mirdal_people_call Call;
+    unsigned char Poison[sizeof(mirdal_people_call)];
+  } given;
+  std::memset(&given, 0xa5, sizeof given);
+  TSeen seen;
+  const mirdal_people_list list = {"1..5,9", 6};
+  mirdal_people_call& call = given.Call;
+  call.size = MIRDAL_PEOPLE_CALL_MIN_SIZE;
+  call.operation = MIRDAL_PEOPLE_COUNT;
+  call.flags = 0;
+  call.lists = &list;
+  call.list_count = 1;
+  call.values = nullptr;
+  call.value_count = 0;
+  call.context = &seen;
+  call.write = Write;
+  call.note = Note;
+  call.failure = Failure;
+  call.runs = Runs;
+  // Whatever lies past the size is poison, item among it: called, it crashes.
+  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(call.count, 2);
+  EXPECT_EQ(call.notes, 1u);
+  EXPECT_EQ(seen.NoteKinds, std::vector<int>({MIRDAL_PEOPLE_JOINED_DIGITS}));
+  unsigned char after[sizeof(mirdal_people_call) - MIRDAL_PEOPLE_CALL_MIN_SIZE];
+  std::memcpy(after, reinterpret_cast<unsigned char*>(&call) + MIRDAL_PEOPLE_CALL_MIN_SIZE, sizeof after);
+  for (unsigned char byte : after) EXPECT_EQ(byte, 0xa5);
 }
 
 TEST(PeopleCall, ACallbackStopsTheCall) {

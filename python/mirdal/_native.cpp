@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "mirdal_people.h"
-#include "python/mirdal/_items.h"
+#include "tool/run.h"
 
 namespace py = pybind11;
 
@@ -323,20 +323,16 @@ py::tuple ValuePairs(const py::iterable& values) {
 
 }  // namespace
 
-// The tool's main, built in _tool.cpp.
-int MirdalToolMain(int argc, char** argv);
-
-
 namespace {
 
 // The tool run on arguments (argv[0] first) with the process's streams; its
 // exit status.
-int RunTool(std::vector<std::string> arguments) {
+int Tool(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   py::gil_scoped_release unlocked;
-  return MirdalToolMain(static_cast<int>(arguments.size()), argv.data());
+  return tool::RunTool(static_cast<int>(arguments.size()), argv.data());
 }
 
 }  // namespace
@@ -344,29 +340,51 @@ int RunTool(std::vector<std::string> arguments) {
 namespace {
 
 // ([(begin, end, names, first, last)], fault) of the items of a list (a
-// str or bytes), spans in its bytes, fault (kind, begin, end) of the failing
-// item, kind 0 for none; None when memory ran out.
+// str or bytes) as the layer reads it, spans in its bytes, fault (kind,
+// begin, end) of the failing item, kind 0 for none; None when memory ran out.
 py::object Items(py::handle list) {
   std::vector<py::object> keep;
   const std::string_view bytes = View(list, keep);
-  std::vector<mirdal_python::TItem> items;
-  mirdal_python::TFault fault;
-  bool outOfMemory = false;
+  struct TItems {
+    std::vector<mirdal_people_item> Items;
+    int Fault = 0;
+    size_t Begin = 0, End = 0;
+    bool OutOfMemory = false;
+  } found;
+  const mirdal_people_list given = {bytes.data(), bytes.size()};
+  mirdal_people_call call{};
+  call.size = sizeof call;
+  call.operation = MIRDAL_PEOPLE_COUNT;
+  call.lists = &given;
+  call.list_count = 1;
+  call.context = &found;
+  call.item = [](void* context, const mirdal_people_item* item) {
+    auto& f = *static_cast<TItems*>(context);
+    try {
+      f.Items.push_back(*item);
+      return 1;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    f.OutOfMemory = true;
+    return 0;
+  };
+  call.failure = [](void* context, const mirdal_people_failure* failure) {
+    auto& f = *static_cast<TItems*>(context);
+    f.Fault = failure->fault;
+    f.Begin = failure->item_place.begin;
+    f.End = failure->item_place.end;
+  };
+  int kind = MIRDAL_PEOPLE_OK;
   {
     py::gil_scoped_release unlocked;
-    try {
-      items = mirdal_python::ItemsOf(bytes, fault);
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-    } catch (const std::length_error&) {
-      outOfMemory = true;
-    }
+    kind = mirdal_people_run(&call);
   }
-  if (outOfMemory) return py::none();
-  py::list found;
-  for (const mirdal_python::TItem& item : items)
-    found.append(py::make_tuple(item.Begin, item.End, item.Names, item.First, item.Last));
-  return py::make_tuple(found, py::make_tuple(fault.Kind, fault.Begin, fault.End));
+  if (found.OutOfMemory || kind == MIRDAL_PEOPLE_FAILED_MEMORY) return py::none();
+  py::list items;
+  for (const mirdal_people_item& item : found.Items)
+    items.append(py::make_tuple(item.place.begin, item.place.end, item.names != 0, item.first, item.last));
+  return py::make_tuple(items, py::make_tuple(found.Fault, found.Begin, found.End));
 }
 
 }  // namespace
@@ -382,7 +400,7 @@ PYBIND11_MODULE(_native, m) {
   m.def("items", &Items, py::arg("list"),
         "[(begin, end, names, first, last)] of the items of a list as read, spans in bytes; None when memory ran "
         "out.");
-  m.def("tool", &RunTool, py::arg("arguments"),
+  m.def("tool", &Tool, py::arg("arguments"),
         "Runs the command-line tool on arguments (bytes, the program's name first) with the process's standard "
         "streams; returns its exit status.");
   m.attr("VERSION") = MIRDAL_VERSION_STRING;

@@ -191,20 +191,18 @@ def test_two_lists_as_the_model(operation, first, second):
 
 def test_the_module_includes_public_headers_only():
     # The module goes through the layer for people by its public headers
-    # (include/), as any program does; the tool comes in whole, as built,
-    # and tool_test.sh holds its own includes to public headers. explain()'s items are the one
-    # thing the layer's interface does not give: _items.cpp reads them with
-    # the layer's own headers, and is the one file left out here.
+    # (include/), as any program does, explain()'s items among what they
+    # give; the tool by its entry (tool/run.h), and tool_test.sh holds the
+    # tool's own includes to public headers.
     import glob
     import os
     import re
     folder = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "mirdal")
-    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"python/mirdal/_items\.h"|'
-                        r'"tool/main\.cpp")')
+    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"tool/run\.h")')
+    sources = sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h")))
+    assert sources
     private = []
-    for path in sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h"))):
-        if os.path.basename(path) == "_items.cpp":
-            continue
+    for path in sources:
         with open(path, encoding="utf-8") as f:
             private += ["%s: %s" % (os.path.basename(path), line.strip()) for line in f
                         if re.match(r"\s*#\s*include", line) and not public.match(line.strip())]
