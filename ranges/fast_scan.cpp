@@ -51,17 +51,19 @@ inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
 // The value of the digits at p, of which there are digits, reading 16 bytes
 // from p whatever their number; past ten digits the result means nothing (a
 // number that long is never plain). Only ten digits can exceed 2147483647:
-// digits becomes 0 then, which no plain number has.
-inline uint64_t DigitsValue(const char* p, uint64_t& digits) {
+// digits becomes 0 then, which no plain number has. eight is the level's
+// EightDigitValue.
+template <class Eight>
+inline uint64_t DigitsValue(const char* p, uint64_t& digits, Eight eight) {
   using namespace words;
   const uint64_t low = Load(p);
-  if (digits <= 8) return digits ? EightDigitValue(LeadingDigits(low, static_cast<int>(digits))) : 0;
+  if (digits <= 8) return digits ? eight(LeadingDigits(low, static_cast<int>(digits))) : 0;
   // Nine or ten digits: the one or two after the first eight are taken alone.
   const uint64_t high = Load(p + 8) - kOnes * '0';
   const uint64_t ninth = high & 0xff, tenth = (high >> 8) & 0xff;
   const bool ten = digits != 9;
   const uint64_t value =
-      uint64_t{EightDigitValue(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
+      uint64_t{eight(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
   if (value > 2147483647) digits = 0;
   return value;
 }
@@ -141,7 +143,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
 
 struct TPlainBlocks {
   static uint64_t NonDigits(const char* p) { return words::NonDigitBitsPlain(p); }
-  static uint64_t Value(const char* p, uint64_t& digits) { return DigitsValue(p, digits); }
+  static uint64_t Value(const char* p, uint64_t& digits) { return DigitsValue(p, digits, EightDigitValue); }
 };
 
 // Eight bytes at a time, then the last bytes one by one.
@@ -164,7 +166,21 @@ const char* SkipOrdinaryBytesPlain(const char* p, const char* const end) {
 #if defined(MIRDAL_X86_VECTORS)
 struct TSse2Blocks {
   MIRDAL_TARGET_SSE2 static uint64_t NonDigits(const char* p) { return words::NonDigitBitsSse2(p); }
-  static uint64_t Value(const char* p, uint64_t& digits) { return DigitsValue(p, digits); }
+  // What EightDigitValue gives, with the vector's multiply-adds of
+  // neighbouring 16-bit lanes (SSE2 has no multiply-add of bytes): digits
+  // into pairs, pairs into fours, the two fours joined by one multiply.
+  // Technique: Lemire's multiply-add digit parsing, in 16-bit lanes.
+  MIRDAL_TARGET_SSE2 static uint32_t EightDigits(uint64_t lanes) {
+    const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(lanes));
+    const __m128i digits = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    const __m128i pairs = _mm_madd_epi16(digits, _mm_set1_epi32(0x0001000a));  // 10a + b
+    const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(0x00010064));  // 100a + b
+    const __m128i eight = _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi32(10000)), _mm_srli_epi64(fours, 32));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(eight));
+  }
+  MIRDAL_TARGET_SSE2 static uint64_t Value(const char* p, uint64_t& digits) {
+    return DigitsValue(p, digits, EightDigits);
+  }
 };
 
 // Row n moves the first n of 16 bytes to the end of a vector and clears the
