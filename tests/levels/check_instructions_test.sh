@@ -20,7 +20,7 @@ fi
 for entry in "${samples[@]}"; do
   sample=${entry%% *} refused=${entry#* }
   object=$work/$sample.o
-  if ! "$@" -O2 -c -DSAMPLE_$sample "$here/instruction_samples.c" -o "$object"; then
+  if ! "$@" -O2 -c "-DSAMPLE_$sample" "$here/instruction_samples.c" -o "$object"; then
     echo "cannot compile the sample $sample"
     status=1
     continue
