@@ -84,7 +84,7 @@ fi
 # that the smaller tests miss) and the threads test, whose threads race on the
 # counters (negative counts that gcovr refuses) unless every count is an
 # atomic update, which makes the other tests five times slower.
-echo "== coverage: every test but the 100 MB one and the threads test"
+echo "== coverage: every test but the 100 MB one and the threads tests"
 cov_flags=--coverage
 cmake -S . -B build/cov -DCMAKE_BUILD_TYPE=Debug -DMIRDAL_BUILD_BENCHMARKS=OFF \
   "-DCMAKE_C_FLAGS=$cov_flags" "-DCMAKE_CXX_FLAGS=$cov_flags" \
@@ -111,9 +111,9 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DMIRDAL_SANITIZE=ad
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE huge
 
-echo "== TSan: the threads test"
+echo "== TSan: the threads tests"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRDAL_SANITIZE=thread >/dev/null
-cmake --build build/tsan -j"$jobs" --target mirdal_threads_test
+cmake --build build/tsan -j"$jobs" --target mirdal_threads_test mirdal_people_threads_test
 ctest --test-dir build/tsan --output-on-failure -L threads
 
 echo "== every level: the core's tests on each level and the 32-bit build"
