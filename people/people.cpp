@@ -23,6 +23,7 @@
 #include "ranges/int_list.h"
 #include "ranges/operation.h"
 #include "ranges/out_of_order.h"
+#include "ranges/range_reader.h"
 #include "ranges/range_writer.h"
 #include "ranges/reading_report.h"
 
@@ -338,11 +339,19 @@ void TCall::FailedReading(TListText& list, const TReadingFailure& reported) {
 // A list read as people write it a piece at a time, the pieces small
 // enough to stay in cache between the reading for its notes and the
 // reading of its values, and no copy of the whole list made: as ReadFor
-// and then Parsed do, its values appended to values.
+// and then Parsed do. The values of every piece go to one builder, as
+// ParseRanges gives those of one text, so that a list out of order is
+// settled once, not once a piece.
 void TCall::ReadInPieces(TListText& list, TIntList& values) {
   constexpr size_t kPiece = size_t{1} << 18;
+  const size_t size = list.Given.size();
+  TListBuilder builder(TMembers(), size);
+  constexpr size_t kBatch = 1024;
+  TRun runs[kBatch];
+  TRangeBatch batch{runs, kBatch};
   std::string piece;
-  for (size_t begin = 0; begin < list.Given.size();) {
+  bool failed = false;
+  for (size_t begin = 0; begin < size;) {
     const size_t end = PieceEnd(list.Given, begin, kPiece);
     ForPeoplePiece(list.Given, begin, end, piece);
     list.Read = piece;
@@ -353,14 +362,27 @@ void TCall::ReadInPieces(TListText& list, TIntList& values) {
       failure->Offset += begin;
       failure->ItemSpan = {failure->ItemSpan.Begin + begin, failure->ItemSpan.End + begin};
       FailedReading(list, *failure);
+      failed = true;
       break;
     }
     // The report found no failure, so neither does the library's reading.
-    values.ParseRanges(list.Read);
+    const char* p = piece.data();
+    const char* const stop = p + piece.size();
+    while (p != stop) {
+      batch.Count = 0;
+      ReadRanges(p, stop, batch);
+      builder.Add(runs, runs + batch.Count, static_cast<size_t>(stop - p) + (size - end));
+    }
     begin = end;
   }
   list.Read = {};
   list.ReadAt = 0;
+  if (failed) return;
+  TMembers members = builder.Finish();
+  TRunSequence sequence;
+  sequence.Runs = std::move(members.Runs);
+  sequence.Count = members.Count;
+  values = TIntList(std::move(sequence));
 }
 
 // Every list read as people write them, for its notes and its values; then
