@@ -7,7 +7,9 @@
 //   - the text read as a person's list, and the text cut in two as two
 //     lists, never crash, and every place the layer gives (notes, items,
 //     the failure) lies within its list, its line and column those of its
-//     first byte; items come in order, apart.
+//     first byte; items come in order, apart;
+//   - normalize gives the same whether the items are asked for (the list
+//     read whole) or not (read in pieces).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,7 @@ struct TSeen {
   std::string Problem;  // the first place found wrong
   size_t LastItemEnd = 0;
   size_t LastItemList = 0;
+  size_t Notes = 0;
 };
 
 // Line and column of offset in text, counted as people count them: a line
@@ -109,7 +112,8 @@ void Failure(void* context, const mirdal_people_failure* failure) {
   }
 }
 
-int Run(TSeen& seen, int operation, unsigned flags, const std::vector<mirdal_people_list>& lists) {
+int Run(TSeen& seen, int operation, unsigned flags, const std::vector<mirdal_people_list>& lists,
+        bool items = true) {
   seen.LastItemList = 0;
   seen.LastItemEnd = SIZE_MAX;
   mirdal_people_call call{};
@@ -122,8 +126,10 @@ int Run(TSeen& seen, int operation, unsigned flags, const std::vector<mirdal_peo
   call.write = Write;
   call.note = Note;
   call.failure = Failure;
-  call.item = Item;
-  return mirdal_people_run(&call);
+  call.item = items ? Item : nullptr;
+  const int kind = mirdal_people_run(&call);
+  seen.Notes = call.notes;
+  return kind;
 }
 
 [[noreturn]] void Failed(const fuzz::TCall& call, const std::string& what) { fuzz::Fault(call, "people: " + what); }
@@ -179,6 +185,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (kind == MIRDAL_PEOPLE_FAILED_CALL || kind == MIRDAL_PEOPLE_FAILED_STOPPED)
         Failed(call, "one list failed as " + std::to_string(kind) + ": " + seen.Message);
     }
+    TSeen read, inPieces;
+    read.Lists = inPieces.Lists = seen.Lists;
+    const unsigned flags = (size & 2) ? MIRDAL_PEOPLE_SORT : 0;
+    const int wholeKind = Run(read, MIRDAL_PEOPLE_NORMALIZE, flags, {whole});
+    const int piecesKind = Run(inPieces, MIRDAL_PEOPLE_NORMALIZE, flags, {whole}, false);
+    if (!inPieces.Problem.empty()) Failed(call, "one list in pieces: " + inPieces.Problem);
+    if (wholeKind != piecesKind || read.Written != inPieces.Written || read.Message != inPieces.Message ||
+        read.Notes != inPieces.Notes)
+      Failed(call, "normalize read whole gave " + std::to_string(wholeKind) + " \"" +
+                       fuzz::Escaped(read.Written) + "\" (" + read.Message + ", " + std::to_string(read.Notes) +
+                       " notes), in pieces " + std::to_string(piecesKind) + " \"" + fuzz::Escaped(inPieces.Written) +
+                       "\" (" + inPieces.Message + ", " + std::to_string(inPieces.Notes) + " notes)");
     const size_t half = text.size() / 2;
     const std::string_view first(text.data(), half), second(text.data() + half, text.size() - half);
     TSeen two;

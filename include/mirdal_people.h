@@ -166,8 +166,9 @@ typedef struct mirdal_people_failure {
 } mirdal_people_failure;
 
 /* An item of a list as read: valid during the callback only. place: its
- * bytes, without the separators around it; names: 1 when it names the
- * values first to last, 0 when it names none (an empty item, "5-1"). */
+ * bytes, without the separators and white space around it; names: 1 when
+ * it names the values first to last, 0 when it names none (an empty item,
+ * "5-1"). */
 typedef struct mirdal_people_item {
   mirdal_people_place place;
   int names;

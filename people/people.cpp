@@ -23,6 +23,7 @@
 #include "ranges/int_list.h"
 #include "ranges/operation.h"
 #include "ranges/out_of_order.h"
+#include "ranges/range_reader.h"
 #include "ranges/range_writer.h"
 #include "ranges/reading_report.h"
 
@@ -117,7 +118,8 @@ struct TListText {
   size_t Number = 0;             // from 1
   std::string_view Given;        // the bytes the places count in
   size_t Base = 0;               // where the list begins in Given
-  std::string_view Read;         // what the library reads (a piece of Given, or People.Text)
+  std::string_view Read;         // what the library reads (a piece of Given, or People.Text, or a piece of it)
+  size_t ReadAt = 0;             // where Read begins in the list, when read a piece at a time
   TPeopleText People;            // when read as people write lists
   std::optional<TPersonFailure> Failure;
   std::optional<TReadingFailure> Reading;  // the report's failure, when the library's
@@ -141,15 +143,19 @@ class TCall {
 
   mirdal_people_place PlaceOf(const TListText& list, TByteSpan span);
   void Item(const TListText& list, const TReportedItem& item);
+  bool WantsItems() const { return FDeliver && FCall.item; }
   void Note(const TListText& list, int kind, TByteSpan span, const std::string& sentence, std::string_view item);
   void ReadLists();
   void ReadAsPeople();
   void ReadOneText();
   std::vector<size_t> ReadingOrder() const;
   void ReadFor(TListText& list, TReadingSink* rows);
+  void FailedReading(TListText& list, const TReadingFailure& failure);
+  void ReadInPieces(TListText& list, TIntList& values);
+  std::vector<TIntList> ReadAsPeopleWithValues();
   void FailOnReading(const std::vector<size_t>& order);
   TIntList Parsed(const TListText& list) const;
-  TIntList AllAsOne() const;
+  static TIntList AllAsOne(std::vector<TIntList>&& lists);
   void WriteRuns(const TRuns& runs);
   void SetOperation();
   void Contains();
@@ -226,17 +232,33 @@ void TCall::Note(const TListText& list, int kind, TByteSpan span, const std::str
 // notes in a person's words, and the notes of the layer's own.
 class TListReader final : public TReadingSink {
  public:
-  TListReader(TCall& call, TListText& list, TReadingSink* rows) : FCall(call), FList(list), FRows(rows) {}
-  void Item(const TReportedItem& item) override {
+  TListReader(TCall& call, TListText& list, TReadingSink* rows)
+      : FCall(call), FList(list), FRows(rows), FKeepsItems(rows || call.WantsItems()) {}
+  // Spans of what was read are of the list, wherever its piece Read begins.
+  void Item(const TReportedItem& read) override {
+    // Most items name some value other than 0, and with nobody to give them
+    // to need nothing (a column has an item a line).
+    if (!FKeepsItems && !(read.Names && read.First == 0 && read.Last == 0)) return;
+    TReportedItem item = read;
+    item.Span = Shifted(read.Span);
     if (FRows) FRows->Item(item);
     FCall.Item(FList, item);
-    ZerosOnly(item);
+    if (item.Names && item.First == 0 && item.Last == 0) ZerosOnly(item);
   }
   void Note(const TReadingNote& note) override {
-    Emit(KindOf(note.Kind), note.Span, Escaped(note.Sentence, TNonAscii::CodePoint), note.Item);
+    Emit(KindOf(note.Kind), Shifted(note.Span), Escaped(note.Sentence, TNonAscii::CodePoint), note.Item);
   }
 
  private:
+  TByteSpan Shifted(TByteSpan span) const { return {span.Begin + FList.ReadAt, span.End + FList.ReadAt}; }
+  // The byte of the library's text at offset (of Given): outside the piece
+  // read, the list's own byte (a piece begins after a line feed, which the
+  // lookback below never passes over).
+  char ReadByte(size_t offset) const {
+    const size_t at = offset - FList.Base;
+    return at >= FList.ReadAt && at - FList.ReadAt < FList.Read.size() ? FList.Read[at - FList.ReadAt]
+                                                                         : FList.Given[offset];
+  }
   void Emit(int kind, TByteSpan span, const std::string& sentence, std::string_view item) {
     if (FRows) FRows->Note(TReadingNote{TNoteKind::IgnoredBytes, span, std::string(), sentence});
     FCall.Note(FList, kind, span, sentence, item);
@@ -245,7 +267,7 @@ class TListReader final : public TReadingSink {
   // people: what groups the digits of a number elsewhere separates items
   // here.
   void ZerosOnly(const TReportedItem& item) {
-    const std::string_view given = FList.Given, read = FList.Read;
+    const std::string_view given = FList.Given;
     const size_t base = FList.Base;
     const size_t begin = base + item.Span.Begin, end = base + item.Span.End;
     if (!item.Names || item.First != 0 || item.Last != 0 || end - begin < 2 || begin < base + 2) return;
@@ -254,9 +276,9 @@ class TListReader final : public TReadingSink {
     // The separator before the zeros: a comma right before them, or white
     // space that the reading for people made one.
     size_t separator = begin - 1;
-    while (separator > base && IsBlank(given[separator]) && read[separator - base] != '/') --separator;
+    while (separator > base && IsBlank(given[separator]) && ReadByte(separator) != '/') --separator;
     const bool comma = separator == begin - 1 && given[separator] == ',';
-    const bool blank = IsBlank(given[separator]) && read[separator - base] == '/';
+    const bool blank = IsBlank(given[separator]) && ReadByte(separator) == '/';
     if ((!comma && !blank) || separator == base || !IsDigit(given[separator - 1])) return;
     size_t before = separator - 1;
     while (before > base && IsDigit(given[before - 1])) --before;
@@ -270,6 +292,7 @@ class TListReader final : public TReadingSink {
   TCall& FCall;
   TListText& FList;
   TReadingSink* FRows;
+  bool FKeepsItems;
 };
 
 void TCall::ReadFor(TListText& list, TReadingSink* rows) {
@@ -291,8 +314,13 @@ void TCall::ReadFor(TListText& list, TReadingSink* rows) {
   }
   TListReader reader(*this, list, rows);
   const std::optional<TReadingFailure> failure = ReportReading(list.Read, reader);
-  if (!failure) return;
-  list.Reading = failure;
+  if (failure) FailedReading(list, *failure);
+}
+
+// The reading's failure, its offsets those of the list.
+void TCall::FailedReading(TListText& list, const TReadingFailure& reported) {
+  list.Reading = reported;
+  const TReadingFailure* const failure = &*list.Reading;
   TPersonFailure f;
   f.Kind = MIRDAL_PEOPLE_FAILED_CONVERT;
   f.Placed = true;
@@ -306,6 +334,83 @@ void TCall::ReadFor(TListText& list, TReadingSink* rows) {
   f.Sentence = Escaped(failure->Sentence, TNonAscii::CodePoint);
   f.Item = failure->Item;
   list.Failure = std::move(f);
+}
+
+// A list read as people write it a piece at a time, the pieces small
+// enough to stay in cache between the reading for its notes and the
+// reading of its values, and no copy of the whole list made: as ReadFor
+// and then Parsed do. The values of every piece go to one builder, as
+// ParseRanges gives those of one text, so that a list out of order is
+// settled once, not once a piece.
+void TCall::ReadInPieces(TListText& list, TIntList& values) {
+  constexpr size_t kPiece = size_t{1} << 18;
+  const size_t size = list.Given.size();
+  TListBuilder builder(TMembers(), size);
+  constexpr size_t kBatch = 1024;
+  TRun runs[kBatch];
+  TRangeBatch batch{runs, kBatch};
+  std::string piece;
+  bool failed = false;
+  for (size_t begin = 0; begin < size;) {
+    const size_t end = PieceEnd(list.Given, begin, kPiece);
+    ForPeoplePiece(list.Given, begin, end, piece);
+    list.Read = piece;
+    list.ReadAt = begin;
+    TListReader reader(*this, list, nullptr);
+    std::optional<TReadingFailure> failure = ReportReading(list.Read, reader);
+    if (failure) {
+      failure->Offset += begin;
+      failure->ItemSpan = {failure->ItemSpan.Begin + begin, failure->ItemSpan.End + begin};
+      FailedReading(list, *failure);
+      failed = true;
+      break;
+    }
+    // The report found no failure, so neither does the library's reading.
+    const char* p = piece.data();
+    const char* const stop = p + piece.size();
+    while (p != stop) {
+      batch.Count = 0;
+      ReadRanges(p, stop, batch);
+      builder.Add(runs, runs + batch.Count, static_cast<size_t>(stop - p) + (size - end));
+    }
+    begin = end;
+  }
+  list.Read = {};
+  list.ReadAt = 0;
+  if (failed) return;
+  TMembers members = builder.Finish();
+  TRunSequence sequence;
+  sequence.Runs = std::move(members.Runs);
+  sequence.Count = members.Count;
+  values = TIntList(std::move(sequence));
+}
+
+// Every list read as people write them, for its notes and its values; then
+// the failure, as ReadAsPeople gives it. A caller of the items reads each
+// list whole, as explain does, so that the items are those of the list.
+std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
+  std::vector<TIntList> values(FCall.list_count);
+  if (FCall.item) {
+    ReadAsPeople();
+    for (size_t i = 0; i < FLists.size(); ++i) values[i] = Parsed(FLists[i]);
+    return values;
+  }
+  FLists.resize(FCall.list_count);
+  for (size_t i = 0; i < FLists.size(); ++i) {
+    TListText& list = FLists[i];
+    list.Number = i + 1;
+    list.Given = ListAt(i);
+    if (ReadsInPieces(list.Given)) {
+      ReadInPieces(list, values[i]);
+      continue;
+    }
+    list.People = ForPeople(list.Given);
+    list.Read = list.People.Text;
+    ReadFor(list, nullptr);
+    if (!list.Failure) values[i] = Parsed(list);
+  }
+  FailOnReading(ReadingOrder());
+  return values;
 }
 
 void TCall::ReadLists() {
@@ -405,10 +510,10 @@ TIntList TCall::Parsed(const TListText& list) const {
 }
 
 // Several lists of a command on one list: read one after the other, as one.
-TIntList TCall::AllAsOne() const {
-  if (FLists.empty()) return TIntList();
-  TIntList all = Parsed(FLists[0]);
-  for (size_t i = 1; i < FLists.size(); ++i) all = all.Union(Parsed(FLists[i]));
+TIntList TCall::AllAsOne(std::vector<TIntList>&& lists) {
+  if (lists.empty()) return TIntList();
+  TIntList all = std::move(lists[0]);
+  for (size_t i = 1; i < lists.size(); ++i) all = all.Union(lists[i]);
   return all;
 }
 
@@ -455,13 +560,13 @@ struct TCountingSink final : TRunSink {
 
 void TCall::Contains() {
   if (FCall.list_count < 1) throw CallFailure("contains takes a list");
-  ReadAsPeople();
-  const TIntList list = Parsed(FLists[0]);
+  const std::vector<TIntList> lists = ReadAsPeopleWithValues();
+  const TIntList& list = lists[0];
   bool holds = true;
   for (size_t i = 0; holds && i < FCall.value_count; ++i) holds = list.Contains(FCall.values[i]);
-  for (size_t i = 1; holds && i < FLists.size(); ++i) {
+  for (size_t i = 1; holds && i < lists.size(); ++i) {
     TCountingSink outside;
-    Parsed(FLists[i]).Difference(list, outside);
+    lists[i].Difference(list, outside);
     holds = outside.Count == 0;
   }
   FCall.holds = holds ? 1 : 0;
@@ -552,8 +657,7 @@ void TCall::Run() {
     case MIRDAL_PEOPLE_COUNT:
     case MIRDAL_PEOPLE_EXPAND:
     case MIRDAL_PEOPLE_PARSE: {
-      ReadAsPeople();
-      const TIntList all = AllAsOne();
+      const TIntList all = AllAsOne(ReadAsPeopleWithValues());
       if (FCall.operation == MIRDAL_PEOPLE_COUNT)
         FCall.count = all.Count();
       else if (FCall.operation == MIRDAL_PEOPLE_NORMALIZE)

@@ -31,28 +31,16 @@ bool LooksUtf16(std::string_view text) {
 
 }  // namespace
 
-TPeopleText ForPeople(std::string_view list) {
-  TPeopleText people;
-  std::string& t = people.Text;
-  t.assign(list.data(), list.size());
-  const size_t n = t.size();
-  people.Utf16 = LooksUtf16(list);
-  if (people.Utf16) {
-    if (n >= 2 && static_cast<unsigned char>(t[0]) >= 0xfe) t[0] = t[1] = ' ';
-    for (char& c : t)
-      if (c == '\0') c = ' ';
-  } else {
-    if (list.substr(0, 3) == "\xef\xbb\xbf") t[0] = t[1] = t[2] = ' ';
-    const size_t nul = list.find('\0');
-    if (nul != std::string_view::npos) people.Nul = nul;
-  }
-  // One pass over the bytes, most of which (digits, separators) stay. Line
-  // breaks separate items: a CR before an LF becomes a space, so that the
-  // pair is one break and no empty item lies between its two bytes. White
-  // space between two numbers separates them, as people write "1 2 3";
-  // beside "-" or a separator it is layout, and quotes are layout wherever
-  // they stand: the first blank of such a stretch becomes the "/". (A
-  // stretch that reaches a line break never stands between two numbers.)
+namespace {
+
+// One pass over the bytes, most of which (digits, separators) stay. Line
+// breaks separate items: a CR before an LF becomes a space, so that the
+// pair is one break and no empty item lies between its two bytes. White
+// space between two numbers separates them, as people write "1 2 3";
+// beside "-" or a separator it is layout, and quotes are layout wherever
+// they stand: the first blank of such a stretch becomes the "/". (A
+// stretch that reaches a line break never stands between two numbers.)
+void MarkSeparators(char* t, size_t n, bool utf16) {
   // The bytes the pass looks at: line breaks, blanks and quotes.
   static constexpr auto kLooked = [] {
     std::array<bool, 256> looked{};
@@ -67,7 +55,7 @@ TPeopleText ForPeople(std::string_view list) {
       t[i++] = '/';
     } else if (c == '\r') {
       size_t next = i + 1;
-      if (people.Utf16 && next < n && t[next] == ' ') ++next;
+      if (utf16 && next < n && t[next] == ' ') ++next;
       t[i++] = next < n && t[next] == '\n' ? ' ' : '/';
     } else if (IsBlank(c) || IsQuote(c)) {
       const size_t begin = i;
@@ -77,7 +65,47 @@ TPeopleText ForPeople(std::string_view list) {
       if (firstBlank != n && begin > 0 && IsDigit(t[begin - 1]) && i < n && IsDigit(t[i])) t[firstBlank] = '/';
     }
   }
+}
+
+bool HasMark(std::string_view list) { return list.substr(0, 3) == "\xef\xbb\xbf"; }
+
+}  // namespace
+
+TPeopleText ForPeople(std::string_view list) {
+  TPeopleText people;
+  std::string& t = people.Text;
+  t.assign(list.data(), list.size());
+  people.Utf16 = LooksUtf16(list);
+  if (people.Utf16) {
+    if (t.size() >= 2 && static_cast<unsigned char>(t[0]) >= 0xfe) t[0] = t[1] = ' ';
+    for (char& c : t)
+      if (c == '\0') c = ' ';
+  } else {
+    if (HasMark(list)) t[0] = t[1] = t[2] = ' ';
+    const size_t nul = list.find('\0');
+    if (nul != std::string_view::npos) people.Nul = nul;
+  }
+  MarkSeparators(t.data(), t.size(), people.Utf16);
   return people;
+}
+
+bool ReadsInPieces(std::string_view list) { return !LooksUtf16(list) && list.find('\0') == std::string_view::npos; }
+
+size_t PieceEnd(std::string_view list, size_t begin, size_t size) {
+  if (list.size() - begin <= size) return list.size();
+  const std::string_view window = list.substr(begin, size);
+  size_t lf = window.rfind('\n');
+  if (lf != std::string_view::npos) return begin + lf + 1;
+  lf = list.find('\n', begin + size);
+  return lf == std::string_view::npos ? list.size() : lf + 1;
+}
+
+void ForPeoplePiece(std::string_view list, size_t begin, size_t end, std::string& text) {
+  text.assign(list.data() + begin, end - begin);
+  if (begin == 0 && HasMark(list)) {
+    for (size_t i = 0; i < 3 && i < text.size(); ++i) text[i] = ' ';
+  }
+  MarkSeparators(text.data(), text.size(), false);
 }
 
 TLineCounter::TLineColumn TLineCounter::At(size_t offset) {

@@ -27,6 +27,19 @@ struct TPeopleText {
 // CR LF (the CR then a space, so the pair makes one break) and CR alone.
 TPeopleText ForPeople(std::string_view list);
 
+// A list that is no UTF-16 and holds no NUL is the same made the library's
+// text a piece at a time, each piece ending after a line feed (or at the
+// end), so that a long list needs no copy of itself: read one after the
+// other, the pieces name what ForPeople's text names and give the same
+// notes at the same places, shifted by where each begins.
+bool ReadsInPieces(std::string_view list);
+// The end of the piece from begin: size bytes at most, cut after the last
+// line feed in them; a longer line ends its piece.
+size_t PieceEnd(std::string_view list, size_t begin, size_t size);
+// Bytes [begin, end) of list made the library's text into text (of that
+// size, at the same offsets less begin).
+void ForPeoplePiece(std::string_view list, size_t begin, size_t end, std::string& text);
+
 // Line and column of offsets in one text, counted from 1: a column in
 // characters of UTF-8 (an invalid byte counts as one). Offsets are found
 // fastest in ascending order, as notes come.

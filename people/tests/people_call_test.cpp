@@ -7,6 +7,8 @@
 #include <mirdal.hpp>
 #include <mirdal_people.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -338,6 +340,95 @@ TEST(PeopleCall, TheOneTextForm) {
   TCall one(MIRDAL_PEOPLE_UNION, {"1-3"}, MIRDAL_PEOPLE_ONE_TEXT);
   EXPECT_EQ(one.Run(), MIRDAL_PEOPLE_FAILED_LIST_INDEX);
   EXPECT_EQ(one.Seen.Message, "List index out of bounds (1)");
+}
+
+// A long list (a column of a file) is read a piece at a time when nobody
+// takes its items, and whole when someone does: both must give the same
+// result, the same notes at the same places and the same failure, wherever
+// the pieces end.
+std::string LongColumn(size_t lines, const char* breakBytes, size_t failAt) {
+  std::string text = "\xef\xbb\xbf";
+  for (size_t i = 0; i < lines; ++i) {
+    if (i == failAt) {
+      text += "5-";
+    } else if (i % 10007 == 3) {
+      text += "5..6";
+    } else if (i % 30011 == 5) {
+      text += "1 000";
+    } else if (i % 20021 == 7) {
+      text += "4,000";
+    } else if (i % 9001 == 1) {
+      text += " 7 8 '9' 10x";
+    } else if (i % 50023 == 11) {
+      // One line longer than a piece.
+      for (int v = 0; v < 120000; ++v) text += std::to_string(v % 977) + ",";
+    } else {
+      text += std::to_string(i * 7919 % 100003);
+    }
+    text += breakBytes;
+  }
+  return text;
+}
+
+TEST(PeopleCall, ALongListReadInPiecesAsWhole) {
+  struct TCase {
+    const char* Name;
+    std::string List;
+    int Operation;
+    unsigned Flags;
+  };
+  const TCase cases[] = {
+      {"LF column, normalize", LongColumn(150000, "\n", SIZE_MAX), MIRDAL_PEOPLE_NORMALIZE, 0},
+      {"CRLF column, sorted", LongColumn(150000, "\r\n", SIZE_MAX), MIRDAL_PEOPLE_NORMALIZE, MIRDAL_PEOPLE_SORT},
+      {"CR column, count", LongColumn(60000, "\r", SIZE_MAX), MIRDAL_PEOPLE_COUNT, 0},
+      {"failure far in", LongColumn(150000, "\n", 140001), MIRDAL_PEOPLE_COUNT, 0},
+      {"strict", LongColumn(150000, "\r\n", SIZE_MAX), MIRDAL_PEOPLE_COUNT, MIRDAL_PEOPLE_STRICT},
+      {"contains", LongColumn(150000, "\n", SIZE_MAX), MIRDAL_PEOPLE_CONTAINS, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_GT(c.List.size(), size_t{1} << 20);
+    std::vector<std::string_view> lists = {c.List};
+    if (c.Operation == MIRDAL_PEOPLE_CONTAINS) lists.push_back("4,8,977-1000");
+    TCall pieces(c.Operation, lists, c.Flags);
+    pieces.Call.item = nullptr;
+    TCall whole(c.Operation, lists, c.Flags);
+    const int kind = pieces.Run();
+    EXPECT_EQ(kind, whole.Run());
+    EXPECT_FALSE(whole.Seen.Items.empty());
+    EXPECT_EQ(pieces.Seen.Written, whole.Seen.Written);
+    EXPECT_EQ(pieces.Call.count, whole.Call.count);
+    EXPECT_EQ(pieces.Call.holds, whole.Call.holds);
+    EXPECT_EQ(pieces.Call.notes, whole.Call.notes);
+    EXPECT_EQ(pieces.Seen.NoteKinds, whole.Seen.NoteKinds);
+    ASSERT_EQ(pieces.Seen.NotePlaces.size(), whole.Seen.NotePlaces.size());
+    for (size_t i = 0; i < pieces.Seen.NotePlaces.size(); ++i) {
+      const mirdal_people_place &a = pieces.Seen.NotePlaces[i], &b = whole.Seen.NotePlaces[i];
+      EXPECT_EQ(std::vector<size_t>({a.list, a.begin, a.end, a.line, a.column}),
+                std::vector<size_t>({b.list, b.begin, b.end, b.line, b.column}))
+          << "note " << i;
+    }
+    EXPECT_EQ(pieces.Seen.FailureKind, whole.Seen.FailureKind);
+    EXPECT_EQ(pieces.Seen.Message, whole.Seen.Message);
+    EXPECT_EQ(pieces.Seen.Fault, whole.Seen.Fault);
+    const mirdal_people_place &a = pieces.Seen.FailurePlace, &b = whole.Seen.FailurePlace;
+    EXPECT_EQ(std::vector<size_t>({a.list, a.begin, a.end, a.line, a.column}),
+              std::vector<size_t>({b.list, b.begin, b.end, b.line, b.column}));
+    const mirdal_people_place &ai = pieces.Seen.FailingItem, &bi = whole.Seen.FailingItem;
+    EXPECT_EQ(std::vector<size_t>({ai.begin, ai.end, ai.line, ai.column}),
+              std::vector<size_t>({bi.begin, bi.end, bi.line, bi.column}));
+  }
+  // What the cases hold, so that the comparison above compares something:
+  // notes of every kind the column has, past the first pieces, and the
+  // failure where it was put.
+  const std::string failing = LongColumn(150000, "\n", 140001);
+  TCall column(MIRDAL_PEOPLE_COUNT, {failing});
+  column.Call.item = nullptr;
+  EXPECT_EQ(column.Run(), MIRDAL_PEOPLE_FAILED_CONVERT);
+  EXPECT_EQ(column.Seen.FailurePlace.line, 140002u);
+  for (int kind : {MIRDAL_PEOPLE_JOINED_DIGITS, MIRDAL_PEOPLE_ZEROS_ONLY, MIRDAL_PEOPLE_IGNORED_BYTES})
+    EXPECT_GE(std::count(column.Seen.NoteKinds.begin(), column.Seen.NoteKinds.end(), kind), 2) << kind;
+  EXPECT_GT(column.Seen.NotePlaces.back().begin, size_t{1} << 20);
 }
 
 TEST(PeopleCall, ParseFormatCount) {
