@@ -387,10 +387,12 @@ void TCall::ReadInPieces(TListText& list, TIntList& values) {
 
 // Every list read as people write them, for its notes and its values; then
 // the failure, as ReadAsPeople gives it. A caller of the items reads each
-// list whole, as explain does, so that the items are those of the list.
+// list whole, as explain does, so that the items are those of the list; and
+// contains, whose values are looked up in the sorted index that a list out
+// of order gets only from reading a text whole.
 std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
   std::vector<TIntList> values(FCall.list_count);
-  if (FCall.item) {
+  if (FCall.item || FCall.operation == MIRDAL_PEOPLE_CONTAINS) {
     ReadAsPeople();
     for (size_t i = 0; i < FLists.size(); ++i) values[i] = Parsed(FLists[i]);
     return values;
