@@ -46,10 +46,10 @@ class TCallRoom {
   void* Reuse(size_t bytes);
   void Keep(void* block) noexcept;
 
-  // Blocks kept now, for tests.
-  size_t Kept() const { return FCount; }
-
  private:
+  // What the tests read of a room (ranges/room_testing.h).
+  friend struct TCallRoomProbe;
+
   void Free(size_t k) noexcept;
 
   static constexpr size_t kMostKept = 8;
