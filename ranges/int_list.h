@@ -70,7 +70,6 @@ class TIntList {
   // The same as new lists, which the caller owns.
   TIntList Union(const TIntList& other) const;
   TIntList Intersection(const TIntList& other) const;
-  TIntList Difference(const TIntList& other) const;
 
   // Adds the values that a range-list text names, item by item, after the
   // members already held. Throws EConvertError for a missing number or one
