@@ -125,12 +125,6 @@ TIntList TIntList::Intersection(const TIntList& other) const {
   return TIntList(std::move(members));
 }
 
-TIntList TIntList::Difference(const TIntList& other) const {
-  TRunSequence members;
-  Difference(other, members);
-  return TIntList(std::move(members));
-}
-
 TListBuilder::TListBuilder(TMembers&& members, size_t textSize)
     // No text of n bytes names more than n / 2 + 1 items, so the runs never
     // need more room than that.

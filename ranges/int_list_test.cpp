@@ -58,7 +58,7 @@ TEST(TIntList, SetOperationsKeepTheOrderOfTheirOperands) {
     const TIntList self = Of(c.self), other = Of(c.other);
     EXPECT_EQ(ValuesOf(self.Union(other)), c.unionOf);
     EXPECT_EQ(ValuesOf(self.Intersection(other)), c.intersection);
-    EXPECT_EQ(ValuesOf(self.Difference(other)), c.difference);
+    EXPECT_EQ(ValuesOf(DifferenceOf(self, other)), c.difference);
     // Neither operand changes.
     EXPECT_EQ(ValuesOf(self), c.self);
     EXPECT_EQ(ValuesOf(other), c.other);
@@ -119,7 +119,7 @@ TEST(TIntList, WideRangesCostNothingPerValue) {
   EXPECT_EQ(all.Count(), int64_t{kMax} + 1);  // past 32 bits
   TIntList some = Of({1000, 7});
   some.ParseRanges("1000-2000");
-  const TIntList rest = all.Difference(some);
+  const TIntList rest = DifferenceOf(all, some);
   EXPECT_EQ(rest.Count(), int64_t{kMax} + 1 - 1002);
   ASSERT_EQ(rest.Runs().size(), 3u);
   EXPECT_EQ(rest.Runs()[1].First, 8);
@@ -231,10 +231,10 @@ TEST(TIntList, SetOperationsOnLargeListsAgreeWithPlainVectors) {
     const std::pair<TIntList, Values> results[] = {
         {a.Union(b), PlainUnion(va, vb)},
         {a.Intersection(b), PlainFilter(va, vb, true)},
-        {a.Difference(b), PlainFilter(va, vb, false)},
-        {b.Union(a).Difference(c), PlainFilter(PlainUnion(vb, va), vc, false)},
+        {DifferenceOf(a, b), PlainFilter(va, vb, false)},
+        {DifferenceOf(b.Union(a), c), PlainFilter(PlainUnion(vb, va), vc, false)},
         {c.Intersection(a.Union(b)), PlainFilter(vc, PlainUnion(va, vb), true)},
-        {a.Difference(c).Union(c.Intersection(b)), PlainUnion(PlainFilter(va, vc, false), PlainFilter(vc, vb, true))},
+        {DifferenceOf(a, c).Union(c.Intersection(b)), PlainUnion(PlainFilter(va, vc, false), PlainFilter(vc, vb, true))},
     };
     for (const auto& [list, plain] : results) {
       ASSERT_EQ(ValuesOf(list), plain);
@@ -264,7 +264,7 @@ TEST(TIntList, ReleasingTheIndexChangesNoResult) {
       for (const TIntList* y : {&b, static_cast<const TIntList*>(&bareB)}) {
         ASSERT_EQ(ValuesOf(x->Union(*y)), ValuesOf(a.Union(b)));
         ASSERT_EQ(ValuesOf(x->Intersection(*y)), ValuesOf(a.Intersection(b)));
-        ASSERT_EQ(ValuesOf(x->Difference(*y)), ValuesOf(a.Difference(b)));
+        ASSERT_EQ(ValuesOf(DifferenceOf(*x, *y)), ValuesOf(DifferenceOf(a, b)));
       }
     }
     for (int32_t v = -1; v < 2100; v += 3) ASSERT_EQ(bareA.Contains(v), a.Contains(v)) << v;
@@ -303,7 +303,7 @@ TEST(TIntList, RunsOutOfOrderKeepEveryStretchOfTheirs) {
     self.ParseRanges(c.self);
     other.ParseRanges(c.other);
     EXPECT_EQ(self.Intersection(other).FormatRanges(), c.intersection);
-    EXPECT_EQ(self.Difference(other).FormatRanges(), c.difference);
+    EXPECT_EQ(DifferenceOf(self, other).FormatRanges(), c.difference);
     EXPECT_EQ(other.Union(self).FormatRanges(), c.otherUnionSelf);
   }
 }
@@ -344,7 +344,7 @@ TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   for (int32_t v : vb)
     if (!inA[static_cast<size_t>(v)]) unionOf.push_back(v);
   EXPECT_EQ(ValuesOf(a.Intersection(b)), shared);
-  EXPECT_EQ(ValuesOf(a.Difference(b)), onlyA);
+  EXPECT_EQ(ValuesOf(DifferenceOf(a, b)), onlyA);
   EXPECT_EQ(ValuesOf(a.Union(b)), unionOf);
 }
 

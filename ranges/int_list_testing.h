@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the tests of lists need beside the list's own interface: its members
-// one by one, and a value added on its own. Built on that interface alone.
+// one by one, a difference as a list, and a value added on its own. Built on that interface alone.
 #ifndef MIRDAL_RANGES_INT_LIST_TESTING_H
 #define MIRDAL_RANGES_INT_LIST_TESTING_H
 
@@ -25,6 +25,14 @@ inline std::vector<int32_t> ValuesOf(const TIntList& list) {
 inline TIntList ListOfRuns(const std::vector<TRun>& runs) {
   TRunSequence members;
   members.Put(runs.data(), runs.data() + runs.size());
+  return TIntList(std::move(members));
+}
+
+// The members of a that b lacks, as a new list (the library itself only
+// ever gives them to a sink).
+inline TIntList DifferenceOf(const TIntList& a, const TIntList& b) {
+  TRunSequence members;
+  a.Difference(b, members);
   return TIntList(std::move(members));
 }
 

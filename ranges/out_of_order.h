@@ -9,21 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "int_list.h"
 #include "runs.h"
 
 namespace mirdal {
-
-// The members of a list: its runs in list order, the intervals they cover
-// (sorted, those that touch joined) unless the runs ascend or the index was
-// released, and the number of values.
-struct TMembers {
-  TRuns Runs;
-  TRuns Index;
-  int64_t Count = 0;
-  // Every run starts after the end of the one before: the runs are then
-  // their own index.
-  bool Ascending = true;
-};
 
 // The list that ranges make when added one at a time in the order given,
 // each adding only the values that no earlier one added; ranges may overlap

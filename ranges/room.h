@@ -14,6 +14,8 @@
 
 #include <cstddef>
 
+#include "platform/heap.h"
+
 namespace mirdal {
 
 // Blocks of at least this many bytes are large.
@@ -24,11 +26,8 @@ constexpr size_t kLargeRoom = size_t{256} << 10;
 void* TakeRoom(size_t bytes);
 void GiveBackRoom(void* block, size_t bytes) noexcept;
 
-#if defined(_WIN32)
-constexpr bool kKeepLargeBlocks = true;
-#else
-constexpr bool kKeepLargeBlocks = false;
-#endif
+// Kept where the heap would unmap them (platform/heap.h).
+constexpr bool kKeepLargeBlocks = platform::kHeapUnmapsLargeBlocks;
 
 // With keep, keeps the large blocks that the thread gives back while it
 // lives, for its later requests, and frees them when it ends; without, does
@@ -46,10 +45,10 @@ class TCallRoom {
   void* Reuse(size_t bytes);
   void Keep(void* block) noexcept;
 
-  // Blocks kept now, for tests.
-  size_t Kept() const { return FCount; }
-
  private:
+  // What the tests read of a room (ranges/room_testing.h).
+  friend struct TCallRoomProbe;
+
   void Free(size_t k) noexcept;
 
   static constexpr size_t kMostKept = 8;

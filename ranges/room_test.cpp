@@ -2,6 +2,7 @@
 // The keep of a call's large blocks: what it reuses, and that the results of
 // the operations that reuse them stay what they are.
 #include "ranges/room.h"
+#include "ranges/room_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,18 @@ TEST(CallRoom, ReusesTheSmallestKeptBlockThatHolds) {
   void* const middle = TakeRoom(2 * kLargeRoom);
   GiveBackRoom(big, 4 * kLargeRoom);
   GiveBackRoom(middle, 2 * kLargeRoom);
-  EXPECT_EQ(room.Kept(), 2u);
+  EXPECT_EQ(KeptBlocks(room), 2u);
   // A smaller request takes the smaller block that holds it, a larger one
   // than any kept gets a block of its own.
   void* const again = TakeRoom(kLargeRoom + 1);
   EXPECT_EQ(again, middle);
   void* const larger = TakeRoom(8 * kLargeRoom);
   EXPECT_NE(larger, big);
-  EXPECT_EQ(room.Kept(), 1u);
+  EXPECT_EQ(KeptBlocks(room), 1u);
   // Given back with the size it was asked for, not the block's.
   GiveBackRoom(again, kLargeRoom + 1);
   GiveBackRoom(larger, 8 * kLargeRoom);
-  EXPECT_EQ(room.Kept(), 3u);
+  EXPECT_EQ(KeptBlocks(room), 3u);
   // A block taken again is whole: every byte of the block it was is usable.
   auto* const bytes = static_cast<unsigned char*>(TakeRoom(8 * kLargeRoom));
   std::fill(bytes, bytes + 8 * kLargeRoom, 0xab);
@@ -43,26 +44,26 @@ TEST(CallRoom, ReusesTheSmallestKeptBlockThatHolds) {
 TEST(CallRoom, SmallBlocksAndRoomsThatDoNotKeepGoStraightBack) {
   TCallRoom room(true);
   GiveBackRoom(TakeRoom(kLargeRoom - 1), kLargeRoom - 1);
-  EXPECT_EQ(room.Kept(), 0u);
+  EXPECT_EQ(KeptBlocks(room), 0u);
   {
     TCallRoom inner(false);
     GiveBackRoom(TakeRoom(kLargeRoom), kLargeRoom);
-    EXPECT_EQ(inner.Kept(), 0u);
+    EXPECT_EQ(KeptBlocks(inner), 0u);
   }
   // A room that does not keep leaves the blocks to the room around it.
-  EXPECT_EQ(room.Kept(), 1u);
+  EXPECT_EQ(KeptBlocks(room), 1u);
   {
     TCallRoom inner(true);
     void* const block = TakeRoom(kLargeRoom);
     GiveBackRoom(block, kLargeRoom);
-    EXPECT_EQ(inner.Kept(), 1u);
+    EXPECT_EQ(KeptBlocks(inner), 1u);
     EXPECT_EQ(TakeRoom(kLargeRoom), block);
     GiveBackRoom(block, kLargeRoom);
   }
   // The inner room freed its own when it ended; the outer one keeps again.
-  EXPECT_EQ(room.Kept(), 1u);
+  EXPECT_EQ(KeptBlocks(room), 1u);
   GiveBackRoom(TakeRoom(2 * kLargeRoom), 2 * kLargeRoom);
-  EXPECT_EQ(room.Kept(), 2u);
+  EXPECT_EQ(KeptBlocks(room), 2u);
 }
 
 TEST(CallRoom, KeepsAtMostEightBlocksDroppingTheSmallest) {
@@ -70,7 +71,7 @@ TEST(CallRoom, KeepsAtMostEightBlocksDroppingTheSmallest) {
   std::vector<void*> blocks;
   for (size_t k = 1; k <= 10; ++k) blocks.push_back(TakeRoom(k * kLargeRoom));
   for (size_t k = 1; k <= 10; ++k) GiveBackRoom(blocks[k - 1], k * kLargeRoom);
-  EXPECT_EQ(room.Kept(), 8u);
+  EXPECT_EQ(KeptBlocks(room), 8u);
   EXPECT_EQ(TakeRoom(3 * kLargeRoom), blocks[2]);  // the two smallest went
   GiveBackRoom(blocks[2], 3 * kLargeRoom);
 }
@@ -109,7 +110,7 @@ TEST(CallRoom, OperationsThatReuseBlocksGiveTheSameResults) {
     const std::string forward = Result(operation, a, b), backward = Result(operation, b, a);
     TCallRoom room(true);
     EXPECT_EQ(Result(operation, a, b), forward);
-    EXPECT_GT(room.Kept(), 0u);
+    EXPECT_GT(KeptBlocks(room), 0u);
     // Now with every block of the call before at hand.
     EXPECT_EQ(Result(operation, b, a), backward);
   }
