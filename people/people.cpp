@@ -343,46 +343,47 @@ void TCall::FailedReading(TListText& list, const TReadingFailure& reported) {
 // ParseRanges gives those of one text, so that a list out of order is
 // settled once, not once a piece.
 void TCall::ReadInPieces(TListText& list, TIntList& values) {
-  constexpr size_t kPiece = size_t{1} << 18;
-  const size_t size = list.Given.size();
-  TListBuilder builder(TMembers(), size);
-  constexpr size_t kBatch = 1024;
-  TRun runs[kBatch];
-  TRangeBatch batch{runs, kBatch};
-  std::string piece;
-  bool failed = false;
-  for (size_t begin = 0; begin < size;) {
-    const size_t end = PieceEnd(list.Given, begin, kPiece);
-    ForPeoplePiece(list.Given, begin, end, piece);
-    list.Read = piece;
-    list.ReadAt = begin;
-    TListReader reader(*this, list, nullptr);
-    std::optional<TReadingFailure> failure = ReportReading(list.Read, reader);
-    if (failure) {
-      failure->Offset += begin;
-      failure->ItemSpan = {failure->ItemSpan.Begin + begin, failure->ItemSpan.End + begin};
-      FailedReading(list, *failure);
-      failed = true;
-      break;
+  // Each piece is read for its notes before the library reads its values;
+  // a failure ends the reading there, before any value of its piece.
+  class TPieces final : public TTextPieces {
+   public:
+    TPieces(TCall& call, TListText& list) : FCall(call), FList(list) {}
+    bool Next(std::string_view& text) override {
+      constexpr size_t kPiece = size_t{1} << 18;
+      if (Failed || FBegin >= FList.Given.size()) return false;
+      const size_t end = PieceEnd(FList.Given, FBegin, kPiece);
+      ForPeoplePiece(FList.Given, FBegin, end, FPiece);
+      FList.Read = FPiece;
+      FList.ReadAt = FBegin;
+      TListReader reader(FCall, FList, nullptr);
+      std::optional<TReadingFailure> failure = ReportReading(FList.Read, reader);
+      if (failure) {
+        failure->Offset += FBegin;
+        failure->ItemSpan = {failure->ItemSpan.Begin + FBegin, failure->ItemSpan.End + FBegin};
+        FCall.FailedReading(FList, *failure);
+        Failed = true;
+        return false;
+      }
+      FBegin = end;
+      text = FPiece;
+      return true;
     }
-    // The report found no failure, so neither does the library's reading.
-    const char* p = piece.data();
-    const char* const stop = p + piece.size();
-    while (p != stop) {
-      batch.Count = 0;
-      ReadRanges(p, stop, batch);
-      builder.Add(runs, runs + batch.Count, static_cast<size_t>(stop - p) + (size - end));
-    }
-    begin = end;
-  }
+    bool Failed = false;
+
+   private:
+    TCall& FCall;
+    TListText& FList;
+    size_t FBegin = 0;
+    std::string FPiece;
+  };
+  TPieces pieces(*this, list);
+  TIntList read;
+  // The report found no failure in any piece read, so neither does the
+  // library's reading of it.
+  read.ParseRanges(pieces, list.Given.size());
   list.Read = {};
   list.ReadAt = 0;
-  if (failed) return;
-  TMembers members = builder.Finish();
-  TRunSequence sequence;
-  sequence.Runs = std::move(members.Runs);
-  sequence.Count = members.Count;
-  values = TIntList(std::move(sequence));
+  if (!pieces.Failed) values = std::move(read);
 }
 
 // Every list read as people write them, for its notes and its values; then

@@ -42,6 +42,16 @@ struct TRunSequence final : TRunSink {
   void Put(const TRun* begin, const TRun* end) override;
 };
 
+// One list given as several texts in turn, as a long list read a piece at
+// a time is.
+class TTextPieces {
+ public:
+  virtual ~TTextPieces() = default;
+  // Gives the next text, which stays valid until the next call; false after
+  // the last.
+  virtual bool Next(std::string_view& text) = 0;
+};
+
 class TIntList {
  public:
   TIntList() = default;
@@ -76,6 +86,11 @@ class TIntList {
   // above 2147483647; the items read before it stay added. Should memory run
   // out, the list may be left empty.
   void ParseRanges(std::string_view text);
+  // The same for a list given as texts in turn, each of which ends an item:
+  // every text goes to the one builder, so that a list out of order is
+  // settled once, not once a text. bytes is their length together, for the
+  // builder's forecast of room.
+  void ParseRanges(TTextPieces& pieces, size_t bytes);
   // The members as range-list text: items separated by ",", runs of three or
   // more consecutive values as "first-last", a pair as "a,b".
   std::string FormatRanges() const;

@@ -113,23 +113,55 @@ void ReadRanges(const char*& p, const char* const end, TRangeBatch& batch) {
   p = ReadItems(p, end, fill);
 }
 
+namespace {
+
+class TOneText final : public TTextPieces {
+ public:
+  explicit TOneText(std::string_view text) : FText(text) {}
+  bool Next(std::string_view& text) override {
+    if (FGiven) return false;
+    FGiven = true;
+    text = FText;
+    return true;
+  }
+
+ private:
+  const std::string_view FText;
+  bool FGiven = false;
+};
+
+}  // namespace
+
 void TIntList::ParseRanges(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  TListBuilder builder(std::exchange(FMembers, TMembers()), text.size());
+  TOneText one(text);
+  ParseRanges(one, text.size());
+}
+
+void TIntList::ParseRanges(TTextPieces& pieces, size_t bytes) {
+  TListBuilder builder(std::exchange(FMembers, TMembers()), bytes);
   // A batch small enough to stay in the nearest cache.
   constexpr size_t kBatch = 1024;
   TRun runs[kBatch];
   TRangeBatch batch{runs, kBatch};
+  size_t given = 0;  // bytes of the texts so far, the one being read among them
+  const char* p = nullptr;
+  const char* end = nullptr;
+  auto bytesLeft = [&] { return static_cast<size_t>(end - p) + (bytes > given ? bytes - given : 0); };
   try {
-    while (p != end) {
-      batch.Count = 0;
-      ReadRanges(p, end, batch);
-      builder.Add(runs, runs + batch.Count, static_cast<size_t>(end - p));
+    std::string_view text;
+    while (pieces.Next(text)) {
+      p = text.data();
+      end = p + text.size();
+      given += text.size();
+      while (p != end) {
+        ReadRanges(p, end, batch);
+        builder.Add(runs, runs + batch.Count, bytesLeft());
+        batch.Count = 0;
+      }
     }
   } catch (const EConvertError&) {
     // The items before the failing one stay added.
-    builder.Add(runs, runs + batch.Count, static_cast<size_t>(end - p));
+    builder.Add(runs, runs + batch.Count, bytesLeft());
     FMembers = builder.Finish();
     throw;
   }
