@@ -22,7 +22,7 @@ struct TCursorRoom {
   TTextStart SecondStart;
   TRun First[kTextBatch];
   TRun Second[kTextBatch];
-  TRun Result[2 * kTextBatch];
+  TRun Result[2 * kTextBatch + 4];
 };
 
 // A cursor's current batch, from Position on.
@@ -68,7 +68,7 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sin
       a.PutRest(sink);
       return;
     }
-    sink.Put(out, StepDifference(a.Position, a.End, b.Position, b.End, cut, out));
+    sink.Put(out, StepDifferenceInterleaved(a.Position, a.End, b.Position, b.End, cut, out));
   }
 }
 
