@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // One exported call repeated, for counting its instructions under callgrind
 // (bench/call_count.sh): mirdal_call_count OPERATION TEXT CALLS makes CALLS
-// calls of mirdal_OPERATION on TEXT into a buffer of twice its size, and
+// calls of mirdal_OPERATION on TEXT into a buffer of twice its size (at
+// least 64 bytes), and
 // prints the result of the last. Linked with the shared library, as a host
 // calls it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
   }
   const char* const text = argv[2];
   const long calls = std::strtol(argv[3], nullptr, 10);
-  std::vector<char> buffer(2 * std::strlen(text) + 16);
+  // A host's buffer: 64 bytes, or room for twice the text.
+  std::vector<char> buffer(std::max<size_t>(64, 2 * std::strlen(text) + 16));
   char error[256] = "";
   ptrdiff_t length = 0;
   for (long i = 0; i < calls; ++i) length = call(text, buffer.data(), buffer.size(), error, sizeof error);

@@ -29,6 +29,7 @@ TRun* ClipEach(TSortedSpan a, TSortedSpan b, TRun* out) {
 // must have for them to pay.
 constexpr size_t kWalks = 2;
 constexpr size_t kLeastPart = 16;
+static_assert(kWalks <= kInterleavedRoom, "each walk's room holds one run more");
 
 }  // namespace
 
@@ -37,7 +38,8 @@ constexpr size_t kLeastPart = 16;
 // 2017, here as a plain loop over the walks).
 TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* const iEnd, const TRun*& j, const TRun* const jEnd,
                                 int64_t& cut, TRun* out) {
-  if (j == jEnd) return out;
+  if (static_cast<size_t>(iEnd - i) < kWalks * kLeastPart || j == jEnd)
+    return StepDifference(i, iEnd, j, jEnd, cut, out);
   // The walks share the runs of i that start before the runs of j end; the
   // one walk stops within a step or two of the rest.
   const int64_t jLast = jEnd[-1].Last;

@@ -107,9 +107,11 @@ inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, co
 // into equal parts; each part's walk starts at the first run of j that
 // reaches the part's first value (a binary search), which is where the one
 // walk would be once the steps that write nothing are passed. Short spans go
-// through StepDifference. out needs room for (iEnd - i) + (jEnd - j) + 4 runs.
+// through StepDifference. out needs room for (iEnd - i) + (jEnd - j) +
+// kInterleavedRoom runs.
 TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut,
                                 TRun* out);
+constexpr size_t kInterleavedRoom = 4;
 
 // Two sorted sequences combined into a sorted one, written to out, which
 // must have room for a.Size() + b.Size() intervals (the most either gives);
