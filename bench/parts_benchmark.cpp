@@ -101,9 +101,20 @@ void Floor(benchmark::State& state) {
   Report(state, w);
 }
 
+// The start of a text as a call keeps it: room for the most runs kept.
+struct TKeptStart {
+  std::vector<TRun> Room = std::vector<TRun>(mirdal::TTextStart::kRoom);
+  mirdal::TTextStart Start;
+  TKeptStart() {
+    Start.Runs = Room.data();
+    Start.Room = Room.size();
+  }
+};
+
 void Check(benchmark::State& state) {
   const bench::Workload& w = Texts(state.range(0));
-  auto start = std::make_unique<mirdal::TTextStart>();
+  TKeptStart kept;
+  mirdal::TTextStart* const start = &kept.Start;
   std::vector<TRun> batch(mirdal::kTextBatch);
   for (auto _ : state) {
     benchmark::DoNotOptimize(mirdal::Ascends(w.a, batch.data(), *start));
@@ -114,7 +125,8 @@ void Check(benchmark::State& state) {
 
 void Walk(benchmark::State& state) {
   const bench::Workload& w = Texts(state.range(0));
-  auto first = std::make_unique<mirdal::TTextStart>(), second = std::make_unique<mirdal::TTextStart>();
+  TKeptStart firstKept, secondKept;
+  mirdal::TTextStart *const first = &firstKept.Start, *const second = &secondKept.Start;
   std::vector<TRun> batch(mirdal::kTextBatch);
   for (auto _ : state) {
     if (!mirdal::Ascends(w.a, batch.data(), *first) || !mirdal::Ascends(w.b, batch.data(), *second)) {
@@ -122,7 +134,7 @@ void Walk(benchmark::State& state) {
       break;
     }
     size_t runs = 0;
-    for (auto [text, start] : {std::pair{&w.a, first.get()}, std::pair{&w.b, second.get()}}) {
+    for (auto [text, start] : {std::pair{&w.a, first}, std::pair{&w.b, second}}) {
       mirdal::TAscendingText cursor(*text, *start, batch.data());
       while (cursor.Next()) runs += static_cast<size_t>(cursor.End() - cursor.Begin());
     }
@@ -148,7 +160,8 @@ void Write(benchmark::State& state) {
   for (auto _ : state) {
     TDrop text;
     mirdal::TRunTextWriter writer(text);
-    // A batch at a time, as the merge hands them over.
+    // A batch at a time, as the merge hands them over; the writer here hands
+    // its text to a sink that drops it, in batches of its own.
     for (size_t at = 0; at < result.Runs.size(); at += mirdal::kTextBatch) {
       const size_t end = std::min(result.Runs.size(), at + mirdal::kTextBatch);
       writer.Put(result.Runs.data() + at, result.Runs.data() + end);

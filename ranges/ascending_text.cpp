@@ -43,8 +43,12 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     if (!ascends) return false;
     start.SomeNameNothing |= !allName;
     if (!keeping) continue;
-    start.Count = static_cast<size_t>(
-        AppendAscendingRuns(start.Runs, start.Runs + start.Count, into, into + count).End - start.Runs);
+    // Kept as read, as the walk takes them; only a batch with a range that
+    // names nothing is joined, which drops it.
+    start.Count = allName ? start.Count + count
+                          : static_cast<size_t>(
+                                AppendAscendingRuns(start.Runs, start.Runs + start.Count, into, into + count).End -
+                                start.Runs);
     start.Rest = p;
     // Kept while the rest surely fits, or while a batch of some length does:
     // a few ranges at a time would read a long rest slowly.

@@ -27,7 +27,7 @@ struct TTextStart {
   static constexpr size_t kRoom = 4096;
   TRun* Runs = nullptr;  // room for Room runs
   size_t Room = 0;
-  size_t Count = 0;              // maximal runs, in order
+  size_t Count = 0;              // runs, in order, as the walk gives them
   const char* Rest = nullptr;    // where the text goes on after them
   bool SomeNameNothing = false;  // some range of the text names no value
 };
@@ -38,7 +38,7 @@ struct TTextStart {
 // reading within a batch of the first range that does not; before that, a
 // missing number or one above 2147483647 throws the EConvertError that
 // ParseRanges throws for the same text. The text's ranges are read straight
-// into start's room, joined into runs, until it is full; the rest a batch at
+// into start's room, as the walk takes them, until it is full; the rest a batch at
 // a time into batch, room for kTextBatch ranges, which a text of at most
 // start.Room ranges (MostRanges) never needs: it may then be null.
 bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
