@@ -12,8 +12,8 @@
 namespace mirdal {
 namespace {
 
-// Runs whose text is long enough to cross many stretches of the buffer that
-// are kept, with every width of value (the writer's slack differs by width).
+// Runs whose text is longer than the room's batch, with every width of value
+// (what the writer writes beyond a run's text differs by width).
 TRuns ManyRuns(size_t count) {
   TRuns runs;
   int64_t v = 0;
@@ -40,7 +40,7 @@ TEST(CopyToBuffer, WritesThePrefixThatFitsAndNothingBeyond) {
   }
   lists.push_back(TRuns{{0, 0}});
   lists.push_back(TRuns{});
-  lists.push_back(ManyRuns(300));
+  lists.push_back(ManyRuns(1500));  // beyond a batch of the room
   for (const TRuns& runs : lists) {
     std::string text;
     {
