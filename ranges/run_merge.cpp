@@ -92,7 +92,7 @@ TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* const iEnd, const TR
     for (const ptrdiff_t last = t + static_cast<ptrdiff_t>(steps); t != last; ++t)
       for (size_t k = 0; k < kWalks; ++k) {
         const TRun* const yk = b + (sum[k] + t - at[k]);
-        at[k] += 1 + DifferenceStep(a[at[k]], *yk, int64_t{yk[-1].Last} + 1, o[k]);
+        at[k] += 1 + DifferenceStep(a[at[k]], *yk, yk[-1].Last + 1, o[k]);
       }
     for (size_t k = 0; k < kWalks; ++k) {
       x[k] = a + at[k];

@@ -68,14 +68,20 @@ constexpr int64_t kNothingCut = INT64_MIN;
 // shift, not a comparison, so that the compiler makes no branch of it: which
 // side ends first is a coin toss in most lists, and a wrong guess costs more
 // than the step.
-inline int64_t DifferenceStep(const TRun a, const TRun b, const int64_t cut, TRun*& out) {
-  const int64_t first = std::max<int64_t>(a.First, cut);
-  const int64_t last = std::min<int64_t>(a.Last, int64_t{b.First} - 1);
-  out->First = static_cast<int32_t>(first);
-  out->Last = static_cast<int32_t>(last);
-  out += first <= last ? 1 : 0;
+inline int64_t DifferenceStep(const TRun a, const TRun b, const int32_t cut, TRun*& out) {
+  // In 32 bits: cut is at most one past a value below a's end, and b's first
+  // value less one wraps only for the least value, before which nothing is.
+  const int32_t first = std::max(a.First, cut);
+  const int32_t last = std::min(a.Last, static_cast<int32_t>(static_cast<uint32_t>(b.First) - 1u));
+  out->First = first;
+  out->Last = last;
+  out += (first <= last) & (first < b.First) ? 1 : 0;
   return (int64_t{b.Last} - a.Last) >> 63;
 }
+
+// The cut of StepDifference in the 32 bits of DifferenceStep: kNothingCut is
+// below every value, every other cut one past a value below the last.
+inline int32_t CutOf(int64_t cut) { return cut < INT32_MIN ? INT32_MIN : static_cast<int32_t>(cut); }
 
 // The values of the runs from i that the runs from j lack, both ascending,
 // written to out until either runs out; i and j are left at the first runs
@@ -90,7 +96,7 @@ inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, co
   int64_t c = cut;
   while (x != iEnd && y != jEnd) {
     const TRun b = *y;
-    const int64_t pastB = DifferenceStep(*x, b, c, out);
+    const int64_t pastB = DifferenceStep(*x, b, CutOf(c), out);
     x += 1 + pastB;
     y -= pastB;
     c = (c & ~pastB) | ((int64_t{b.Last} + 1) & pastB);

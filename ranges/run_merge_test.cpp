@@ -118,7 +118,7 @@ TEST(DifferenceStep, MovesPastTheSideThatEndsFirst) {
   for (const TCase& c : cases) {
     TRun out[1] = {{-7, -7}};
     TRun* o = out;
-    const int64_t pastB = DifferenceStep(c.a, c.b, c.cut, o);
+    const int64_t pastB = DifferenceStep(c.a, c.b, CutOf(c.cut), o);
     EXPECT_EQ(pastB, c.pastA ? 0 : -1);
     const bool kept = c.written.First <= c.written.Last;
     EXPECT_EQ(o, out + (kept ? 1 : 0));
