@@ -29,7 +29,12 @@ class TStreamRoom {
     const size_t firstBatch = FirstStart.Room < mostFirst ? kTextBatch : 0;
     const size_t secondBatch = SecondStart.Room < mostSecond ? kTextBatch : 0;
     const size_t kept = FirstStart.Room + SecondStart.Room;
-    Window = kept + kWindowOnStack * 2 + kInterleavedRoom <= kOnStack ? kWindowOnStack : kTextBatch;
+    // On the stack, windows as wide as the room left allows; on the heap, a
+    // batch, which the cursors read at a time anyway.
+    const size_t stackWindow = kept + kLeastWindow * 2 + kInterleavedRoom <= kOnStack
+                                   ? std::min(kTextBatch, (kOnStack - kept - kInterleavedRoom) / 2)
+                                   : 0;
+    Window = stackWindow ? stackWindow : kTextBatch;
     const size_t result = std::min(Window, std::max(FirstStart.Room, firstBatch)) +
                           std::min(Window, std::max(SecondStart.Room, secondBatch)) + kInterleavedRoom;
     const size_t runs = kept + firstBatch + secondBatch + result;
@@ -61,7 +66,7 @@ class TStreamRoom {
   // About as much as the writer's batch took before it wrote into the
   // caller's buffer.
   static constexpr size_t kOnStack = 2368;
-  static constexpr size_t kWindowOnStack = 128;
+  static constexpr size_t kLeastWindow = 128;
   std::unique_ptr<TRun[]> FHeap;
   TRun FOnStack[kOnStack];
 };
