@@ -35,8 +35,13 @@ class TStreamRoom {
                                    ? std::min(kTextBatch, (kOnStack - kept - kInterleavedRoom) / 2)
                                    : 0;
     Window = stackWindow ? stackWindow : kTextBatch;
-    const size_t result = std::min(Window, std::max(FirstStart.Room, firstBatch)) +
-                          std::min(Window, std::max(SecondStart.Room, secondBatch)) + kInterleavedRoom;
+    // Room for the result of a whole window of each side; on the stack, of
+    // both texts kept whole where that fits.
+    const size_t whole = kept + kInterleavedRoom;
+    const size_t windows = std::min(Window, std::max(FirstStart.Room, firstBatch)) +
+                           std::min(Window, std::max(SecondStart.Room, secondBatch)) + kInterleavedRoom;
+    const size_t result = stackWindow && kept + whole <= kOnStack ? std::max(whole, windows) : windows;
+    ResultRoom = result;
     const size_t runs = kept + firstBatch + secondBatch + result;
     // Taken without zeroing it: the room is filled as it is used, and clearing
     // it first would cost a short call more than its work.
@@ -60,7 +65,8 @@ class TStreamRoom {
   TRun* FirstBatch;
   TRun* SecondBatch;
   TRun* Result;
-  size_t Window;  // the most runs of each side one step of a merge takes
+  size_t ResultRoom;  // runs Result holds
+  size_t Window;      // the most runs of each side one step of a merge takes
 
  private:
   // About as much as the writer's batch took before it wrote into the
@@ -125,10 +131,37 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room,
   }
 }
 
+// Both texts kept whole by their checks, with room for a result of all
+// their runs: merged at once, as stored runs are, without cursors.
+bool MergeKept(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
+               TRunSink& sink) {
+  const TTextStart& a = room.FirstStart;
+  const TTextStart& b = room.SecondStart;
+  if (a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size() ||
+      a.Count + b.Count + kInterleavedRoom > room.ResultRoom)
+    return false;
+  const TSortedSpan mine{a.Runs, a.Runs + a.Count}, theirs{b.Runs, b.Runs + b.Count};
+  switch (operation) {
+    case TOperation::Union:
+      sink.Put(mine.Begin, mine.End);
+      sink.Put(room.Result, WriteDifference(theirs, mine, room.Result));
+      break;
+    case TOperation::Intersect:
+      sink.Put(room.Result, WriteIntersection(mine, theirs, room.Result));
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      sink.Put(room.Result, WriteDifference(mine, theirs, room.Result));
+      break;
+  }
+  return true;
+}
+
 // Both lists ascend: their texts are walked again, as cursors, after the runs
 // that the check kept of their first items.
 void Stream(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
             TRunSink& sink) {
+  if (MergeKept(operation, first, second, room, sink)) return;
   TBatchCursor a(first, room.FirstStart, room.FirstBatch), b(second, room.SecondStart, room.SecondBatch);
   switch (operation) {
     case TOperation::Union: {

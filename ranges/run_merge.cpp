@@ -25,27 +25,24 @@ TRun* ClipEach(TSortedSpan a, TSortedSpan b, TRun* out) {
   return out;
 }
 
-// The walks of StepDifferenceInterleaved, and the fewest runs a part of i
-// must have for them to pay.
+// The walks of StepDifferenceInterleaved.
 constexpr size_t kWalks = 2;
-constexpr size_t kLeastPart = 16;
 static_assert(kWalks <= kInterleavedRoom, "each walk's room holds one run more");
+static_assert(kLeastInterleaved >= kWalks * 16, "a walk's part has some length");
 
 }  // namespace
 
 // Technique: independent walks interleaved to hide the latency of each
 // step's loads (Psaropoulos et al., "Interleaving with Coroutines", VLDB
 // 2017, here as a plain loop over the walks).
-TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* const iEnd, const TRun*& j, const TRun* const jEnd,
-                                int64_t& cut, TRun* out) {
-  if (static_cast<size_t>(iEnd - i) < kWalks * kLeastPart || j == jEnd)
-    return StepDifference(i, iEnd, j, jEnd, cut, out);
+TRun* DifferenceWalks(const TRun*& i, const TRun* const iEnd, const TRun*& j, const TRun* const jEnd, int64_t& cut,
+                      TRun* out) {
   // The walks share the runs of i that start before the runs of j end; the
   // one walk stops within a step or two of the rest.
   const int64_t jLast = jEnd[-1].Last;
   const TRun* const shared = std::partition_point(i, iEnd, [jLast](const TRun& r) { return r.First <= jLast; });
   const auto n = static_cast<size_t>(shared - i);
-  if (n < kWalks * kLeastPart) return StepDifference(i, iEnd, j, jEnd, cut, out);
+  if (n < kLeastInterleaved) return StepDifference(i, iEnd, j, jEnd, cut, out);
   const TRun* x[kWalks];
   const TRun* xEnd[kWalks];
   const TRun* y[kWalks];

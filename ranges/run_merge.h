@@ -115,13 +115,20 @@ inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, co
 // walk would be once the steps that write nothing are passed. Short spans go
 // through StepDifference. out needs room for (iEnd - i) + (jEnd - j) +
 // kInterleavedRoom runs.
-TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut,
-                                TRun* out);
 constexpr size_t kInterleavedRoom = 4;
+// The fewest runs of i for which the walks pay, and the walks themselves.
+constexpr size_t kLeastInterleaved = 32;
+TRun* DifferenceWalks(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut, TRun* out);
+inline TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd,
+                                       int64_t& cut, TRun* out) {
+  if (static_cast<size_t>(iEnd - i) < kLeastInterleaved || j == jEnd) return StepDifference(i, iEnd, j, jEnd, cut, out);
+  return DifferenceWalks(i, iEnd, j, jEnd, cut, out);
+}
 
 // Two sorted sequences combined into a sorted one, written to out, which
-// must have room for a.Size() + b.Size() intervals (the most either gives);
-// each returns the end of what it wrote.
+// must have room for a.Size() + b.Size() + kInterleavedRoom intervals (the
+// most either gives, and the slots its walks store ahead); each returns the
+// end of what it wrote. Runs that touch are taken as one.
 TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out);
 // The values of a that b lacks.
 TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out);
