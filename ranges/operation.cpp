@@ -131,13 +131,17 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room,
   }
 }
 
-// Both texts kept whole by their checks, with room for a result of all
-// their runs: merged at once, as stored runs are, without cursors.
+// Both texts kept whole by their checks, and too short for the merge's
+// interleaved walks: merged at once, as stored runs are, without cursors.
+// (Measured: faster for the texts of a few dozen bytes; for 1 KiB the
+// cursors' windows were faster, 1.08 times, though the instructions are
+// about the same.)
 bool MergeKept(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
                TRunSink& sink) {
   const TTextStart& a = room.FirstStart;
   const TTextStart& b = room.SecondStart;
   if (a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size() ||
+      a.Count >= kLeastInterleaved || b.Count >= kLeastInterleaved ||
       a.Count + b.Count + kInterleavedRoom > room.ResultRoom)
     return false;
   const TSortedSpan mine{a.Runs, a.Runs + a.Count}, theirs{b.Runs, b.Runs + b.Count};
