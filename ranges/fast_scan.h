@@ -6,7 +6,8 @@
 // SkipOrdinaryBytes must stop where a loop over single bytes stops;
 // WriteDecimal must write what std::to_chars writes. fast_scan_test.cpp holds
 // each to that, on every level of the reading loop the processor runs: the
-// scanner and the search take the kernel of ActiveScanLevel() (scan_level.h).
+// scanner and the search run the kernels of the level chosen for this
+// processor (ranges/levels/levels.h).
 #ifndef MIRDAL_RANGES_FAST_SCAN_H
 #define MIRDAL_RANGES_FAST_SCAN_H
 

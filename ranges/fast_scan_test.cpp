@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mirdal_errors.hpp"
-#include "ranges/byte_words.h"
 #include "ranges/fast_scan.h"
+#include "ranges/levels/levels.h"
 #include "ranges/range_reader.h"
 #include "ranges/scan_level_testing.h"
 
@@ -26,18 +26,7 @@ uint64_t NonDigitBitsByByte(const char* p) {
 }
 
 // The classifier of the level under test.
-uint64_t NonDigitBitsAt(TScanLevel level, const char* p) {
-  switch (level) {
-#if defined(MIRDAL_X86_VECTORS)
-    case TScanLevel::Avx2:
-      return NonDigitBitsAvx2(p);
-    case TScanLevel::Sse2:
-      return NonDigitBitsSse2(p);
-#endif
-    default:
-      return NonDigitBitsPlain(p);
-  }
-}
+uint64_t NonDigitBitsAt(TScanLevel level, const char* p) { return KernelsOf(level)->NonDigitBits(p); }
 
 class NonDigitBitsOf : public TOnEveryScanLevel {};
 

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// The AVX2 level: 32 bytes at a time, and numbers converted with the byte
+// shuffles and multiply-adds of SSSE3 that come with it.
+#include "ranges/levels/kernel_parts.h"
+#include "ranges/levels/levels.h"
+
+#include <immintrin.h>
+
+namespace mirdal {
+
+namespace {
+
+using namespace levels;
+
+// The non-digit bits of 64 bytes, 32 at a time, as the SSE2 level finds them.
+MIRDAL_TARGET_AVX2 inline uint64_t NonDigitBitsAvx2(const char* p) {
+  const __m256i zero = _mm256_set1_epi8('0');
+  const __m256i nine = _mm256_set1_epi8(9);
+  const __m256i low = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
+  const __m256i high = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero);
+  const auto lowDigits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, nine), low)));
+  const auto highDigits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, nine), high)));
+  return ~(uint64_t{highDigits} << 32 | lowDigits);
+}
+
+MIRDAL_KERNEL_AVX2 uint64_t NonDigitBitsOfAvx2(const char* p) { return NonDigitBitsAvx2(p); }
+
+// Row n moves the first n of 16 bytes to the end of a vector and clears the
+// bytes before them (an index with its high bit set gives 0).
+struct TAlignDigits {
+  alignas(16) unsigned char Rows[17][16];
+  constexpr TAlignDigits() : Rows() {
+    for (int n = 0; n <= 16; ++n)
+      for (int j = 0; j < 16; ++j) Rows[n][j] = static_cast<unsigned char>(j >= 16 - n ? j - (16 - n) : 0x80);
+  }
+};
+constexpr TAlignDigits kAlignDigits;
+
+struct TAvx2Blocks {
+  MIRDAL_TARGET_AVX2 static uint64_t NonDigits(const char* p) { return NonDigitBitsAvx2(p); }
+  // What DigitsValue gives, for up to sixteen digits without a branch on
+  // their number: the digits moved to the end of a vector behind zeros, then
+  // joined into pairs, fours and eights by multiply-adds of neighbouring
+  // lanes. Technique: Mula, "Parsing series of integers with SIMD", and
+  // Lemire's multiply-add digit parsing. The scanner with it must read
+  // what ReadItem reads (fast_scan_test.cpp, on every level).
+  MIRDAL_TARGET_AVX2 static uint64_t Value(const char* p, uint64_t& digits) {
+    const __m128i lanes =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const unsigned char* const row = kAlignDigits.Rows[digits < 16 ? digits : 16];
+    const __m128i align = _mm_load_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i aligned = _mm_shuffle_epi8(lanes, align);
+    const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010a));   // 10a + b
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));    // 100a + b
+    const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4 a + b
+    const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+    const auto low = static_cast<uint32_t>(_mm_extract_epi32(eights, 1));
+    const uint64_t value = uint64_t{high} * 100000000 + low;
+    if (value > 2147483647) digits = 0;
+    return value;
+  }
+};
+
+MIRDAL_KERNEL_AVX2 TPlainScan ScanPlainItemsAvx2(const char* text, const char* end, TRun* raw, size_t room) {
+  return ScanPlainItemsWith<TAvx2Blocks>(text, end, raw, room);
+}
+
+}  // namespace
+
+const TLevelKernels kAvx2Kernels = {TScanLevel::Avx2, false, NonDigitBitsOfAvx2, ScanPlainItemsAvx2,
+                                    SkipOrdinaryBytesSse2};
+
+}  // namespace mirdal
