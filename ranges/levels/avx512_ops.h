@@ -20,7 +20,7 @@
 #define MIRDAL_KERNEL_AVX512
 #define MIRDAL_LAMBDA_AVX512
 #define MIRDAL_TARGET_AVX512
-#define MIRDAL_SIMD(name) simde_##name
+#define MIRDAL_SIMD(name) simde##name
 #else
 #include <immintrin.h>
 #define MIRDAL_AVX512_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"
