@@ -40,6 +40,15 @@ TPlainScan ScanPlainItems(const char* text, const char* end, TRun* ranges, size_
 //   while (p != end && !IsOperandSpecial(*p)) ++p;
 const char* SkipOrdinaryBytes(const char* p, const char* end);
 
+// The same byte for a NUL-terminated text, found in the same pass as its
+// end: the first byte at or after p that SkipOrdinaryBytes stops at, or the
+// NUL; the same byte as
+//   while (*p != 0 && !IsOperandSpecial(*p)) ++p;
+// The text is read in whole blocks at addresses that are multiples of their
+// size, so that a read never crosses into another page: it may read bytes
+// before p and after the NUL within a block, never outside the text's pages.
+const char* FindOperandStop(const char* p);
+
 inline bool IsOperandSpecial(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u == '|' || u == '\r' || u == '\n' || u == '\'' || u == '"' || u >= 0x80;

@@ -67,9 +67,30 @@ MIRDAL_KERNEL_AVX2 TPlainScan ScanPlainItemsAvx2(const char* text, const char* e
   return ScanPlainItemsWith<TAvx2Blocks>(text, end, raw, room);
 }
 
+// FindOperandStop 32 bytes at a time, as the SSE2 level finds it 16 at a
+// time.
+MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx2(const char* p) {
+  const __m256i bar = _mm256_set1_epi8('|'), cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  const __m256i apostrophe = _mm256_set1_epi8('\''), quote = _mm256_set1_epi8('"'), nul = _mm256_setzero_si256();
+  const __m256i comma = _mm256_set1_epi8(','), span = _mm256_set1_epi8('9' - ',');
+  uint32_t fromP;
+  const char* block = BlockOf<uint32_t, 32>(p, fromP);
+  for (;; block += 32, fromP = ~uint32_t{0}) {
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i offset = _mm256_sub_epi8(x, comma);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(offset, span), offset)) == -1) continue;
+    const __m256i stop = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, bar), _mm256_cmpeq_epi8(x, cr)), _mm256_cmpeq_epi8(x, nul)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(x, lf),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(x, apostrophe), _mm256_cmpeq_epi8(x, quote))));
+    const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(stop, x))) & fromP;
+    if (bits) return block + words::LowestSetBit(bits);
+  }
+}
+
 }  // namespace
 
 const TLevelKernels kAvx2Kernels = {TScanLevel::Avx2, false, NonDigitBitsOfAvx2, ScanPlainItemsAvx2,
-                                    SkipOrdinaryBytesSse2};
+                                    SkipOrdinaryBytesSse2, FindOperandStopAvx2};
 
 }  // namespace mirdal

@@ -183,6 +183,22 @@ MIRDAL_KERNEL_AVX512 TPlainScan ScanPlainItemsAvx512(const char* const text, con
   return {rest.Stop, count + rest.Count, rest.AtOtherItem};
 }
 
+// FindOperandStop 64 bytes at a time, each block read whole at a multiple of
+// 64: the bytes that stop it as one mask.
+MIRDAL_KERNEL_AVX512 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx512(const char* p) {
+  uint64_t fromP;
+  const char* block = BlockOf<uint64_t, 64>(p, fromP);
+  for (;; block += 64, fromP = ~uint64_t{0}) {
+    const w::TVec x = w::LoadAligned(block);
+    // Digits and ",-./" alone, as in nearly every range list, hold nothing.
+    if (w::BelowBytes(w::SubBytes(x, w::Bytes(',')), w::Bytes('9' - ',' + 1)) == ~uint64_t{0}) continue;
+    const uint64_t stop = w::EqualBytes(x, w::Bytes('|')) | w::EqualBytes(x, w::Bytes('\r')) |
+                          w::EqualBytes(x, w::Bytes('\n')) | w::EqualBytes(x, w::Bytes('\'')) |
+                          w::EqualBytes(x, w::Bytes('"')) | w::EqualBytes(x, w::Zero()) | w::HighBits(x);
+    if (stop & fromP) return block + words::LowestSetBit(stop & fromP);
+  }
+}
+
 }  // namespace
 
 const TLevelKernels kAvx512Kernels = {TScanLevel::Avx512,
@@ -191,7 +207,8 @@ const TLevelKernels kAvx512Kernels = {TScanLevel::Avx512,
 #else
                                       false,
 #endif
-                                      NonDigitBitsOfAvx512, ScanPlainItemsAvx512, SkipOrdinaryBytesSse2};
+                                      NonDigitBitsOfAvx512, ScanPlainItemsAvx512, SkipOrdinaryBytesSse2,
+                                      FindOperandStopAvx512};
 
 }  // namespace mirdal
 

@@ -83,6 +83,8 @@ using THalf = __m256i;
 #endif
 
 MIRDAL_AVX512_OP TVec Load(const void* p) { return MIRDAL_SIMD(_mm512_loadu_si512)(p); }
+// From a multiple of 64.
+MIRDAL_AVX512_OP TVec LoadAligned(const void* p) { return MIRDAL_SIMD(_mm512_load_si512)(p); }
 MIRDAL_AVX512_OP TVec Bytes(char c) { return MIRDAL_SIMD(_mm512_set1_epi8)(c); }
 MIRDAL_AVX512_OP TVec Lanes64(int64_t v) { return MIRDAL_SIMD(_mm512_set1_epi64)(v); }
 MIRDAL_AVX512_OP TVec Zero() { return MIRDAL_SIMD(_mm512_setzero_si512)(); }
@@ -95,6 +97,8 @@ MIRDAL_AVX512_OP TVec SubBytesWhere(uint64_t mask, TVec a, TVec b) {
 MIRDAL_AVX512_OP uint64_t EqualBytes(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_cmpeq_epi8_mask)(a, b); }
 // Unsigned a < b, byte by byte.
 MIRDAL_AVX512_OP uint64_t BelowBytes(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_cmplt_epu8_mask)(a, b); }
+// The high bit of every byte.
+MIRDAL_AVX512_OP uint64_t HighBits(TVec a) { return MIRDAL_SIMD(_mm512_movepi8_mask)(a); }
 // Signed a >= b, byte by byte.
 MIRDAL_AVX512_OP uint64_t AtLeastSignedBytes(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_cmpge_epi8_mask)(a, b); }
 // Signed a > b, lane by 64-bit lane.

@@ -32,7 +32,25 @@
 #endif
 #endif
 
+// A kernel that reads whole aligned blocks of a NUL-terminated text, some
+// bytes of which may lie before the text or after its NUL (never in another
+// page): such reads are what it means, not faults for AddressSanitizer.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_WHOLE_BLOCKS __attribute__((no_sanitize_address))
+#else
+#define MIRDAL_WHOLE_BLOCKS
+#endif
+
 namespace mirdal::levels {
+
+// The block of size bytes (a power of two) that holds p, and the bits of its
+// bytes from p on.
+template <class Bits, unsigned size>
+inline const char* BlockOf(const char* p, Bits& fromP) {
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  fromP = static_cast<Bits>(~Bits{0} << (at & (size - 1)));
+  return reinterpret_cast<const char*>(at & ~uintptr_t{size - 1});
+}
 
 // The value of eight digits held as byte values 0 to 9, the first digit in
 // the lowest byte: neighbouring digits are joined into pairs, then pairs into
@@ -183,6 +201,38 @@ inline const char* SkipOrdinaryWords(const char* p, const char* const end) {
   }
   while (p != end && !IsOperandSpecial(*p)) ++p;
   return p;
+}
+
+// The word at block, a multiple of eight, as words::Load gives it.
+MIRDAL_WHOLE_BLOCKS inline uint64_t AlignedWord(const char* block) {
+#if defined(__GNUC__) || defined(__clang__)
+  typedef uint64_t __attribute__((may_alias)) TWord;
+  uint64_t word = *reinterpret_cast<const TWord*>(block);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+#else
+  return words::Load(block);
+#endif
+}
+
+// FindOperandStop a word at a time, the plain level's: each word read whole
+// at a multiple of eight, the bytes of the first one before p taken as
+// digits.
+MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
+  using namespace words;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const char* block = reinterpret_cast<const char*>(at & ~uintptr_t{7});
+  const uint64_t before = (uint64_t{1} << (8 * (at & 7))) - 1;
+  uint64_t word = (AlignedWord(block) & ~before) | (kOnes * '0' & before);
+  for (;;) {
+    const uint64_t stop = MarkEqual(word, 0) | MarkEqual(word, '|') | MarkEqual(word, '\r') |
+                          MarkEqual(word, '\n') | MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
+    if (stop) return block + LowestMarkedByte(stop);
+    block += 8;
+    word = AlignedWord(block);
+  }
 }
 
 #if defined(MIRDAL_X86_VECTORS)

@@ -27,6 +27,8 @@ struct TLevelKernels {
   TPlainScan (*ScanPlainItems)(const char* text, const char* end, TRun* ranges, size_t room);
   // SkipOrdinaryBytes (fast_scan.h).
   const char* (*SkipOrdinaryBytes)(const char* p, const char* end);
+  // FindOperandStop (fast_scan.h).
+  const char* (*FindOperandStop)(const char* p);
 };
 
 extern const TLevelKernels kPlainKernels;

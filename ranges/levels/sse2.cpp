@@ -80,7 +80,33 @@ MIRDAL_KERNEL_SSE2 const char* levels::SkipOrdinaryBytesSse2(const char* p, cons
   return SkipOrdinaryWords(p, end);
 }
 
+namespace {
+
+// FindOperandStop 16 bytes at a time, each block read whole at a multiple of
+// 16. Digits and ",-./" alone, as in nearly every range list, are seen at
+// once to hold nothing.
+MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopSse2(const char* p) {
+  const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'), nul = _mm_setzero_si128();
+  const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
+  uint32_t fromP;
+  const char* block = BlockOf<uint32_t, 16>(p, fromP);
+  for (;; block += 16, fromP = ~uint32_t{0}) {
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i offset = _mm_sub_epi8(x, comma);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) == 0xffff) continue;
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, nul)),
+        _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
+    // The high bit of every byte: the bytes of 0x80 and above.
+    const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(stop, x))) & fromP;
+    if (bits) return block + words::LowestSetBit(bits);
+  }
+}
+
+}  // namespace
+
 const TLevelKernels kSse2Kernels = {TScanLevel::Sse2, false, NonDigitBitsOfSse2, ScanPlainItemsSse2,
-                                    SkipOrdinaryBytesSse2};
+                                    SkipOrdinaryBytesSse2, FindOperandStopSse2};
 
 }  // namespace mirdal
