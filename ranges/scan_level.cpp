@@ -59,15 +59,17 @@ TScanLevel AskProcessor() {
   // AVX needs the OS to save the XMM and YMM halves (bits 1 and 2 of XCR0).
   const bool ymmSaved = avx && (saved & 0x06) == 0x06;
   const TCpuid extended = Cpuid(7, 0);
-  const bool avx2 = (extended.Ebx >> 5) & 1, bmi2 = (extended.Ebx >> 8) & 1;
+  const bool avx2 = (extended.Ebx >> 5) & 1;
+  const bool bits = ((basic.Ecx >> 23) & 1) && ((extended.Ebx >> 3) & 1) && ((extended.Ebx >> 8) & 1);
   if (!ymmSaved || !avx2) return TScanLevel::Sse2;
   // AVX-512 needs the opmask registers and both halves of the ZMM ones saved
   // too (bits 5, 6 and 7), and here F, BW, VL, VBMI and VBMI2 (the byte
-  // compress that converts numbers in batches) with BMI2's bit deposits.
+  // compress that converts numbers in batches) with POPCNT, BMI1 and BMI2's
+  // bit gathers and deposits.
   const bool zmmSaved = (saved & 0xe6) == 0xe6;
   const bool f = (extended.Ebx >> 16) & 1, bw = (extended.Ebx >> 30) & 1, vl = (extended.Ebx >> 31) & 1;
   const bool vbmi = (extended.Ecx >> 1) & 1, vbmi2 = (extended.Ecx >> 6) & 1;
-  if (zmmSaved && f && bw && vl && vbmi && vbmi2 && bmi2) return TScanLevel::Avx512;
+  if (zmmSaved && f && bw && vl && vbmi && vbmi2 && bits) return TScanLevel::Avx512;
   return TScanLevel::Avx2;
 }
 #else

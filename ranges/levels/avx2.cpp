@@ -27,6 +27,17 @@ MIRDAL_TARGET_AVX2 inline uint64_t NonDigitBitsAvx2(const char* p) {
 
 MIRDAL_KERNEL_AVX2 uint64_t NonDigitBitsOfAvx2(const char* p) { return NonDigitBitsAvx2(p); }
 
+// Row n moves the first n of 16 bytes to the end of a vector and clears the
+// bytes before them (an index with its high bit set gives 0).
+struct TAlignDigits {
+  alignas(16) unsigned char Rows[17][16];
+  constexpr TAlignDigits() : Rows() {
+    for (int n = 0; n <= 16; ++n)
+      for (int j = 0; j < 16; ++j) Rows[n][j] = static_cast<unsigned char>(j >= 16 - n ? j - (16 - n) : 0x80);
+  }
+};
+constexpr TAlignDigits kAlignDigits;
+
 // The AVX2 level's blocks: 64 bytes classified in two vectors, and a number
 // converted by SSSE3's multiply-add of bytes, one instruction less deep than
 // SSE2's and without its 64-bit multiply. Measured at 10^6 items (check of
@@ -37,6 +48,8 @@ MIRDAL_KERNEL_AVX2 uint64_t NonDigitBitsOfAvx2(const char* p) { return NonDigitB
 // digits (a byte shuffle by a row of a table chosen by the number of digits,
 // then a 64-bit multiply) 11.8 ms; with this one 10.5 ms, as SSE2. The
 // reading is bound by the work of each number, not by the classification.
+// Nine and ten digits (the nine-digit sorted texts) keep the shuffle, which
+// reads them faster than the word form of DigitsValue.
 struct TAvx2Blocks {
   MIRDAL_TARGET_AVX2 static uint64_t NonDigits(const char* p) { return NonDigitBitsAvx2(p); }
   // What EightDigitValue gives: digits into pairs, pairs into fours by
@@ -50,8 +63,23 @@ struct TAvx2Blocks {
     const __m128i eight = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4 a + b
     return static_cast<uint32_t>(_mm_cvtsi128_si32(eight));
   }
+  // Nine digits or more: all sixteen bytes from p moved behind zeros to the
+  // end of a vector by one shuffle (row `digits` of kAlignDigits), then joined
+  // as eight are, twice over. Technique: Mula, "Parsing series of integers
+  // with SIMD".
   MIRDAL_TARGET_AVX2 static uint64_t Value(const char* p, uint64_t& digits) {
-    return DigitsValue(p, digits, EightDigits);
+    if (digits <= 8) return DigitsValue(p, digits, EightDigits);
+    const __m128i lanes = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const unsigned char* const row = kAlignDigits.Rows[digits < 16 ? digits : 16];
+    const __m128i aligned = _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+    const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010a));   // 10a + b
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));    // 100a + b
+    const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4 a + b
+    const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+    const auto low = static_cast<uint32_t>(_mm_extract_epi32(eights, 1));
+    const uint64_t value = uint64_t{high} * 100000000 + low;
+    if (value > 2147483647) digits = 0;
+    return value;
   }
 };
 

@@ -11,11 +11,12 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-#include "ranges/levels/avx512_ops.h"
-#include "ranges/levels/kernel_parts.h"
 #include "ranges/levels/levels.h"
 
 #if defined(MIRDAL_HAS_AVX512_LEVEL)
+
+#include "ranges/levels/avx512_ops.h"
+#include "ranges/levels/kernel_parts.h"
 
 namespace mirdal {
 

@@ -14,24 +14,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(MIRDAL_AVX512_EMULATED)
-#include <simde/x86/avx512.h>
-#define MIRDAL_AVX512_OP inline
-#define MIRDAL_KERNEL_AVX512
-#define MIRDAL_LAMBDA_AVX512
-#define MIRDAL_TARGET_AVX512
-#define MIRDAL_SIMD(name) simde##name
-#else
-#include <immintrin.h>
-#define MIRDAL_AVX512_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"
-#define MIRDAL_AVX512_OP __attribute__((target(MIRDAL_AVX512_TARGET), always_inline)) inline
-#define MIRDAL_KERNEL_AVX512 __attribute__((target(MIRDAL_AVX512_TARGET), flatten))
-#define MIRDAL_TARGET_AVX512 __attribute__((target(MIRDAL_AVX512_TARGET)))
-// A lambda within a kernel: compiled for the level too.
-#define MIRDAL_LAMBDA_AVX512 __attribute__((target(MIRDAL_AVX512_TARGET), always_inline))
-#define MIRDAL_SIMD(name) name
-#endif
-
 namespace mirdal::levels::wide {
 
 // The plain definitions of the instructions SIMDe lacks; in the emulated
@@ -73,6 +55,31 @@ inline uint64_t DepositBits(uint64_t value, uint64_t mask) {
 }
 
 }  // namespace plain
+
+}  // namespace mirdal::levels::wide
+
+// The instructions themselves, where the level is built: 64-bit x86 or the
+// emulated test build.
+#if defined(__x86_64__) || defined(_M_X64) || defined(MIRDAL_AVX512_EMULATED)
+#if defined(MIRDAL_AVX512_EMULATED)
+#include <simde/x86/avx512.h>
+#define MIRDAL_AVX512_OP inline
+#define MIRDAL_KERNEL_AVX512
+#define MIRDAL_LAMBDA_AVX512
+#define MIRDAL_TARGET_AVX512
+#define MIRDAL_SIMD(name) simde##name
+#else
+#include <immintrin.h>
+#define MIRDAL_AVX512_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"
+#define MIRDAL_AVX512_OP __attribute__((target(MIRDAL_AVX512_TARGET), always_inline)) inline
+#define MIRDAL_KERNEL_AVX512 __attribute__((target(MIRDAL_AVX512_TARGET), flatten))
+#define MIRDAL_TARGET_AVX512 __attribute__((target(MIRDAL_AVX512_TARGET)))
+// A lambda within a kernel: compiled for the level too.
+#define MIRDAL_LAMBDA_AVX512 __attribute__((target(MIRDAL_AVX512_TARGET), always_inline))
+#define MIRDAL_SIMD(name) name
+#endif
+
+namespace mirdal::levels::wide {
 
 #if defined(MIRDAL_AVX512_EMULATED)
 using TVec = simde__m512i;
@@ -156,5 +163,7 @@ MIRDAL_AVX512_OP uint64_t DepositBits(uint64_t value, uint64_t mask) { return _p
 #endif
 
 }  // namespace mirdal::levels::wide
+
+#endif
 
 #endif
