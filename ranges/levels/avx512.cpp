@@ -83,7 +83,8 @@ MIRDAL_AVX512_OP uint64_t UpToHighest(uint64_t bits) { return (uint64_t{2} << (6
 // once: the bytes classified into bit masks; the items that may be plain are
 // those whose separators come before the first byte that makes an item not
 // plain (any other byte, an empty item, a "-" without digits on both sides,
-// a second "-"); the positions of their numbers' first and last digits
+// a second "-", found by a carry through the digits after the first); the
+// positions of their numbers' first and last digits
 // compressed into vectors, the digits of eight numbers at a time gathered to
 // the ends of 64-bit lanes and converted together; a range's first value put
 // beside its last by a shift of one lane. Technique: bit-mask classification
@@ -105,9 +106,10 @@ MIRDAL_KERNEL_AVX512 TPlainScan ScanPlainItemsAvx512(const char* const text, con
     const uint64_t digitAfter = static_cast<unsigned char>(p[kBlock]) - unsigned{'0'} < 10 ? 1 : 0;
     // The byte before p ended an item: it is no digit.
     const uint64_t digitBefore = d << 1, digitNext = d >> 1 | digitAfter << 63;
-    // The k-th "-" or separator being a "-" after a "-".
-    const uint64_t marks = c | h, dashes = w::ExtractBits(h, marks);
-    const uint64_t secondDash = w::DepositBits(dashes & dashes << 1, marks);
+    // A "-" right after the digits that follow a "-": adding 1 at the first
+    // of those digits carries through them to the byte after them.
+    const uint64_t marks = c | h;
+    const uint64_t secondDash = (d + (h << 1 & d)) & ~d & h;
     const uint64_t wrong = ~(d | marks) | (marks & ~digitBefore) | (h & ~digitNext) | secondDash;
     uint64_t ends = c & (wrong ? (wrong & (0 - wrong)) - 1 : ~uint64_t{0});
     // No item that may be plain ends here: the first one is not plain (a

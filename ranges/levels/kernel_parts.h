@@ -227,9 +227,14 @@ MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
   const uint64_t before = (uint64_t{1} << (8 * (at & 7))) - 1;
   uint64_t word = (AlignedWord(block) & ~before) | (kOnes * '0' & before);
   for (;;) {
-    const uint64_t stop = MarkEqual(word, 0) | MarkEqual(word, '|') | MarkEqual(word, '\r') |
-                          MarkEqual(word, '\n') | MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
-    if (stop) return block + LowestMarkedByte(stop);
+    // Digits and ",-./" alone, as in nearly every range list: no stop (the
+    // NUL is outside them too).
+    if (MarkOutside(word, ',', '9')) {
+      const uint64_t stop = MarkEqual(word, 0) | MarkEqual(word, '|') | MarkEqual(word, '\r') |
+                            MarkEqual(word, '\n') | MarkEqual(word, '\'') | MarkEqual(word, '"') |
+                            (word & kHighBits);
+      if (stop) return block + LowestMarkedByte(stop);
+    }
     block += 8;
     word = AlignedWord(block);
   }
