@@ -3,10 +3,13 @@
 // numbers of a whole block of text converted at once. Written with the names
 // of avx512_ops.h, so that a test build compiles this same source against
 // portable stand-ins (MIRDAL_AVX512_EMULATED) on any machine.
-// GCC 12 warns of its own AVX-512 intrinsics' undefined start values and of
-// vector arguments between functions compiled for other levels, neither of
-// which this file has.
-#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 warns of its own AVX-512 intrinsics' undefined start values, and
+// both compilers of vector arguments between functions compiled for other
+// levels (in the emulated build, the stand-ins'), neither of which this file
+// passes.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif

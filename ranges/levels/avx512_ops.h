@@ -90,8 +90,7 @@ using THalf = __m256i;
 #endif
 
 MIRDAL_AVX512_OP TVec Load(const void* p) { return MIRDAL_SIMD(_mm512_loadu_si512)(p); }
-// From a multiple of 64.
-MIRDAL_AVX512_OP TVec LoadAligned(const void* p) { return MIRDAL_SIMD(_mm512_load_si512)(p); }
+
 MIRDAL_AVX512_OP TVec Bytes(char c) { return MIRDAL_SIMD(_mm512_set1_epi8)(c); }
 MIRDAL_AVX512_OP TVec Lanes64(int64_t v) { return MIRDAL_SIMD(_mm512_set1_epi64)(v); }
 MIRDAL_AVX512_OP TVec Zero() { return MIRDAL_SIMD(_mm512_setzero_si512)(); }
@@ -142,6 +141,19 @@ MIRDAL_AVX512_OP TVec Join(THalf low, THalf high) {
 MIRDAL_AVX512_OP TVec Compress64(uint8_t mask, TVec a) { return MIRDAL_SIMD(_mm512_maskz_compress_epi64)(mask, a); }
 
 #if defined(MIRDAL_AVX512_EMULATED)
+// A whole aligned block, as the instruction reads it: word by word, so that
+// AddressSanitizer, which does not look into these reads (they may pass the
+// end of the text within its block, never its page), sees no copy either.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize_address)) inline TVec LoadAligned(const void* p) {
+  typedef uint64_t __attribute__((may_alias)) TWord;
+  uint64_t lanes[8];
+  for (int i = 0; i < 8; ++i) lanes[i] = static_cast<const TWord*>(p)[i];
+  return simde_mm512_loadu_si512(lanes);
+}
+#else
+inline TVec LoadAligned(const void* p) { return simde_mm512_load_si512(p); }
+#endif
 inline TVec CompressBytes(uint64_t mask, TVec a) {
   uint8_t in[64], out[64];
   std::memcpy(in, &a, 64);
@@ -156,6 +168,8 @@ inline void StoreMasked64(void* to, uint8_t mask, TVec a) {
 inline uint64_t ExtractBits(uint64_t value, uint64_t mask) { return plain::ExtractBits(value, mask); }
 inline uint64_t DepositBits(uint64_t value, uint64_t mask) { return plain::DepositBits(value, mask); }
 #else
+// From a multiple of 64.
+MIRDAL_AVX512_OP TVec LoadAligned(const void* p) { return _mm512_load_si512(p); }
 MIRDAL_AVX512_OP TVec CompressBytes(uint64_t mask, TVec a) { return _mm512_maskz_compress_epi8(mask, a); }
 MIRDAL_AVX512_OP void StoreMasked64(void* to, uint8_t mask, TVec a) { _mm512_mask_storeu_epi64(to, mask, a); }
 MIRDAL_AVX512_OP uint64_t ExtractBits(uint64_t value, uint64_t mask) { return _pext_u64(value, mask); }

@@ -143,6 +143,8 @@ mutants=(
   'uint64_t bad = ~w::BelowBytes(lengths, w::Bytes(10))|uint64_t bad = ~w::BelowBytes(lengths, w::Bytes(11))'
   # a range's first value not carried to its last
   'const uint64_t fromPrevious = dashAfter << 1;|const uint64_t fromPrevious = dashAfter;'
+  # the division of operand texts blind to the double quote
+  "w::EqualBytes(x, w::Bytes('\"'))|w::EqualBytes(x, w::Bytes('\\''))"
 )
 mutant=$work/mutant
 echo "== broken kernels, $((${#mutants[@]})) of them, must fail the emulated level's tests"
