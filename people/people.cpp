@@ -20,6 +20,7 @@
 #include "people/display.h"
 #include "people/explain.h"
 #include "people/people_text.h"
+#include "ranges/grammar_bytes.h"
 #include "ranges/int_list.h"
 #include "ranges/operation.h"
 #include "ranges/out_of_order.h"
@@ -31,8 +32,6 @@ namespace mirdal::people {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 struct TPersonFailure {
   int Kind = MIRDAL_PEOPLE_FAILED_CALL;
