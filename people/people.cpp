@@ -248,7 +248,7 @@ class TListReader final : public TReadingSink {
     if (item.Names && item.First == 0 && item.Last == 0) ZerosOnly(item);
   }
   void Note(const TReadingNote& note) override {
-    Emit(KindOf(note.Kind), Shifted(note.Span), Escaped(note.Sentence, TNonAscii::Lookalikes), note.Item);
+    Emit(KindOf(note.Kind), Shifted(note.Span), note.Sentence, note.Item);
   }
 
  private:
@@ -284,9 +284,9 @@ class TListReader final : public TReadingSink {
     if ((!comma && !blank) || separator == base || !IsDigit(given[separator - 1])) return;
     size_t before = separator - 1;
     while (before > base && IsDigit(given[before - 1])) --before;
-    const std::string grouped = Escaped(given.substr(before, end - before), TNonAscii::Lookalikes);
+    const std::string grouped = Quoted(given.substr(before, end - before));
     Emit(MIRDAL_PEOPLE_ZEROS_ONLY, item.Span,
-         "'" + grouped + "' is two values, " + std::string(given.substr(before, separator - before)) + " and 0: " +
+         grouped + " is two values, " + std::string(given.substr(before, separator - before)) + " and 0: " +
              (comma ? "',' separates items" : "white space separates numbers") + " (a thousand is 1000)",
          zeros);
   }
@@ -333,7 +333,7 @@ void TCall::FailedReading(TListText& list, const TReadingFailure& reported) {
   f.ItemPlace = PlaceOf(list, failure->ItemSpan);
   f.ItemPlace.end = list.Base + failure->ItemSpan.End;
   f.Message = failure->Message;
-  f.Sentence = Escaped(failure->Sentence, TNonAscii::Lookalikes);
+  f.Sentence = failure->Sentence;
   f.Item = failure->Item;
   list.Failure = std::move(f);
 }
@@ -831,7 +831,7 @@ extern "C" MIRDAL_PEOPLE_API int mirdal_people_run(mirdal_people_call* call) {
 
 extern "C" MIRDAL_PEOPLE_API size_t mirdal_people_escape(const char* text, size_t size, unsigned flags, char* out,
                                                          size_t room) {
-  using namespace mirdal::people;
+  using namespace mirdal;
   const TNonAscii mode = (flags & MIRDAL_PEOPLE_CODE_POINTS)       ? TNonAscii::CodePoint
                          : (flags & MIRDAL_PEOPLE_NAME_LOOKALIKES) ? TNonAscii::Lookalikes
                                                                    : TNonAscii::AsIs;
