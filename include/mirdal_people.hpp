@@ -174,6 +174,7 @@ struct TCall {
   bool OneText = false;     // the set operations: Lists[0] is one operand text, read as the library reads it
   bool OneArgument = false; // the set operations given one list: the front ends' rule (MIRDAL_PEOPLE_ONE_ARGUMENT)
   bool Sort = false;        // every command that writes a list: ascending (or TReading::Sort)
+  bool PlaceLines = false;  // Explain: each item by LINE:COLUMN, not by bytes (a list from a file)
   bool CodePoints = false;  // Escape (deprecated: mirdal::Escape): characters other than ASCII by code point
   std::function<bool(std::string_view text)> Write;
   std::function<bool(const TRange* ranges, size_t count)> Ranges;
@@ -292,7 +293,7 @@ inline TAnswer RunCall(const TCall& call, const TReading& reading) {
   c.operation = static_cast<int>(call.Command);
   c.flags = (reading.Strict ? MIRDAL_PEOPLE_STRICT : 0u) | (call.Sort || reading.Sort ? MIRDAL_PEOPLE_SORT : 0u) |
             (call.OneText ? MIRDAL_PEOPLE_ONE_TEXT : 0u) | (call.OneArgument ? MIRDAL_PEOPLE_ONE_ARGUMENT : 0u) |
-            (call.CodePoints ? MIRDAL_PEOPLE_CODE_POINTS : 0u);
+            (call.CodePoints ? MIRDAL_PEOPLE_CODE_POINTS : 0u) | (call.PlaceLines ? MIRDAL_PEOPLE_PLACE_LINES : 0u);
   c.lists = lists.data();
   c.list_count = lists.size();
   c.values = pairs ? nullptr : call.Values.data();

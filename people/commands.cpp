@@ -136,7 +136,7 @@ void TCall::Explain() {
   // Two passes over the list, so that the table streams: the first finds
   // the notes, the failure and how wide each column is, the second writes
   // the rows as they come, holding none of them.
-  TExplainTable table(list.Given);
+  TExplainTable table(list.Given, (FCall.flags & MIRDAL_PEOPLE_PLACE_LINES) != 0);
   ReadFor(list, &table);
   std::vector<size_t> order = {0};
   if (FFirstNote && !list.Failure) FailOnReading(order);

@@ -228,6 +228,8 @@ int RunCommand(const TCommandLine& line) {
     call.Lists.push_back(operand.Text);
   }
 
+  // explain places a file's items by line and column, as its warnings do.
+  call.PlaceLines = command == mirdal::TCommand::Explain && !operands.empty() && !operands[0].Literal;
   tool::TNotePrinter printer(sources, line.Strict);
   mirdal::TReading reading = printer.Reading();
   // explain shows its notes in its table; they go to standard error only as

@@ -351,20 +351,22 @@ expect "contains, list fails"   2 "" "mirdal: '' is not a valid integer value
 mirdal: list 2, byte 2: '5-': $after" -- "$tool" contains 1-10 5-
 
 # explain: a row an item, the line break of CR LF no item of its own, items
-# cut by character and aligned by the columns they take, one escape style.
-expect "explain CR LF lines"    0 "BYTES  ITEM  READ AS  VALUES
-1      1     1        1
-4      2     2        1
+# cut by character and aligned by the columns they take, one escape style;
+# the items of a file or standard input placed by line and column, as the
+# warnings place them.
+expect "explain CR LF lines"    0 "LINE:COL  ITEM  READ AS  VALUES
+1:1       1     1        1
+2:1       2     2        1
 2 items; the list holds 2 values; 0 notes" "" -- sh -c "printf '1\\r\\n2\\r\\n' | '$tool' explain"
 e50=$(for i in $(seq 50); do printf '\303\251'; done)
 e37=$(for i in $(seq 37); do printf '\303\251'; done)
 w3=$'\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93'  # full-width 123, two columns each
-expect "explain cuts by character" 0 "BYTES    ITEM                                      READ AS  VALUES
-1-100    $e37...  nothing  0
-         note: '$(for i in $(seq 14); do printf '\303\251'; done)...$(for i in $(seq 14); do printf '\303\251'; done)' (100 bytes) names nothing: it holds no digits
-102-110  $w3                                    nothing  0
-         note: '<U+FF11><U+FF12><U+FF13>' names nothing: full-width digits are not read as digits
-112      1                                         1        1
+expect "explain cuts by character" 0 "LINE:COL  ITEM                                      READ AS  VALUES
+1:1       $e37...  nothing  0
+          note: '$(for i in $(seq 14); do printf '\303\251'; done)...$(for i in $(seq 14); do printf '\303\251'; done)' (100 bytes) names nothing: it holds no digits
+1:52      $w3                                    nothing  0
+          note: '<U+FF11><U+FF12><U+FF13>' names nothing: full-width digits are not read as digits
+1:56      1                                         1        1
 3 items; the list holds 1 value; 2 notes" "" -- sh -c "printf '%s' '$e50,$w3,1' >wide_items.txt && '$tool' explain @wide_items.txt"
 expect "explain escapes a tab once" 0 "BYTES  ITEM  READ AS  VALUES
 1-3    a\\tb  nothing  0
@@ -447,8 +449,9 @@ if [ -z "$table_problems" ] && [ $table_runs -gt 60 ]; then pass "people's lists
 
 # Version and help.
 expect "--version"              0 "mirdal $version" "" -- "$tool" --version
-# A write that fails is named, as coreutils name it.
-if [ -w /dev/full ]; then
+# A write that fails is named, as coreutils name it (the runner of the
+# Windows tool writes its output itself).
+if native && [ -w /dev/full ]; then
   expect "--help to a full disk"    1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' --help >/dev/full"
   expect "--version to a full disk" 1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' --version >/dev/full"
   expect "a result to a full disk"  1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' union 1 2 >/dev/full"
