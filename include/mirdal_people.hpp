@@ -48,6 +48,13 @@ struct TPlace {
   size_t Column = 0;
 };
 
+// Bytes [begin, end) as a person counts them: from 1, both ends included,
+// as cut -b counts ("5-8", "3" for one byte or none).
+inline std::string ByteRange(size_t begin, size_t end) {
+  const size_t first = begin + 1, last = end > begin ? end : begin + 1;
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 // Sentence: for a person, one line, without the place, every byte visible,
 // e.g. "'1..5' read as 15: the digits join across '..'". Item: the item's
 // bytes as given.

@@ -96,7 +96,8 @@ struct TListText {
   size_t Base = 0;               // where the list begins in Given
   std::string_view Read;         // what the library reads (a piece of Given, or People.Text, or a piece of it)
   size_t ReadAt = 0;             // where Read begins in the list, when read a piece at a time
-  TPeopleText People;            // when read as people write lists
+  TPeopleText People;            // when read as people write lists, whole
+  bool InPieces = false;         // read as people write lists a piece at a time
   std::optional<TPersonFailure> Failure;
   std::optional<TReadingFailure> Reading;  // the report's failure, when the library's
 };
@@ -123,7 +124,7 @@ class TCall {
     return l.text ? std::string_view(l.text, l.size) : std::string_view();
   }
 
-  void ReadLists();
+  void ReadLists(bool pieces = false);
   void ReadAsPeople();
   void ReadOneText();
   std::vector<size_t> ReadingOrder() const;

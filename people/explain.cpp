@@ -3,18 +3,13 @@
 
 #include <algorithm>
 
+#include "mirdal_people.hpp"
 #include "people/display.h"
 
 namespace mirdal::people {
 
 namespace {
 
-// "5-8", "3": bytes counted from 1, both ends included, as cut -b counts.
-std::string ByteRange(TByteSpan span) {
-  const size_t first = span.Begin + 1;
-  const size_t last = span.End > span.Begin ? span.End : span.Begin + 1;
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
 
 size_t Digits(uint64_t v) {
   size_t digits = 1;
@@ -29,7 +24,7 @@ bool PrintableAscii(std::string_view bytes) {
 }  // namespace
 
 std::string TExplainTable::PlaceCell(TByteSpan span) {
-  if (!FLines) return ByteRange(span);
+  if (!FLines) return ByteRange(span.Begin, span.End);
   const TLineCounter::TLineColumn at = FCounter.At(span.Begin);
   return std::to_string(at.Line) + ":" + std::to_string(at.Column);
 }

@@ -166,17 +166,13 @@ std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
     for (size_t i = 0; i < FLists.size(); ++i) values[i] = Parsed(FLists[i]);
     return values;
   }
-  FLists.resize(FCall.list_count);
+  ReadLists(true);
   for (size_t i = 0; i < FLists.size(); ++i) {
     TListText& list = FLists[i];
-    list.Number = i + 1;
-    list.Given = ListAt(i);
-    if (ReadsInPieces(list.Given)) {
+    if (list.InPieces) {
       ReadInPieces(list, values[i]);
       continue;
     }
-    list.People = ForPeople(list.Given);
-    list.Read = list.People.Text;
     ReadFor(list, nullptr);
     if (!list.Failure) values[i] = Parsed(list);
   }
@@ -184,12 +180,16 @@ std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
   return values;
 }
 
-void TCall::ReadLists() {
+// The lists given, each made the library's text, or left to be made so a
+// piece at a time where it can be (pieces).
+void TCall::ReadLists(bool pieces) {
   FLists.resize(FCall.list_count);
   for (size_t i = 0; i < FLists.size(); ++i) {
     TListText& list = FLists[i];
     list.Number = i + 1;
     list.Given = ListAt(i);
+    list.InPieces = pieces && ReadsInPieces(list.Given);
+    if (list.InPieces) continue;
     list.People = ForPeople(list.Given);
     list.Read = list.People.Text;
   }
