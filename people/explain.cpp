@@ -10,7 +10,6 @@ namespace mirdal::people {
 
 namespace {
 
-
 size_t Digits(uint64_t v) {
   size_t digits = 1;
   for (; v >= 10; v /= 10) ++digits;

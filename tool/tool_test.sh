@@ -199,7 +199,9 @@ done
 expect "an apostrophe quoted"   0 "3,12" "mirdal: list 2, bytes 1-5: warning: \"1's 2\" read as 12: the digits join across \"'s \"" -- \
   "$tool" union 3 "1's 2"
 kana=$(for i in $(seq 20); do printf '\343\202\242'; done)
-expect "letters as they are"    0 "0" "mirdal: list 1, bytes 1-60: warning: '$kana' names nothing: it holds no digits" -- "$tool" count "$kana"
+# (From a file: a command line of Windows holds characters, not bytes.)
+printf '%s' "$kana" >kana.txt
+expect "letters as they are"    0 "0" "mirdal: kana.txt:1:1: warning: '$kana' names nothing: it holds no digits" -- "$tool" count @kana.txt
 printf '\357\273\277x1\n' >bom_x.txt
 expect "a mark takes no column" 0 "1" "mirdal: bom_x.txt:1:1: warning: 'x1' read as 1: 'x' is ignored" -- "$tool" count @bom_x.txt
 expect "a bar in one of two"    0 "9" "mirdal: list 1, bytes 3-5: warning: '1-3|4-6' read as 34-6: the digits join across '|'$bar
