@@ -12,7 +12,7 @@ namespace mirdal::people {
 
 mirdal_people_place TCall::PlaceOf(const TListText& list, TByteSpan span) {
   if (FCounted != &list || !FCounter) {
-    FCounter.emplace(list.Given);
+    FCounter.emplace(list.Given, !list.OfText);
     FCounted = &list;
   }
   mirdal_people_place place{};
