@@ -622,6 +622,15 @@ TEST(PeopleHeader, SortOneTextEscapeAndNothingToTest) {
   EXPECT_EQ(mirdal::Escape("1\xc2\xa0" "2 \xe3\x82\xa2\t"), "1\xc2\xa0" "2 \xe3\x82\xa2\\t");
   EXPECT_EQ(mirdal::Escape("1\xc2\xa0" "2 \xe3\x82\xa2", mirdal::TShown::Lookalikes), "1<U+00A0>2 \xe3\x82\xa2");
   EXPECT_EQ(mirdal::Escape("\xe3\x82\xa2", true), "<U+30A2>");
+  // A program of 1.3 gave Format its ranges as pairs of values.
+  mirdal::TCall format;
+  format.Command = mirdal::TCommand::Format;
+  format.Values = {5, 7, 1, 3};
+  std::string text;
+  format.Write = [&text](std::string_view t) { return text += t, true; };
+  mirdal::Run(format);
+  EXPECT_EQ(text, "5-7,1-3");
+  EXPECT_EQ(mirdal::Format({{5, 7}, {1, 3}}, mirdal::TOrder::Ascending), "1-3,5-7");
   std::vector<mirdal::TNote> notes;
   mirdal::TReading reading;
   reading.Notes = [&notes](const mirdal::TNote& n) { notes.push_back(n); };
