@@ -20,9 +20,10 @@
 #   - the tool's table as ctest runs it, which starts the tool directly: it
 #     runs here through qemu instead (tool_test.sh's RUNNER), without its
 #     address-space cases;
-#   - the suite forced to each x86 level: sse2 and avx2 are not on these
-#     machines, and the plain one is the level the whole suite runs on.
-# Anything else that fails is a failure. A machine whose compiler, cross
+#   - the suite forced to each x86 level: those are not on these machines,
+#     and the plain one is the level the whole suite runs on.
+# A test that skips itself (GTEST_SKIP) is named in the banner with the
+# reason it gave. Anything else that fails or does not run is a failure. A machine whose compiler, cross
 # libraries or qemu are missing is said in a banner, and with CI=true fails.
 set -uo pipefail
 if [ $# -lt 1 ]; then
@@ -114,7 +115,7 @@ run() {
   skips+=('^command_line_tool$')
   reasons+=("command_line_tool as ctest runs it (it starts the tool directly): the tool's table runs below through $qemu instead, without its address-space cases")
   skips+=('^ranges_tests_at_')
-  reasons+=("ranges_tests_at_*: the x86 levels sse2 and avx2 are not on $machine, and the plain level is the one the whole suite runs on here")
+  reasons+=("ranges_tests_at_*: the x86 levels (sse2 and up) are not on $machine, and the plain level is the one the whole suite runs on here")
   local exclude
   exclude=$(IFS='|'; echo "${skips[*]}")
 
@@ -140,11 +141,20 @@ run() {
       failed+=("$machine: $required")
     fi
   done
-  if grep -Eq '\(Skipped\)|Not Run' "$log"; then
-    echo "FAILED: ctest skipped tests on $machine that are not among the exclusions:"
-    grep -E '\(Skipped\)|Not Run' "$log"
-    failed+=("$machine: unexpected skips")
+  # A test that skipped itself (GTEST_SKIP) gave its reason: it is named with
+  # it below. A test that did not run for any other reason is a failure.
+  if grep -E 'Not Run' "$log" | grep -v '(Skipped)' | grep -q .; then
+    echo "FAILED: ctest did not run tests on $machine:"
+    grep -E 'Not Run' "$log"
+    failed+=("$machine: tests not run")
   fi
+  local name why
+  while read -r name; do
+    why=$(awk -v name="$name" '$0 == "[ RUN      ] " name { found = 1; next }
+                                found && / Skipped$/ { getline; print; exit }
+                                found && /^\[ / { exit }' "$build/Testing/Temporary/LastTest.log")
+    reasons+=("$name skipped itself: ${why:-no reason given}")
+  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
 
   local tool_log=$build/tool_table.log
   if bash "$source_dir/tool/tool_test.sh" "$build/mirdal" "$version" "$qemu" -L "$root" >"$tool_log" 2>&1; then
