@@ -13,8 +13,9 @@
 # name, each with its reason, in a SKIPPED banner:
 #   - the double-byte locale tests where the cross C library has no gconv
 #     modules for Shift-JIS and code page 932 (setlocale refuses the locales);
-#   - the address-space limit: qemu reserves the guest's memory itself, far
-#     beyond any limit the test sets, and the test starts the tool directly;
+#   - the address-space limit: qemu's own memory (its buffer of translated
+#     code) lies far beyond any limit the test sets, and the test starts the
+#     tool directly;
 #   - the Python example: the host's interpreter cannot load another
 #     machine's library;
 #   - the tool's table as ctest runs it, which starts the tool directly: it
@@ -23,8 +24,10 @@
 #   - the suite forced to each x86 level: those are not on these machines,
 #     and the plain one is the level the whole suite runs on.
 # A test that skips itself (GTEST_SKIP) is named in the banner with the
-# reason it gave. Anything else that fails or does not run is a failure. A machine whose compiler, cross
-# libraries or qemu are missing is said in a banner, and with CI=true fails.
+# reason it gave. Anything else that fails or does not run is a failure, and
+# so is a run in which the tests of the word code (byte order) and the
+# replays did not run and pass. A machine whose compiler, cross libraries or
+# qemu are missing is said in a banner, and with CI=true fails.
 set -uo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 BUILD_PREFIX [JOBS]" >&2
@@ -109,7 +112,7 @@ run() {
     reasons+=("the double-byte locale tests (ShiftJis.*, Cp932.*, MultibyteTable.DoubleByte*): the cross C library has no gconv modules for SHIFT_JIS and WINDOWS-31J (SJIS.so, CP932.so in $root/usr/lib/$triple/gconv or /usr/lib/$triple/gconv), so setlocale refuses those locales")
   fi
   skips+=('^address_space_limit$')
-  reasons+=("address_space_limit: qemu reserves the guest's memory itself, beyond any limit of the test, and the test starts the tool directly")
+  reasons+=("address_space_limit: qemu's own memory (its buffer of translated code) lies beyond any limit of the test, and the test starts the tool directly")
   skips+=('^example_python$')
   reasons+=("example_python: the host's Python cannot load the $machine library")
   skips+=('^command_line_tool$')
