@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The native part of the Python package, compiled from the library's sources.
 
-Every .cpp of ranges/, exports/ and people/ (the layer for people, which the
-module calls) except the tests goes in, so that files
+Every .cpp of ranges/ (with its levels, ranges/levels/), exports/ and people/
+(the layer for people, which the module calls) except the tests goes in, so that files
 renamed or added there need nothing here; platform/ gives the files of the
 platform; tool/ the command-line tool, which python -m mirdal runs. The version is the project's, read from CMakeLists.txt.
 """
@@ -35,7 +35,7 @@ def is_test(path):
 
 def library_sources():
     sources = []
-    for folder in ("ranges", "exports", "people"):
+    for folder in ("ranges", os.path.join("ranges", "levels"), "exports", "people"):
         sources += sorted(path for path in glob.glob(os.path.join(folder, "*.cpp"))
                           if not is_test(path))
     # The tool's, for python -m mirdal: all but its main (the module calls

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The parts of a call and the call on the other shapes, on each level of the
 # reading loop: mirdal_parts_benchmark forced to every LEVEL in turn (default
-# plain sse2 avx2; a level the processor lacks runs as its highest), then a
-# table of medians, each beside its floor from the same run, and the minor
-# faults per MB of the calls.
+# plain sse2 avx2 avx512; a level the processor lacks runs as its highest),
+# then a table of medians and minima over the repetitions, each median beside
+# its floor's from the same run, and the minor faults per MB of the calls.
 #
 #   sh bench/levels.sh [BUILD_DIR] [REPETITIONS] [LEVEL...]
 #
@@ -15,12 +15,12 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 repetitions=${2:-5}
-[ $# -gt 2 ] && shift 2 || set -- plain sse2 avx2
+[ $# -gt 2 ] && shift 2 || set -- plain sse2 avx2 avx512
 filter='^parts/((floor|check|walk|runs|call)/1000000|(floor|call)_.*)$'
 for level in "$@"; do
   "$build/bench/mirdal_parts_benchmark" --scan_level="$level" --benchmark_filter="$filter" \
     --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_out="$build/levels-$level.json" \
+    --benchmark_out="$build/levels-$level.json" \
     --benchmark_out_format=json >"$build/levels-$level.log" 2>&1 ||
     { cat "$build/levels-$level.log" >&2; exit 1; }
 done
@@ -30,11 +30,16 @@ for level in "$@"; do
 import json, re, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {b["run_name"]: b for b in runs if b.get("aggregate_name") == "median"}
+least = {}
+for b in runs:
+    if b.get("run_type") == "iteration":
+        n = b["run_name"]
+        least[n] = min(least.get(n, b["real_time"]), b["real_time"])
 def floor_of(name):
     m = re.match(r"parts/(\w+?)(_(\w+))?/(\d+)$", name)
     return "parts/floor%s/%s" % ("_" + m.group(3) if m.group(3) else "", m.group(4))
 level = next(iter(median.values())).get("label", "?")
-print("\n%-28s %12s %8s %10s   (%s)" % ("series", "median", "floors", "faults/MB", level))
+print("\n%-28s %12s %9s %8s %10s   (%s)" % ("series", "median", "min", "floors", "faults/MB", level))
 order = ["check/", "walk/", "runs/", "call/", "call_shuffled", "call_sorted", "call_junk", "call_small"]
 def key(name):
     rank = next((i for i, o in enumerate(order) if "/" + o in name), len(order))
@@ -44,7 +49,7 @@ for name in sorted((n for n in median if "/floor" not in n), key=key):
     floor = median.get(floor_of(name))
     ratio = b["real_time"] / floor["real_time"] if floor else float("nan")
     faults = b.get("faults_per_MB")
-    print("%-28s %9.3f %-2s %8.2f %10s" % (name, b["real_time"], b["time_unit"], ratio,
-                                           "%.2f" % faults if faults is not None else "-"))
+    print("%-28s %9.3f %-2s %9.3f %8.2f %10s" % (name, b["real_time"], b["time_unit"], least.get(name, float("nan")),
+                                                 ratio, "%.2f" % faults if faults is not None else "-"))
 PY
 done

@@ -16,7 +16,7 @@
 //   parts/call_junk/N      short with ", " for every ","
 //   parts/call_small/B     short texts of at least B bytes
 //
-//   mirdal_parts_benchmark [--scan_level=plain|sse2|avx2] [--benchmark_repetitions=5 ...]
+//   mirdal_parts_benchmark [--scan_level=plain|sse2|avx2|avx512] [--benchmark_repetitions=5 ...]
 // --scan_level forces the reading loop to a level (at most the processor's);
 // the label of every series names the level it ran on.
 #include <benchmark/benchmark.h>
@@ -197,7 +197,8 @@ bool TakeScanLevel(int& argc, char** argv) {
     }
     const std::string name = argv[i] + std::strlen(flag);
     bool known = false;
-    for (const auto level : {mirdal::TScanLevel::Plain, mirdal::TScanLevel::Sse2, mirdal::TScanLevel::Avx2}) {
+    for (int l = 0; l < mirdal::kScanLevels; ++l) {
+      const auto level = static_cast<mirdal::TScanLevel>(l);
       if (name != mirdal::ScanLevelName(level)) continue;
       known = true;
       mirdal::ForceScanLevel(level);

@@ -17,8 +17,7 @@ namespace mirdal {
 namespace {
 
 int64_t Run(TOperation operation, const char* input, char* output, int64_t outputSize) {
-  const std::string_view text = input ? std::string_view(input, platform::StrLen(input)) : std::string_view();
-  const TOperands operands = SplitOperands(text);
+  const TOperands operands = SplitOperandText(input);
   if (operands.Count < 2) throw EStringListError(operands.Count);
   // The result goes to the text as it is formed, in list order, and is never
   // made a list or held whole; nothing fails once its first run is given.

@@ -6,19 +6,40 @@
 
 namespace mirdal {
 
-TOperands SplitOperands(std::string_view text) {
+namespace {
+
+// A counted text: its end is known.
+struct TCounted {
+  const char* const End;
+  bool AtEnd(const char* p) const { return p == End; }
+  const char* Skip(const char* p) const { return SkipOrdinaryBytes(p, End); }
+  const char* EndFrom(const char*) const { return End; }
+};
+
+// A NUL-terminated text: its end is found as it is read, in the same pass
+// as the bytes that divide it, and otherwise only where a character of
+// several bytes needs it.
+struct TTerminated {
+  mutable const char* End = nullptr;
+  static bool AtEnd(const char* p) { return *p == 0; }
+  static const char* Skip(const char* p) { return FindOperandStop(p); }
+  const char* EndFrom(const char* p) const {
+    if (!End) End = p + platform::StrLen(p);
+    return End;
+  }
+};
+
+// The one division of both kinds of text, from p.
+template <class Text>
+TOperands Split(const char* p, const Text& text) {
   TOperands result;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end && result.Count < 2) {
-    while (p != end && (*p == '\r' || *p == '\n')) ++p;
+  while (!text.AtEnd(p) && result.Count < 2) {
+    while (!text.AtEnd(p) && (*p == '\r' || *p == '\n')) ++p;
     const char* const start = p;
     char quote = 0;
-    while (p != end) {
-      if (!quote) {
-        p = SkipOrdinaryBytes(p, end);
-        if (p == end) break;
-      }
+    while (true) {
+      if (!quote) p = text.Skip(p);
+      if (text.AtEnd(p)) break;
       const char c = *p;
       if (quote) {
         if (c == quote) quote = 0;
@@ -28,12 +49,23 @@ TOperands SplitOperands(std::string_view text) {
         quote = c;
       }
       // A byte below 0x80 is a character of its own in every code page.
-      p = static_cast<unsigned char>(c) < 0x80 ? p + 1 : platform::CharNext(p, end);
+      p = static_cast<unsigned char>(c) < 0x80 ? p + 1 : platform::CharNext(p, text.EndFrom(p));
     }
     if (p != start) result.Pieces[result.Count++] = std::string_view(start, static_cast<size_t>(p - start));
-    if (p != end) ++p;  // the "|", CR or LF that ended the piece
+    if (!text.AtEnd(p)) ++p;  // the "|", CR or LF that ended the piece
   }
   return result;
+}
+
+}  // namespace
+
+TOperands SplitOperands(std::string_view text) {
+  return Split(text.data(), TCounted{text.data() + text.size()});
+}
+
+TOperands SplitOperandText(const char* text) {
+  if (!text) return TOperands();
+  return Split(text, TTerminated());
 }
 
 }  // namespace mirdal

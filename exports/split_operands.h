@@ -20,6 +20,10 @@ struct TOperands {
 // byte of a double-byte character never divides it or opens a quote.
 TOperands SplitOperands(std::string_view text);
 
+// The same for the NUL-terminated text of a call (null is the empty text),
+// read once: its end is found by the same pass that divides it.
+TOperands SplitOperandText(const char* text);
+
 }  // namespace mirdal
 
 #endif

@@ -13,10 +13,17 @@
 namespace mirdal {
 namespace {
 
-std::vector<std::string> Pieces(const std::string& text) {
-  const TOperands operands = SplitOperands(text);
+std::vector<std::string> PiecesOf(const TOperands& operands) {
   std::vector<std::string> pieces;
   for (int i = 0; i < operands.Count; ++i) pieces.emplace_back(operands.Pieces[i]);
+  return pieces;
+}
+
+// The pieces of a counted text, which its NUL-terminated form must divide
+// alike.
+std::vector<std::string> Pieces(const std::string& text) {
+  const std::vector<std::string> pieces = PiecesOf(SplitOperands(text));
+  EXPECT_EQ(PiecesOf(SplitOperandText(text.c_str())), pieces) << ::testing::PrintToString(text);
   return pieces;
 }
 
@@ -24,6 +31,8 @@ struct SplitCase {
   std::string text;
   std::vector<std::string> pieces;
 };
+
+TEST(SplitOperands, ANullTextHasNoPieces) { EXPECT_EQ(SplitOperandText(nullptr).Count, 0); }
 
 TEST(SplitOperands, DividesAtBarsAndLineBreaksOutsideQuotes) {
   const SplitCase kCases[] = {

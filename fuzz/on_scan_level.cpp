@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Built into a fuzz target once per level of the reading loop: the target
 // reads every input on level MIRDAL_FUZZ_SCAN_LEVEL (0 plain, 1 SSE2, 2 AVX2,
-// as TScanLevel), forced before the first input, so that each kernel meets
-// the target's checks and not only the one this processor would choose. A
+// 3 AVX-512, as TScanLevel), forced before the first input, so that each
+// kernel meets the target's checks and not only the one this processor would
+// choose. A
 // processor that lacks the level cannot run it: the target says so and exits
 // with status 79 (not 77, libFuzzer's own status for a fault), which
 // run_fuzzer.sh and ctest report as skipped.

@@ -6,7 +6,8 @@
 // SkipOrdinaryBytes must stop where a loop over single bytes stops;
 // WriteDecimal must write what std::to_chars writes. fast_scan_test.cpp holds
 // each to that, on every level of the reading loop the processor runs: the
-// scanner and the search take the kernel of ActiveScanLevel() (scan_level.h).
+// scanner and the search run the kernels of the level chosen for this
+// processor (ranges/levels/levels.h).
 #ifndef MIRDAL_RANGES_FAST_SCAN_H
 #define MIRDAL_RANGES_FAST_SCAN_H
 
@@ -38,6 +39,15 @@ TPlainScan ScanPlainItems(const char* text, const char* end, TRun* ranges, size_
 // begin a multibyte character), or end when there is none: the same byte as
 //   while (p != end && !IsOperandSpecial(*p)) ++p;
 const char* SkipOrdinaryBytes(const char* p, const char* end);
+
+// The same byte for a NUL-terminated text, found in the same pass as its
+// end: the first byte at or after p that SkipOrdinaryBytes stops at, or the
+// NUL; the same byte as
+//   while (*p != 0 && !IsOperandSpecial(*p)) ++p;
+// The text is read in whole blocks at addresses that are multiples of their
+// size, so that a read never crosses into another page: it may read bytes
+// before p and after the NUL within a block, never outside the text's pages.
+const char* FindOperandStop(const char* p);
 
 inline bool IsOperandSpecial(char c) {
   const auto u = static_cast<unsigned char>(c);

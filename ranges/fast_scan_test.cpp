@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "mirdal_errors.hpp"
-#include "ranges/byte_words.h"
 #include "ranges/fast_scan.h"
+#include "ranges/levels/levels.h"
 #include "ranges/range_reader.h"
 #include "ranges/scan_level_testing.h"
 
@@ -43,18 +48,7 @@ uint64_t NonDigitBitsByByte(const char* p) {
 }
 
 // The classifier of the level under test.
-uint64_t NonDigitBitsAt(TScanLevel level, const char* p) {
-  switch (level) {
-#if defined(MIRDAL_X86_VECTORS)
-    case TScanLevel::Avx2:
-      return NonDigitBitsAvx2(p);
-    case TScanLevel::Sse2:
-      return NonDigitBitsSse2(p);
-#endif
-    default:
-      return NonDigitBitsPlain(p);
-  }
-}
+uint64_t NonDigitBitsAt(TScanLevel level, const char* p) { return KernelsOf(level)->NonDigitBits(p); }
 
 class NonDigitBitsOf : public TOnEveryScanLevel {};
 
@@ -235,6 +229,76 @@ TEST_P(SkipOrdinaryBytesOn, StopsWhereTheByteLoopStops) {
 }
 
 MIRDAL_ON_EVERY_SCAN_LEVEL(SkipOrdinaryBytesOn);
+
+// The same search on NUL-terminated texts, by byte.
+const char* FindOperandStopByByte(const char* p) {
+  while (*p != 0 && !IsOperandSpecial(*p)) ++p;
+  return p;
+}
+
+// Every byte value at every position of texts of every length up to two of
+// the widest blocks, each text at every offset from a multiple of 64, and the
+// bytes before the text and after its NUL special or NUL themselves, so that
+// a block read whole must ignore them.
+class FindOperandStopOn : public TOnEveryScanLevel {};
+
+TEST_P(FindOperandStopOn, StopsWhereTheByteLoopStops) {
+  alignas(64) char buffer[320];
+  const std::string fills = std::string("|\0\x80\"", 4);
+  for (size_t offset = 0; offset < 64; ++offset) {
+    for (size_t length = 0; length <= 130; ++length) {
+      char* const text = buffer + 64 + offset;
+      for (size_t i = 0; i < sizeof buffer; ++i) buffer[i] = fills[(i + length) % fills.size()];
+      for (size_t i = 0; i < length; ++i) text[i] = "0123456789,-/."[(i * 7 + offset) % 14];
+      text[length] = 0;
+      ASSERT_EQ(FindOperandStop(text), text + length) << "offset " << offset << ", length " << length;
+      // A byte that matters, or not, at the last position and at one more.
+      for (const size_t at : {length ? length - 1 : 0, (offset * 31 + length * 17) % (length + 1)}) {
+        if (at >= length) continue;
+        for (int value = 1; value < 256; ++value) {
+          const char kept = text[at];
+          text[at] = static_cast<char>(value);
+          ASSERT_EQ(FindOperandStop(text), FindOperandStopByByte(text))
+              << "offset " << offset << ", length " << length << ", byte " << value << " at " << at;
+          text[at] = kept;
+        }
+      }
+    }
+  }
+}
+
+#if __has_include(<sys/mman.h>)
+// Texts against pages that cannot be read, one before and one after: a read
+// of the search crossing into either faults.
+TEST_P(FindOperandStopOn, NeverReadsOutsideTheTextsPages) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* const map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const pages = static_cast<char*>(map);
+  ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+  char* const first = pages + page;
+  char* const last = pages + 2 * page - 1;
+  for (size_t length = 0; length < 300; ++length) {
+    // Ending at the last byte of the page, the NUL there.
+    char* text = last - length;
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('0' + i % 10);
+    *last = 0;
+    ASSERT_EQ(FindOperandStop(text), last) << length;
+    // Starting at the first byte of the page.
+    for (size_t i = 0; i < length; ++i) first[i] = static_cast<char>('0' + i % 10);
+    first[length] = 0;
+    ASSERT_EQ(FindOperandStop(first), first + length) << length;
+    if (length) {
+      first[length - 1] = '|';
+      ASSERT_EQ(FindOperandStop(first), first + length - 1) << length;
+    }
+  }
+  munmap(map, 3 * page);
+}
+#endif
+
+MIRDAL_ON_EVERY_SCAN_LEVEL(FindOperandStopOn);
 
 // Every value next to a change in the number of digits, a spread of others and
 // random ones: the same digits as std::to_chars and nothing past them but the

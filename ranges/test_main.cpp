@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The main of the core's tests. --scan_level=NAME (plain, sse2, avx2) runs
+// The main of the core's tests. --scan_level=NAME (plain, sse2, avx2, avx512) runs
 // every test with the reading loop forced to that level, so that the whole
 // suite holds on each; a level this processor does not run is a skip (exit
 // 77), never a silent run on a lower one.
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[i] + flag.size();
     bool known = false;
-    for (int level = 0; level <= static_cast<int>(mirdal::TScanLevel::Avx2); ++level) {
+    for (int level = 0; level < mirdal::kScanLevels; ++level) {
       const auto l = static_cast<mirdal::TScanLevel>(level);
       if (name != mirdal::ScanLevelName(l)) continue;
       known = true;

@@ -7,12 +7,14 @@
 #   3. the threads test under ThreadSanitizer;
 #   4. every level of the reading loop (tests/levels/every_level.sh): the
 #      core's tests natively and on emulated processors (qemu-user) that must
-#      choose each level, the 32-bit Linux build among them, and each libFuzzer
-#      target on each level, MIRDAL_FUZZ_SECONDS (default 60) in all;
-#      and the whole suite on two other machines, aarch64 and the big-endian
-#      s390x, built with clang and Debian's cross libraries and run under
-#      qemu-user (tests/levels/other_machines.sh; Debian's gcc cross
-#      compilers are not used: they would remove gcc-multilib);
+#      choose each level, the 32-bit Linux build among them; the AVX-512 level
+#      compiled against portable stand-ins on any processor
+#      (tests/levels/avx512_emulated.sh); the whole suite on two other
+#      machines, aarch64 and the big-endian s390x, built with clang and
+#      Debian's cross libraries and run under qemu-user
+#      (tests/levels/other_machines.sh; Debian's gcc cross compilers are not
+#      used: they would remove gcc-multilib); and each libFuzzer target on
+#      each level, MIRDAL_FUZZ_SECONDS (default 60) in all;
 #   5. the 64-bit and the 32-bit Windows DLL, each proven by a Win32 host under
 #      wine: the 64-bit one always, the 32-bit one where this machine can run
 #      32-bit programs (its export and import tables are checked everywhere).
@@ -30,7 +32,7 @@ packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-de
           g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
           libc++-14-dev libc++abi-14-dev man-db gcovr abigail-tools
           python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis
-          python3-mypy
+          python3-mypy libsimde-dev
           libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross binutils-aarch64-linux-gnu
           libc6-dev-s390x-cross libstdc++-12-dev-s390x-cross libgcc-12-dev-s390x-cross binutils-s390x-linux-gnu)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -125,6 +127,7 @@ ctest --test-dir build/tsan --output-on-failure -L threads
 echo "== every level: the core's tests on each level and the 32-bit build"
 levels_start=$SECONDS
 bash tests/levels/every_level.sh build/test build/m32 "$jobs"
+bash tests/levels/avx512_emulated.sh build/avx512_emulated "$jobs" $((${MIRDAL_FUZZ_SECONDS:-60} / 4 + 1))
 echo "== other machines: the suite on aarch64 and on the big-endian s390x, under qemu-user"
 bash tests/levels/other_machines.sh build/cross "$jobs"
 echo "== every level: each libFuzzer target on each level, ${MIRDAL_FUZZ_SECONDS:-60} s in all"
@@ -133,13 +136,15 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDe
   -DMIRDAL_FUZZ_SECONDS="${MIRDAL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build/fuzz -j"$jobs"
 ctest --test-dir build/fuzz/fuzz --output-on-failure -j"$jobs" | tee build/fuzz/levels.log
-# A level this processor lacks is skipped by its targets: said, and on CI a failure.
+# A level this processor lacks is skipped by its targets: said, and on CI a
+# failure, but for the AVX-512 level, which avx512_emulated.sh has fuzzed on
+# any processor.
 if grep -q 'Skipped' build/fuzz/levels.log; then
   echo "########################################################################"
   echo "SKIPPED: fuzzing on the levels this processor lacks:"
   grep 'Skipped' build/fuzz/levels.log
   echo "########################################################################"
-  if [ "${CI:-}" = true ]; then
+  if [ "${CI:-}" = true ] && grep 'Skipped' build/fuzz/levels.log | grep -qv '_avx512 '; then
     echo "CI=true: every level must be fuzzed here" >&2
     exit 1
   fi

@@ -6,8 +6,10 @@
 #   check_instructions.sh i686|x86_64 FILE...
 # Baselines: i686 is x87 arithmetic without MMX, SSE or SSE2 registers;
 # x86_64 is SSE2 without VEX encodings. A kernel is a function whose
-# (demangled) name carries its level, Sse2 or Avx2: an Sse2 kernel uses no
-# YMM or ZMM register and nothing from SSE3 on, an Avx2 one no ZMM.
+# (demangled) name carries its level, Sse2, Avx2 or Avx512: an Sse2 kernel
+# uses no YMM or ZMM register and nothing from SSE3 on, an Avx2 one no ZMM
+# and no opmask register; an Avx512 one is 64-bit code only, where the i686
+# builds have none.
 # An emulated processor does not prove this for the plain 32-bit code:
 # qemu's TCG runs SSE2 integer instructions on its pentium3 model, which has
 # SSE but not SSE2, where a real Pentium III stops at the first one with an
@@ -44,7 +46,9 @@ for file in "$@"; do
       line = $0
       sub(/^[ \t]*[0-9a-f]+:[ \t]*/, "", line)
       mnemonic = line; sub(/[ \t].*$/, "", mnemonic)
-      if (name ~ /Avx2/) {
+      if (name ~ /Avx512/ && arch == "x86_64") {
+        # The highest level: anything.
+      } else if (name ~ /Avx2/) {
         if (line ~ /%zmm/ || line ~ /%k[0-7]/) bad = line
       } else if (name ~ /Sse2/) {
         if (line ~ /%[yz]mm/ || mnemonic ~ /^v/ || beyond_sse2(mnemonic) || beyond_scalar(mnemonic)) bad = line
@@ -55,7 +59,7 @@ for file in "$@"; do
       }
       if (bad != "") print name "\t" bad
     }')
-  kernels=$(objdump -d -C --no-show-raw-insn "$file" | grep -cE '^[0-9a-f]+ <.*(Sse2|Avx2).*>:$' || true)
+  kernels=$(objdump -d -C --no-show-raw-insn "$file" | grep -cE '^[0-9a-f]+ <.*(Sse2|Avx2|Avx512).*>:$' || true)
   if [ -n "$found" ]; then
     echo "$file ($arch): code beyond its level outside the kernels or in a kernel of a lower level:"
     echo "$found" | head -n 20 | sed 's/^/  /'

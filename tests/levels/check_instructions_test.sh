@@ -11,7 +11,8 @@ mkdir -p "$work"
 status=0
 # Each sample with the function the check must name, or none where it must
 # accept the sample.
-samples=("ACCEPTED " "NO_LEVEL CommaBits" "LEVEL_TOO_LOW CommaBitsSse2" "SSE41_AS_SSE2 SmallerSse2")
+samples=("ACCEPTED " "NO_LEVEL CommaBits" "LEVEL_TOO_LOW CommaBitsSse2" "SSE41_AS_SSE2 SmallerSse2"
+         "AVX512_AS_AVX2 CommaBitsAvx2")
 if [ "$arch" = i686 ]; then
   samples+=("SSE2_NO_LEVEL CommaBits")
 else

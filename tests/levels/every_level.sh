@@ -6,8 +6,9 @@
 # HOST_BUILD is a built 64-bit tree of the tests (build/test of
 # scripts/test.sh); M32_BUILD is configured and built here with
 # cmake/linux-i686.cmake. The runs:
-#   64-bit  natively; qemu-x86_64 -cpu Nehalem (sse2), -cpu max (avx2)
-#   32-bit  natively where the kernel runs 32-bit programs;
+#   64-bit  natively (avx512 where the processor has it); qemu-x86_64 -cpu
+#           Nehalem (sse2), -cpu max (avx2: qemu emulates no AVX-512)
+#   32-bit  natively where the kernel runs 32-bit programs (up to avx2);
 #           qemu-i386 -cpu pentium3 and pentium2 (plain), -cpu n270 (sse2),
 #           -cpu max (avx2)
 # Each run first asks the level probe which level the dispatch chose and
@@ -55,7 +56,12 @@ skip() {
 native_level() {
   local flags
   flags=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null)
-  if [[ " $flags " == *" avx2 "* ]]; then echo avx2
+  local has_avx512=yes flag
+  for flag in avx512f avx512bw avx512vl avx512vbmi avx512_vbmi2 bmi2; do
+    [[ " $flags " == *" $flag "* ]] || has_avx512=
+  done
+  if [ -n "$has_avx512" ]; then echo avx512
+  elif [[ " $flags " == *" avx2 "* ]]; then echo avx2
   elif [[ " $flags " == *" sse2 "* ]]; then echo sse2
   else echo plain
   fi
@@ -208,7 +214,8 @@ fi
 start_run x86_64-native "$native" "$host_build"
 if [ -n "$m32_ok" ]; then
   if [ "$m32_native" = yes ]; then
-    start_run i686-native "$native" "$m32_build"
+    # The 32-bit build goes up to AVX2.
+    start_run i686-native "$([ "$native" = avx512 ] && echo avx2 || echo "$native")" "$m32_build"
   else
     echo "this machine's kernel does not run 32-bit programs (\"Exec format error\"): the 32-bit build runs under qemu-i386 only"
   fi

@@ -3,7 +3,7 @@
 // the library's dispatch chooses it; given the level that the processor (a
 // real one or an emulated model) must give, fails when the dispatch chose
 // another.
-//   mirdal_scan_level_probe [plain|sse2|avx2]
+//   mirdal_scan_level_probe [plain|sse2|avx2|avx512]
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc > 2) {
-    std::fprintf(stderr, "usage: %s [plain|sse2|avx2]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [plain|sse2|avx2|avx512]\n", argv[0]);
     return 2;
   }
   if (argc == 2 && std::strcmp(argv[1], mirdal::ScanLevelName(chosen)) != 0) {

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The AVX2 level: 32 bytes at a time, and numbers converted with the
+// multiply-adds of bytes of SSSE3 that come with it.
+#include "ranges/levels/kernel_parts.h"
+#include "ranges/levels/levels.h"
+
+#include <immintrin.h>
+
+namespace mirdal {
+
+namespace {
+
+using namespace levels;
+
+// The non-digit bits of 64 bytes, 32 at a time, as the SSE2 level finds them.
+MIRDAL_TARGET_AVX2 inline uint64_t NonDigitBitsAvx2(const char* p) {
+  const __m256i zero = _mm256_set1_epi8('0');
+  const __m256i nine = _mm256_set1_epi8(9);
+  const __m256i low = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
+  const __m256i high = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero);
+  const auto lowDigits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, nine), low)));
+  const auto highDigits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, nine), high)));
+  return ~(uint64_t{highDigits} << 32 | lowDigits);
+}
+
+MIRDAL_KERNEL_AVX2 uint64_t NonDigitBitsOfAvx2(const char* p) { return NonDigitBitsAvx2(p); }
+
+// Row n moves the first n of 16 bytes to the end of a vector and clears the
+// bytes before them (an index with its high bit set gives 0).
+struct TAlignDigits {
+  alignas(16) unsigned char Rows[17][16];
+  constexpr TAlignDigits() : Rows() {
+    for (int n = 0; n <= 16; ++n)
+      for (int j = 0; j < 16; ++j) Rows[n][j] = static_cast<unsigned char>(j >= 16 - n ? j - (16 - n) : 0x80);
+  }
+};
+constexpr TAlignDigits kAlignDigits;
+
+// The AVX2 level's blocks: 64 bytes classified in two vectors, and a number
+// converted by SSSE3's multiply-add of bytes, one instruction less deep than
+// SSE2's and without its 64-bit multiply. Measured at 10^6 items (check of
+// two texts, bench/parts_benchmark.cpp): with SSE2's conversion compiled for
+// AVX2 the reading took 11.1 ms against SSE2's 10.6 ms, since GCC rebuilt its
+// 32-bit constants in the loop from a general register (vmovd, vpshufd)
+// rather than keep them; with a conversion of every number as sixteen
+// digits (a byte shuffle by a row of a table chosen by the number of digits,
+// then a 64-bit multiply) 11.8 ms; with this one 10.5 ms, as SSE2. The
+// reading is bound by the work of each number, not by the classification.
+// Nine and ten digits (the nine-digit sorted texts) keep the shuffle, which
+// reads them faster than the word form of DigitsValue.
+struct TAvx2Blocks {
+  MIRDAL_TARGET_AVX2 static uint64_t NonDigits(const char* p) { return NonDigitBitsAvx2(p); }
+  // What EightDigitValue gives: digits into pairs, pairs into fours by
+  // multiply-adds of neighbouring lanes, the two fours packed and joined by
+  // one more. Technique: Lemire's multiply-add digit parsing ("Quickly
+  // parsing eight digits", the SSSE3 form).
+  MIRDAL_TARGET_AVX2 static uint32_t EightDigits(uint64_t lanes) {
+    const __m128i digits = _mm_set_epi64x(0, static_cast<long long>(lanes));
+    const __m128i pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010a));   // 10a + b
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));    // 100a + b
+    const __m128i eight = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4 a + b
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(eight));
+  }
+  // Nine digits or more: all sixteen bytes from p moved behind zeros to the
+  // end of a vector by one shuffle (row `digits` of kAlignDigits), then joined
+  // as eight are, twice over. Technique: Mula, "Parsing series of integers
+  // with SIMD".
+  MIRDAL_TARGET_AVX2 static uint64_t Value(const char* p, uint64_t& digits) {
+    if (digits <= 8) return DigitsValue(p, digits, EightDigits);
+    const __m128i lanes = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const unsigned char* const row = kAlignDigits.Rows[digits < 16 ? digits : 16];
+    const __m128i aligned = _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+    const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010a));   // 10a + b
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));    // 100a + b
+    const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4 a + b
+    const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+    const auto low = static_cast<uint32_t>(_mm_extract_epi32(eights, 1));
+    const uint64_t value = uint64_t{high} * 100000000 + low;
+    if (value > 2147483647) digits = 0;
+    return value;
+  }
+};
+
+MIRDAL_KERNEL_AVX2 TPlainScan ScanPlainItemsAvx2(const char* text, const char* end, TRun* raw, size_t room) {
+  return ScanPlainItemsWith<TAvx2Blocks>(text, end, raw, room);
+}
+
+// FindOperandStop 32 bytes at a time, as the SSE2 level finds it 16 at a
+// time.
+MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx2(const char* p) {
+  const __m256i bar = _mm256_set1_epi8('|'), cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  const __m256i apostrophe = _mm256_set1_epi8('\''), quote = _mm256_set1_epi8('"'), nul = _mm256_setzero_si256();
+  const __m256i comma = _mm256_set1_epi8(','), span = _mm256_set1_epi8('9' - ',');
+  uint32_t fromP;
+  const char* block = BlockOf<uint32_t, 32>(p, fromP);
+  for (;; block += 32, fromP = ~uint32_t{0}) {
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i offset = _mm256_sub_epi8(x, comma);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(offset, span), offset)) == -1) continue;
+    const __m256i stop = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, bar), _mm256_cmpeq_epi8(x, cr)), _mm256_cmpeq_epi8(x, nul)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(x, lf),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(x, apostrophe), _mm256_cmpeq_epi8(x, quote))));
+    const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(stop, x))) & fromP;
+    if (bits) return block + words::LowestSetBit(bits);
+  }
+}
+
+}  // namespace
+
+const TLevelKernels kAvx2Kernels = {TScanLevel::Avx2, false, NonDigitBitsOfAvx2, ScanPlainItemsAvx2,
+                                    SkipOrdinaryBytesSse2, FindOperandStopAvx2};
+
+}  // namespace mirdal

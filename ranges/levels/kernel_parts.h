@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// What the levels' kernels are built of: the attributes that compile a kernel
+// for its level alone, and the scanner of plain items that every level runs
+// with its own block classifier and number conversion. Included only by the
+// files of ranges/levels/.
+#ifndef MIRDAL_RANGES_LEVELS_KERNEL_PARTS_H
+#define MIRDAL_RANGES_LEVELS_KERNEL_PARTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "ranges/byte_words.h"
+#include "ranges/fast_scan.h"
+
+// The vector kernels are compiled for their level alone, whatever the flags
+// of the rest of the library, and run only where the processor's report
+// chose their table. A kernel has every helper it calls inlined into it
+// (flatten), so that they are compiled for its level too.
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#define MIRDAL_X86_VECTORS 1
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_TARGET_SSE2 __attribute__((target("sse2")))
+#define MIRDAL_TARGET_AVX2 __attribute__((target("avx2")))
+#define MIRDAL_KERNEL_SSE2 __attribute__((target("sse2"), flatten))
+#define MIRDAL_KERNEL_AVX2 __attribute__((target("avx2"), flatten))
+#else
+#define MIRDAL_TARGET_SSE2
+#define MIRDAL_TARGET_AVX2
+#define MIRDAL_KERNEL_SSE2
+#define MIRDAL_KERNEL_AVX2
+#endif
+#endif
+
+// A kernel that reads whole aligned blocks of a NUL-terminated text, some
+// bytes of which may lie before the text or after its NUL (never in another
+// page): such reads are what it means, not faults for AddressSanitizer.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_WHOLE_BLOCKS __attribute__((no_sanitize_address))
+#else
+#define MIRDAL_WHOLE_BLOCKS
+#endif
+
+namespace mirdal::levels {
+
+// The block of size bytes (a power of two) that holds p, and the bits of its
+// bytes from p on.
+template <class Bits, unsigned size>
+inline const char* BlockOf(const char* p, Bits& fromP) {
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  fromP = static_cast<Bits>(~Bits{0} << (at & (size - 1)));
+  return reinterpret_cast<const char*>(at & ~uintptr_t{size - 1});
+}
+
+// The value of eight digits held as byte values 0 to 9, the first digit in
+// the lowest byte: neighbouring digits are joined into pairs, then pairs into
+// the whole with two multiplications, each placing two lanes at once; it must
+// equal the byte loop of ReadItem (fast_scan_test.cpp). Technique: SWAR digit
+// parsing (Lemire, "Quickly parsing eight digits").
+inline uint32_t EightDigitValue(uint64_t lanes) {
+  lanes = lanes * 10 + (lanes >> 8);  // every even byte: a two-digit number
+  constexpr uint64_t kLanes = 0x000000ff000000ff;
+  return static_cast<uint32_t>(((lanes & kLanes) * (100 + (uint64_t{1000000} << 32)) +
+                                ((lanes >> 16) & kLanes) * (1 + (uint64_t{10000} << 32))) >>
+                               32);
+}
+
+// The first n bytes of word (1 to 8) as digit lanes for EightDigitValue, with
+// leading zeros in place of the rest. Subtracting '0' may borrow only upwards,
+// out of the bytes after the digits, which the shift then drops.
+inline uint64_t LeadingDigits(uint64_t word, int n) { return (word - words::kOnes * '0') << (8 * (8 - n)); }
+
+// Reads the digits at p and steps past them; digits is their number and the
+// result their value (meaningless past ten digits, which are never plain).
+// Byte by byte: only short texts and the last bytes of long ones come here.
+inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
+  const char* const start = p;
+  uint64_t value = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit >= 10) break;
+    value = value * 10 + digit;
+  }
+  digits = static_cast<uint64_t>(p - start);
+  // A value above the largest is no plain number either.
+  if (value > 2147483647) digits = 0;
+  return value;
+}
+
+// The value of the digits at p, of which there are digits, reading 16 bytes
+// from p whatever their number; past ten digits the result means nothing (a
+// number that long is never plain). Only ten digits can exceed 2147483647:
+// digits becomes 0 then, which no plain number has. eight is the level's
+// EightDigitValue.
+template <class Eight>
+inline uint64_t DigitsValue(const char* p, uint64_t& digits, Eight eight) {
+  using namespace words;
+  const uint64_t low = Load(p);
+  if (digits <= 8) return digits ? eight(LeadingDigits(low, static_cast<int>(digits))) : 0;
+  // Nine or ten digits: the one or two after the first eight are taken alone.
+  const uint64_t high = Load(p + 8) - kOnes * '0';
+  const uint64_t ninth = high & 0xff, tenth = (high >> 8) & 0xff;
+  const bool ten = digits != 9;
+  const uint64_t value =
+      uint64_t{eight(low - kOnes * '0')} * (ten ? 100 : 10) + (ten ? ninth * 10 + tenth : ninth);
+  if (value > 2147483647) digits = 0;
+  return value;
+}
+
+// Where a plain item's number may begin: a scan of the text from before it
+// back over its digits.
+inline const char* DigitsStart(const char* text, const char* q) {
+  while (q != text && static_cast<unsigned char>(q[-1]) - unsigned{'0'} < 10) --q;
+  return q;
+}
+
+// Bytes a block of the scanner covers, and the bytes after a number's first
+// digit its conversion may read.
+constexpr ptrdiff_t kBlock = 64, kReach = 16;
+
+// The scanner of plain items (ScanPlainItems in fast_scan.h) on a level's
+// kernel: Blocks::NonDigits(p) gives the bits of the 64 bytes from p that are
+// not digits, Blocks::Value(p, digits) what DigitsValue gives.
+//
+// Every separator writes a candidate item into raw, which counts only when
+// the separator ends the item: after a "-" the next separator overwrites it.
+template <class Blocks>
+inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const end, TRun* raw, size_t room) {
+  const char* p = text;  // where the number being read begins
+  size_t count = 0;
+  bool inRange = false;
+  uint64_t rangeStart = 0;
+  // Takes the number from p to stop, a separator or the end of the text;
+  // false, taking nothing, when the item is not plain.
+  auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
+    const bool atEnd = decltype(mayEnd)::value && stop == end;
+    const char c = atEnd ? ',' : *stop;  // the end ends the last item
+    const bool dash = c == '-';
+    // Tested all at once (|, not ||): which one fails comes at random.
+    const bool separator = (c == ',') | (c == '/') | dash;
+    const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
+    if (!separator | !plainNumber | (dash & inRange)) return false;
+    raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    raw[count].Last = static_cast<int32_t>(value);
+    count += dash ? 0 : 1;
+    p = atEnd ? stop : stop + 1;
+    rangeStart = value;
+    inRange = dash;
+    return true;
+  };
+  // Where the item being read begins: p, or within a range the start of its
+  // first number, which only digits separate from the "-". Found only when
+  // needed, which keeps it out of the loop.
+  auto itemStart = [&] { return inRange ? DigitsStart(text, p - 1) : p; };
+  // Separators are found 64 bytes at a time, as the bits of a mask, so that
+  // where a number ends never waits on reading the one before; every number
+  // is then read from its first byte with whole words, 16 bytes of which
+  // must lie in the text.
+  if (end - text >= kBlock + kReach) {
+    const char* block = text;
+    uint64_t stops = Blocks::NonDigits(block);
+    for (;;) {
+      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = Blocks::NonDigits(block += kBlock);
+      if (stops == 0) break;
+      const char* const stop = block + words::LowestSetBit(stops);
+      stops &= stops - 1;
+      auto digits = static_cast<uint64_t>(stop - p);
+      const uint64_t value = Blocks::Value(p, digits);
+      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
+      if (count == room) return {p, count, false};
+    }
+  }
+  // The last bytes, where whole words would reach past the end.
+  for (;;) {
+    uint64_t digits;
+    const char* const start = p;
+    const uint64_t value = ReadDigits(p, end, digits);
+    const char* const stop = p;
+    p = start;
+    if (!take(stop, value, digits, std::true_type())) {
+      const char* const at = itemStart();
+      return {at, count, at != end};
+    }
+    if (stop == end || count == room) return {p, count, false};
+  }
+}
+
+// The search of SkipOrdinaryBytes eight bytes at a time, then the last bytes
+// one by one: the plain level's, and the tail of the vector levels'.
+inline const char* SkipOrdinaryWords(const char* p, const char* const end) {
+  using namespace words;
+  while (end - p >= 8) {
+    const uint64_t word = Load(p);
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    if (MarkOutside(word, ',', '9')) {
+      const uint64_t special = MarkEqual(word, '|') | MarkEqual(word, '\r') | MarkEqual(word, '\n') |
+                               MarkEqual(word, '\'') | MarkEqual(word, '"') | (word & kHighBits);
+      if (special) return p + LowestMarkedByte(special);
+    }
+    p += 8;
+  }
+  while (p != end && !IsOperandSpecial(*p)) ++p;
+  return p;
+}
+
+// The word at block, a multiple of eight, as words::Load gives it.
+MIRDAL_WHOLE_BLOCKS inline uint64_t AlignedWord(const char* block) {
+#if defined(__GNUC__) || defined(__clang__)
+  typedef uint64_t __attribute__((may_alias)) TWord;
+  uint64_t word = *reinterpret_cast<const TWord*>(block);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+#else
+  return words::Load(block);
+#endif
+}
+
+// FindOperandStop a word at a time, the plain level's: each word read whole
+// at a multiple of eight, the bytes of the first one before p taken as
+// digits.
+MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
+  using namespace words;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const char* block = reinterpret_cast<const char*>(at & ~uintptr_t{7});
+  const uint64_t before = (uint64_t{1} << (8 * (at & 7))) - 1;
+  uint64_t word = (AlignedWord(block) & ~before) | (kOnes * '0' & before);
+  for (;;) {
+    // Digits and ",-./" alone, as in nearly every range list: no stop (the
+    // NUL is outside them too).
+    if (MarkOutside(word, ',', '9')) {
+      const uint64_t stop = MarkEqual(word, 0) | MarkEqual(word, '|') | MarkEqual(word, '\r') |
+                            MarkEqual(word, '\n') | MarkEqual(word, '\'') | MarkEqual(word, '"') |
+                            (word & kHighBits);
+      if (stop) return block + LowestMarkedByte(stop);
+    }
+    block += 8;
+    word = AlignedWord(block);
+  }
+}
+
+#if defined(MIRDAL_X86_VECTORS)
+// SkipOrdinaryBytes of the SSE2 level, which the levels above share
+// (sse2.cpp).
+const char* SkipOrdinaryBytesSse2(const char* p, const char* end);
+#endif
+
+}  // namespace mirdal::levels
+
+#endif

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The kernels of one level of the reading loop, behind one table of function
+// pointers: ranges/levels/plain.cpp, sse2.cpp, avx2.cpp and avx512.cpp each
+// fill one. scan_level.cpp chooses the table once per process from the
+// processor's own report; nothing else asks which level runs. Internal to
+// the core.
+#ifndef MIRDAL_RANGES_LEVELS_LEVELS_H
+#define MIRDAL_RANGES_LEVELS_LEVELS_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "ranges/fast_scan.h"
+#include "ranges/scan_level.h"
+
+namespace mirdal {
+
+struct TLevelKernels {
+  TScanLevel Level;
+  // The kernel runs on any processor: only a test build that compiles a
+  // level against portable stand-ins of its instructions says so.
+  bool RunsAnywhere;
+  // Bit i set when p[i] is not a decimal digit, for the 64 bytes from p.
+  uint64_t (*NonDigitBits)(const char* p);
+  // ScanPlainItems (fast_scan.h), for a text that begins with a digit.
+  TPlainScan (*ScanPlainItems)(const char* text, const char* end, TRun* ranges, size_t room);
+  // SkipOrdinaryBytes (fast_scan.h).
+  const char* (*SkipOrdinaryBytes)(const char* p, const char* end);
+  // FindOperandStop (fast_scan.h).
+  const char* (*FindOperandStop)(const char* p);
+};
+
+extern const TLevelKernels kPlainKernels;
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+extern const TLevelKernels kSse2Kernels;
+extern const TLevelKernels kAvx2Kernels;
+#if defined(__x86_64__) || defined(_M_X64)
+// The 32-bit builds go up to AVX2: no 32-bit program of the library's hosts
+// runs where AVX-512 would pay.
+extern const TLevelKernels kAvx512Kernels;
+#define MIRDAL_HAS_AVX512_LEVEL 1
+#endif
+#endif
+
+// The table of level, or null where this build has none for it.
+const TLevelKernels* KernelsOf(TScanLevel level);
+
+namespace detail {
+extern std::atomic<const TLevelKernels*> ActiveKernels;
+const TLevelKernels& ChooseKernels();
+}  // namespace detail
+
+// The kernels the reading loop uses now: one load once they are chosen.
+inline const TLevelKernels& ActiveKernels() {
+  const TLevelKernels* const kernels = detail::ActiveKernels.load(std::memory_order_relaxed);
+  return kernels ? *kernels : detail::ChooseKernels();
+}
+
+}  // namespace mirdal
+
+#endif

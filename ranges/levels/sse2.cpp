@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// The SSE2 level: 16 bytes at a time, on every x86-64 processor and the
+// 32-bit ones from the Pentium 4 on.
+#include "ranges/levels/kernel_parts.h"
+#include "ranges/levels/levels.h"
+
+#include <immintrin.h>
+
+namespace mirdal {
+
+namespace {
+
+using namespace levels;
+
+// The non-digit bits of 64 bytes, 16 at a time: subtracting '0' leaves
+// digits 0 to 9 and every other byte above 9 unsigned, where min(x, 9) == x
+// tells them apart (SSE2 has no unsigned compare of bytes).
+MIRDAL_TARGET_SSE2 inline uint64_t NonDigitBitsSse2(const char* p) {
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), zero);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(x, nine), x);
+    bits |= uint64_t{static_cast<uint16_t>(~_mm_movemask_epi8(digit))} << (16 * k);
+  }
+  return bits;
+}
+
+MIRDAL_KERNEL_SSE2 uint64_t NonDigitBitsOfSse2(const char* p) { return NonDigitBitsSse2(p); }
+
+struct TSse2Blocks {
+  MIRDAL_TARGET_SSE2 static uint64_t NonDigits(const char* p) { return NonDigitBitsSse2(p); }
+  // What EightDigitValue gives, with the vector's multiply-adds of
+  // neighbouring 16-bit lanes (SSE2 has no multiply-add of bytes): digits
+  // into pairs, pairs into fours, the two fours joined by one multiply.
+  // Technique: Lemire's multiply-add digit parsing, in 16-bit lanes.
+  MIRDAL_TARGET_SSE2 static uint32_t EightDigits(uint64_t lanes) {
+    const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(lanes));
+    const __m128i digits = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    const __m128i pairs = _mm_madd_epi16(digits, _mm_set1_epi32(0x0001000a));  // 10a + b
+    const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(0x00010064));  // 100a + b
+    const __m128i eight = _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi32(10000)), _mm_srli_epi64(fours, 32));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(eight));
+  }
+  MIRDAL_TARGET_SSE2 static uint64_t Value(const char* p, uint64_t& digits) {
+    return DigitsValue(p, digits, EightDigits);
+  }
+};
+
+MIRDAL_KERNEL_SSE2 TPlainScan ScanPlainItemsSse2(const char* text, const char* end, TRun* raw, size_t room) {
+  return ScanPlainItemsWith<TSse2Blocks>(text, end, raw, room);
+}
+
+}  // namespace
+
+// Sixteen bytes at a time, then the word loop for the last ones: as wide as
+// this search gains from, for the operands it divides are a few texts, each
+// scanned once; the levels above run it too.
+MIRDAL_KERNEL_SSE2 const char* levels::SkipOrdinaryBytesSse2(const char* p, const char* const end) {
+  const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"');
+  const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Digits and ",-./" alone, as in nearly every range list: nothing special.
+    const __m128i offset = _mm_sub_epi8(x, comma);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) == 0xffff) {
+      p += 16;
+      continue;
+    }
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)),
+        _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
+    // The high bit of every byte: the bytes of 0x80 and above.
+    const int bits = _mm_movemask_epi8(_mm_or_si128(special, x));
+    if (bits) return p + words::LowestSetBit(static_cast<uint64_t>(bits));
+    p += 16;
+  }
+  return SkipOrdinaryWords(p, end);
+}
+
+namespace {
+
+// FindOperandStop 16 bytes at a time, each block read whole at a multiple of
+// 16. Digits and ",-./" alone, as in nearly every range list, are seen at
+// once to hold nothing.
+MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopSse2(const char* p) {
+  const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'), nul = _mm_setzero_si128();
+  const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
+  uint32_t fromP;
+  const char* block = BlockOf<uint32_t, 16>(p, fromP);
+  for (;; block += 16, fromP = ~uint32_t{0}) {
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i offset = _mm_sub_epi8(x, comma);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) == 0xffff) continue;
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, nul)),
+        _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
+    // The high bit of every byte: the bytes of 0x80 and above.
+    const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(stop, x))) & fromP;
+    if (bits) return block + words::LowestSetBit(bits);
+  }
+}
+
+}  // namespace
+
+const TLevelKernels kSse2Kernels = {TScanLevel::Sse2, false, NonDigitBitsOfSse2, ScanPlainItemsSse2,
+                                    SkipOrdinaryBytesSse2, FindOperandStopSse2};
+
+}  // namespace mirdal
