@@ -9,6 +9,9 @@
 //   parts/runs/N    checked and merged: the runs of the result, not written
 //   parts/write/N   the writer alone, over the runs of the result made before
 //   parts/call/N    the whole call into a buffer (RunOperation)
+//   parts/light/N   a stand-in for a light first read of both lists (masks
+//                   only, no number converted): a bound, not the library's
+//   parts/reserve/N the stored path's room taken and given back untouched
 // And the whole call (exclude) on the other shapes whose speed the reading
 // loop decides, each beside its own floor (floor_SHAPE):
 //   parts/call_shuffled/N  short_shuffled, N items per list
@@ -101,9 +104,20 @@ void Floor(benchmark::State& state) {
   Report(state, w);
 }
 
+// The start of a text as a call keeps it: room for the most runs kept.
+struct TKeptStart {
+  std::vector<TRun> Room = std::vector<TRun>(mirdal::TTextStart::kRoom);
+  mirdal::TTextStart Start;
+  TKeptStart() {
+    Start.Runs = Room.data();
+    Start.Room = Room.size();
+  }
+};
+
 void Check(benchmark::State& state) {
   const bench::Workload& w = Texts(state.range(0));
-  auto start = std::make_unique<mirdal::TTextStart>();
+  TKeptStart kept;
+  mirdal::TTextStart* const start = &kept.Start;
   std::vector<TRun> batch(mirdal::kTextBatch);
   for (auto _ : state) {
     benchmark::DoNotOptimize(mirdal::Ascends(w.a, batch.data(), *start));
@@ -114,7 +128,8 @@ void Check(benchmark::State& state) {
 
 void Walk(benchmark::State& state) {
   const bench::Workload& w = Texts(state.range(0));
-  auto first = std::make_unique<mirdal::TTextStart>(), second = std::make_unique<mirdal::TTextStart>();
+  TKeptStart firstKept, secondKept;
+  mirdal::TTextStart *const first = &firstKept.Start, *const second = &secondKept.Start;
   std::vector<TRun> batch(mirdal::kTextBatch);
   for (auto _ : state) {
     if (!mirdal::Ascends(w.a, batch.data(), *first) || !mirdal::Ascends(w.b, batch.data(), *second)) {
@@ -122,13 +137,87 @@ void Walk(benchmark::State& state) {
       break;
     }
     size_t runs = 0;
-    for (auto [text, start] : {std::pair{&w.a, first.get()}, std::pair{&w.b, second.get()}}) {
+    for (auto [text, start] : {std::pair{&w.a, first}, std::pair{&w.b, second}}) {
       mirdal::TAscendingText cursor(*text, *start, batch.data());
       while (cursor.Next()) runs += static_cast<size_t>(cursor.End() - cursor.Begin());
     }
     benchmark::DoNotOptimize(runs);
   }
   Report(state, w);
+}
+
+// A stand-in for a light first read, to weigh one against the check that
+// converts: each 64 bytes of a text classified into masks of digits,
+// separators and "-" by AVX2 compares, and the plain items proven from the
+// masks alone (no other byte, a digit on each side of every "-", no number
+// of ten digits, which would need its value); no number is converted and no
+// order checked. It returns the blocks where it would fall back to the
+// converting read. Only a bound on what such a read costs: not the library's.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+__attribute__((target("avx2"), always_inline)) inline uint32_t MaskOf(__m256i bytes, char c) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c))));
+}
+__attribute__((target("avx2"))) uint64_t LightRead(const std::string& text) {
+  const char* p = text.data();
+  const size_t size = text.size();
+  uint64_t fallbacks = 0, carryDigit = 0, carryDash = 0, runs[9] = {};
+  for (size_t at = 0; at + 64 <= size; at += 64) {
+    uint64_t digits = 0, separators = 0, dashes = 0;
+    for (int half = 0; half < 2; ++half) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 32 * half));
+      const __m256i shifted = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+      const auto d = static_cast<uint32_t>(_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(9)), shifted)));
+      digits |= uint64_t{d} << (32 * half);
+      separators |= uint64_t{MaskOf(bytes, ',') | MaskOf(bytes, '/')} << (32 * half);
+      dashes |= uint64_t{MaskOf(bytes, '-')} << (32 * half);
+    }
+    const uint64_t other = ~(digits | separators | dashes);
+    const uint64_t before = digits << 1 | carryDigit;
+    uint64_t bad = other | (dashes & ~before) | (carryDash & ~(digits & 1)) | (dashes << 1 & ~digits);
+    carryDash = dashes >> 63;
+    // Ten digits in a row: each bit of runs[k] a digit with k + 1 digits before it.
+    uint64_t run = digits;
+    for (int k = 0; k < 9; ++k) {
+      const uint64_t next = run << 1 | runs[k];
+      runs[k] = run >> 63;
+      run = digits & next;
+    }
+    bad |= run;
+    carryDigit = digits >> 63;
+    fallbacks += bad != 0;
+  }
+  return fallbacks;
+}
+#else
+uint64_t LightRead(const std::string& text) { return bench::ReadNumbers(text); }
+#endif
+
+void Light(benchmark::State& state) {
+  const bench::Workload& w = Texts(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(LightRead(w.a));
+    benchmark::DoNotOptimize(LightRead(w.b));
+  }
+  Report(state, w);
+}
+
+// What reserving the room of the stored path costs a call: a block of the
+// size the stored path reaches at its peak on texts out of order (3.7 times
+// the text), taken and given back untouched.
+void Reserve(benchmark::State& state) {
+  const bench::Workload& w = Texts(state.range(0));
+  const size_t bytes = w.text.size() * 37 / 10;
+  const int64_t faults = bench::MinorFaults();
+  for (auto _ : state) {
+    void* const block = ::operator new(bytes);
+    benchmark::DoNotOptimize(block);
+    ::operator delete(block);
+  }
+  Report(state, w);
+  const double megabytes = static_cast<double>(state.iterations()) * static_cast<double>(w.text.size()) / 1e6;
+  state.counters["faults_per_MB"] = static_cast<double>(bench::MinorFaults() - faults) / megabytes;
 }
 
 void Runs(benchmark::State& state) {
@@ -148,7 +237,8 @@ void Write(benchmark::State& state) {
   for (auto _ : state) {
     TDrop text;
     mirdal::TRunTextWriter writer(text);
-    // A batch at a time, as the merge hands them over.
+    // A batch at a time, as the merge hands them over; the writer here hands
+    // its text to a sink that drops it, in batches of its own.
     for (size_t at = 0; at < result.Runs.size(); at += mirdal::kTextBatch) {
       const size_t end = std::min(result.Runs.size(), at + mirdal::kTextBatch);
       writer.Put(result.Runs.data() + at, result.Runs.data() + end);
@@ -221,9 +311,15 @@ int main(int argc, char** argv) {
     const char* name;
     void (*run)(benchmark::State&);
   } const parts[] = {{"parts/floor", Floor}, {"parts/check", Check}, {"parts/walk", Walk},
-                     {"parts/runs", Runs},   {"parts/write", Write}, {"parts/call", Call}};
+                     {"parts/runs", Runs},   {"parts/write", Write}, {"parts/call", Call},
+                     {"parts/light", Light}, {"parts/reserve", Reserve}};
   for (const auto& part : parts)
-    benchmark::RegisterBenchmark(part.name, part.run)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(part.name, part.run)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMicrosecond);
   struct {
     const char* name;
     TShape shape;

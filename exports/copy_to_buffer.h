@@ -9,19 +9,28 @@
 
 namespace mirdal {
 
-// The last step of a call: the result text, given in pieces, goes into the
-// caller's buffer of outputSize bytes (counting the terminating NUL) as far as
-// it fits, and the buffer is terminated; what does not fit is cut off. A null
-// output, or a size below 1, receives nothing. Every byte is written by the
-// platform's bounded copy, on Windows the system's own. Cannot fail.
-class TCopyToBuffer final : public TTextSink {
+// The last step of a call: the room the result text is written into, which
+// goes into the caller's buffer of outputSize bytes (counting the
+// terminating NUL) as far as it fits; the buffer is terminated, and what does
+// not fit is cut off and only counted. A null output, or a size below 1,
+// receives nothing.
+//
+// The writer writes a few bytes beyond each run's text (TTextRoom), which a
+// buffer whose capacity is given larger than it is could not take, and a
+// caller's bytes past the NUL stay as they were: so the text is written into
+// a batch of this room's own and copied from there exactly, text and NUL
+// only, by a plain copy (the text holds no NUL to look for). Cannot fail.
+class TCopyToBuffer final : public TTextRoom {
  public:
   TCopyToBuffer(char* output, int64_t outputSize);
-  void Take(const char* text, size_t length) override;
+  void Renew() override;
+  int64_t Close() override;
 
  private:
-  char* FOut;
-  size_t FRoom;  // bytes that may still be written, the NUL among them
+  char* FOut;         // where the text goes on in the buffer, null for none
+  size_t FRoom;       // bytes the buffer may still take, the NUL among them
+  int64_t FLength = 0;  // bytes of text written
+  char FBatch[4096];
 };
 
 }  // namespace mirdal

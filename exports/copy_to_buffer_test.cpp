@@ -5,34 +5,81 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "ranges/int_list.h"
 
 namespace mirdal {
 namespace {
 
-// Any capacity gets the first bytes of the text and a NUL, however the text
-// is divided into pieces; not a byte past them is touched, and a capacity
-// below 1 or a null buffer gets nothing.
+// Runs whose text is longer than the room's batch, with every width of value
+// (what the writer writes beyond a run's text differs by width).
+TRuns ManyRuns(size_t count) {
+  TRuns runs;
+  int64_t v = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const int64_t width = 1 + static_cast<int64_t>(k % 4);
+    runs.push_back({static_cast<int32_t>(v), static_cast<int32_t>(v + width - 1)});
+    v += width + 1 + static_cast<int64_t>(k * 7919 % 13) * (k % 3 == 0 ? 10000000 : 1);
+    if (v > 2000000000) v = static_cast<int64_t>(k % 5);
+  }
+  return runs;
+}
+
+// The text of runs, written into any capacity, given to the writer in one
+// batch or in batches of a few runs: the buffer gets the first bytes of the
+// text and a NUL, and not a byte past them changes, though the writer writes
+// beyond each run's text; the length is the whole text's. A capacity below 1
+// or a null buffer gets nothing.
 TEST(CopyToBuffer, WritesThePrefixThatFitsAndNothingBeyond) {
-  const std::string text = "9,1-7,2147483640-2147483647,100,101,12345678";
-  for (const size_t piece : {size_t{1}, size_t{5}, text.size()}) {
-    for (int64_t capacity = -1; capacity <= static_cast<int64_t>(text.size()) + 3; ++capacity) {
-      SCOPED_TRACE(testing::Message() << "pieces of " << piece << ", capacity " << capacity);
-      std::string buffer(text.size() + 8, '#');
-      TCopyToBuffer copy(buffer.data(), capacity);
-      for (size_t at = 0; at < text.size(); at += piece) copy.Take(text.data() + at, std::min(piece, text.size() - at));
-      copy.Take(text.data() + text.size(), 0);  // the end, as the writer gives it
-      if (capacity < 1) {
-        EXPECT_EQ(buffer, std::string(buffer.size(), '#'));
-        continue;
+  std::vector<TRuns> lists;
+  {
+    TIntList list;
+    list.ParseRanges("9,1-7,2147483640-2147483647,100,101,12345678,5");
+    lists.push_back(list.Runs());
+  }
+  lists.push_back(TRuns{{0, 0}});
+  lists.push_back(TRuns{});
+  lists.push_back(ManyRuns(1500));  // beyond a batch of the room
+  for (const TRuns& runs : lists) {
+    std::string text;
+    {
+      TRunSequence sequence;
+      sequence.Put(runs.data(), runs.data() + runs.size());
+      text = TIntList(std::move(sequence)).FormatRanges();
+    }
+    const auto length = static_cast<int64_t>(text.size());
+    std::vector<int64_t> capacities;
+    for (int64_t c = -1; c <= std::min<int64_t>(length + 3, 80); ++c) capacities.push_back(c);
+    for (int64_t c = 80; c <= length + 3; c += 37) capacities.push_back(c);
+    for (const int64_t c : {length - 1, length, length + 1, length + 200, length + 2000})
+      if (c > 80) capacities.push_back(c);
+    for (const size_t piece : {size_t{1}, size_t{3}, runs.size() + 1}) {
+      for (const int64_t capacity : capacities) {
+        SCOPED_TRACE(testing::Message() << text.size() << " bytes of text in pieces of " << piece << " runs, capacity "
+                                        << capacity);
+        std::string buffer(static_cast<size_t>(std::max<int64_t>(capacity, 0)) + 40, '#');
+        TCopyToBuffer copy(buffer.data(), capacity);
+        TRunWriter writer(copy);
+        for (size_t at = 0; at < runs.size(); at += piece)
+          writer.Put(runs.data() + at, runs.data() + std::min(runs.size(), at + piece));
+        ASSERT_EQ(writer.Finish(), length);
+        if (capacity < 1) {
+          ASSERT_EQ(buffer, std::string(buffer.size(), '#'));
+          continue;
+        }
+        const size_t written = std::min(static_cast<size_t>(capacity) - 1, text.size());
+        ASSERT_EQ(buffer.substr(0, written), text.substr(0, written));
+        ASSERT_EQ(buffer[written], '\0');
+        ASSERT_EQ(buffer.substr(written + 1), std::string(buffer.size() - written - 1, '#'));
       }
-      const size_t written = std::min(static_cast<size_t>(capacity) - 1, text.size());
-      EXPECT_EQ(buffer.substr(0, written), text.substr(0, written));
-      EXPECT_EQ(buffer[written], '\0');
-      EXPECT_EQ(buffer.substr(written + 1), std::string(buffer.size() - written - 1, '#'));
     }
   }
   TCopyToBuffer none(nullptr, 64);
-  none.Take(text.data(), text.size());  // nothing to write to, nothing written
+  TRunWriter writer(none);
+  const TRun run{1, 5};
+  writer.Put(&run, &run + 1);
+  EXPECT_EQ(writer.Finish(), 3);  // nothing to write to, only counted
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int64_t Run(TOperation operation, const char* input, char* output, int64_t outpu
   // The result goes to the text as it is formed, in list order, and is never
   // made a list or held whole; nothing fails once its first run is given.
   TCopyToBuffer buffer(output, outputSize);
-  TRunTextWriter result(buffer);
+  TRunWriter result(buffer);
   RunOnTexts(operation, operands.Pieces[0], operands.Pieces[1], result);
   return result.Finish();
 }

@@ -10,13 +10,9 @@ namespace mirdal {
 
 namespace {
 
-// Reads up to kTextBatch ranges from p on into batch, as ParseRanges reads
-// them; returns their number.
-size_t ReadBatch(const char*& p, const char* const end, TRun* batch) {
-  TRangeBatch ranges{batch, kTextBatch};
-  ReadRanges(p, end, ranges);
-  return ranges.Count;
-}
+// The fewest ranges read at a time into the kept runs of a text that may not
+// fit them.
+constexpr size_t kLeastKeptBatch = 64;
 
 }  // namespace
 
@@ -26,15 +22,19 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
   start.Count = 0;
   start.Rest = p;
   start.SomeNameNothing = false;
-  bool keeping = true;
+  bool keeping = start.Room > 0;
   int64_t last = -1;  // the last value named so far; every value is above it
   while (p != end) {
-    const size_t count = ReadBatch(p, end, batch);
+    // Into the kept runs while they have room: joined there in place.
+    TRun* const into = keeping ? start.Runs + start.Count : batch;
+    TRangeBatch ranges{into, keeping ? std::min(kTextBatch, start.Room - start.Count) : kTextBatch};
+    ReadRanges(p, end, ranges);
+    const size_t count = ranges.Count;
     // The whole batch at once, without a branch per range: the scan that
     // filled it was the costly part.
     bool ascends = true, allName = true;
     for (size_t i = 0; i < count; ++i) {
-      const TRun r = batch[i];
+      const TRun r = into[i];
       const bool names = r.First <= r.Last;
       ascends &= !names | (r.First > last);
       allName &= names;
@@ -42,11 +42,18 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     }
     if (!ascends) return false;
     start.SomeNameNothing |= !allName;
-    keeping = keeping && start.Count + count <= TTextStart::kRoom;
     if (!keeping) continue;
-    start.Count = static_cast<size_t>(
-        AppendAscendingRuns(start.Runs, start.Runs + start.Count, batch, batch + count).End - start.Runs);
+    // Kept as read, as the walk takes them; only a batch with a range that
+    // names nothing is joined, which drops it.
+    start.Count = allName ? start.Count + count
+                          : static_cast<size_t>(
+                                AppendAscendingRuns(start.Runs, start.Runs + start.Count, into, into + count).End -
+                                start.Runs);
     start.Rest = p;
+    // Kept while the rest surely fits, or while a batch of some length does:
+    // a few ranges at a time would read a long rest slowly.
+    const size_t left = start.Room - start.Count;
+    keeping = left >= MostRanges(static_cast<size_t>(end - p)) || left >= kLeastKeptBatch;
   }
   return true;
 }
@@ -54,14 +61,15 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
 bool TAscendingText::Next() {
   if (FKept != FKeptEnd) {
     FBegin = FKept;
-    FKept += std::min(kTextBatch, static_cast<size_t>(FKeptEnd - FKept));
-    FBatchEnd = FKept;
+    FBatchEnd = FKept = FKeptEnd;
     return true;
   }
   FBegin = FBatchEnd = FBatch;
   // A batch may name nothing at all ("5-3,,4-1,...").
   while (FBatchEnd == FBatch && FAt != FEnd) {
-    const size_t count = ReadBatch(FAt, FEnd, FBatch);
+    TRangeBatch ranges{FBatch, kTextBatch};
+    ReadRanges(FAt, FEnd, ranges);
+    const size_t count = ranges.Count;
     // Joining the runs would cost the walk a seventh of its time, and its
     // only use is to drop the ranges that name nothing.
     FBatchEnd = FDropping ? AppendAscendingRuns(FBatch, FBatch, FBatch, FBatch + count).End : FBatch + count;

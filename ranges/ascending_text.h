@@ -15,14 +15,20 @@ namespace mirdal {
 // Ranges read at a time: few enough to stay in the nearest cache.
 constexpr size_t kTextBatch = 1024;
 
-// The runs of a text's first items, kept by the check for the walk: a short
-// text is then read once, and a long one walks its text only after them.
-// Their room is fixed, so it costs no more for a long text than a short one.
+// The most ranges a text of this many bytes holds: each takes a digit and,
+// but for the last, a separator.
+constexpr size_t MostRanges(size_t bytes) { return bytes / 2 + 1; }
+
+// The runs of a text's first items, kept by the check for the walk, in room
+// the caller gives: a text whose ranges all fit is then read once, and a
+// long one walks its text only after them.
 struct TTextStart {
+  // The most runs a call keeps of one long text.
   static constexpr size_t kRoom = 4096;
-  TRun Runs[kRoom];
-  size_t Count = 0;          // maximal runs, in order
-  const char* Rest = nullptr;  // where the text goes on after them
+  TRun* Runs = nullptr;  // room for Room runs
+  size_t Room = 0;
+  size_t Count = 0;              // runs, in order, as the walk gives them
+  const char* Rest = nullptr;    // where the text goes on after them
   bool SomeNameNothing = false;  // some range of the text names no value
 };
 
@@ -31,20 +37,24 @@ struct TTextStart {
 // before, so that the list's runs are the text's ranges in order. Stops
 // reading within a batch of the first range that does not; before that, a
 // missing number or one above 2147483647 throws the EConvertError that
-// ParseRanges throws for the same text. batch is room for kTextBatch ranges;
-// start receives the runs of as many whole batches as it has room for.
+// ParseRanges throws for the same text. The text's ranges are read straight
+// into start's room, as the walk takes them, until it is full; the rest a batch at
+// a time into batch, room for kTextBatch ranges, which a text of at most
+// start.Room ranges (MostRanges) never needs: it may then be null.
 bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
 
 // The runs of a text for which Ascends is true, in order, a batch at a time:
-// those the check kept, then those read from the rest of the text as it goes.
+// those the check kept, all at once, then those read from the rest of the
+// text as it goes.
 // A run may continue the one before it: the ranges of the text are taken as
 // they are read, and joined only where some range names nothing and must be
 // dropped anyway. What combines them, and the writer, take such runs as one.
 // Reading never fails and never allocates.
 class TAscendingText {
  public:
-  // start is what Ascends kept of text; batch is room for kTextBatch runs.
-  // Both are used while the cursor lives.
+  // start is what Ascends kept of text; batch is room for kTextBatch runs,
+  // null when start holds the whole text. Both are used while the cursor
+  // lives.
   TAscendingText(std::string_view text, const TTextStart& start, TRun* batch)
       : FKept(start.Runs),
         FDropping(start.SomeNameNothing),

@@ -73,7 +73,7 @@ using TCombine = TRun* (*)(TSortedSpan, TSortedSpan, TRun*);
 TRuns RoomForBatches(TSortedSpan a, TSortedSpan b) {
   size_t most = 0;
   ForEachBatch(a, b, [&](TSortedSpan batch, TSortedSpan reach) { most = std::max(most, batch.Size() + reach.Size()); });
-  return TRuns(most + 1);  // one more: a merge stores a slot ahead
+  return TRuns(most + kInterleavedRoom);  // more: a merge stores slots ahead
 }
 
 void PutBatchByBatch(TSortedSpan a, TSortedSpan b, TRuns& room, TCombine combine, TRunSink& sink) {

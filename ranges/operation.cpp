@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "ascending_text.h"
 #include "int_list.h"
@@ -14,15 +15,66 @@ namespace mirdal {
 
 namespace {
 
-// Room for one call on ascending texts, taken once, whatever their length:
-// the runs of each text's first items, a batch for each cursor and one for
-// the result of two batches, which a step of a merge adds at most one run to.
-struct TCursorRoom {
-  TTextStart FirstStart;
-  TTextStart SecondStart;
-  TRun First[kTextBatch];
-  TRun Second[kTextBatch];
-  TRun Result[2 * kTextBatch];
+// The room of a call on ascending texts, sized to them: the runs each
+// text's check keeps, a batch for each cursor that must read its text again,
+// and the result of one step of a merge (a window of each side's runs). A
+// short call's fits on the stack and takes nothing from the heap: texts of up
+// to 4 KiB together are kept whole there.
+class TStreamRoom {
+ public:
+  TStreamRoom(std::string_view first, std::string_view second) {
+    const size_t mostFirst = MostRanges(first.size()), mostSecond = MostRanges(second.size());
+    FirstStart.Room = std::min(TTextStart::kRoom, mostFirst);
+    SecondStart.Room = std::min(TTextStart::kRoom, mostSecond);
+    const size_t firstBatch = FirstStart.Room < mostFirst ? kTextBatch : 0;
+    const size_t secondBatch = SecondStart.Room < mostSecond ? kTextBatch : 0;
+    const size_t kept = FirstStart.Room + SecondStart.Room;
+    // On the stack, windows as wide as the room left allows; on the heap, a
+    // batch, which the cursors read at a time anyway.
+    const size_t stackWindow = kept + kLeastWindow * 2 + kInterleavedRoom <= kOnStack
+                                   ? std::min(kTextBatch, (kOnStack - kept - kInterleavedRoom) / 2)
+                                   : 0;
+    Window = stackWindow ? stackWindow : kTextBatch;
+    // Room for the result of a whole window of each side; on the stack, of
+    // both texts kept whole where that fits.
+    const size_t whole = kept + kInterleavedRoom;
+    const size_t windows = std::min(Window, std::max(FirstStart.Room, firstBatch)) +
+                           std::min(Window, std::max(SecondStart.Room, secondBatch)) + kInterleavedRoom;
+    const size_t result = stackWindow && kept + whole <= kOnStack ? std::max(whole, windows) : windows;
+    ResultRoom = result;
+    const size_t runs = kept + firstBatch + secondBatch + result;
+    // Taken without zeroing it: the room is filled as it is used, and clearing
+    // it first would cost a short call more than its work.
+    if (runs > kOnStack) FHeap.reset(new TRun[runs]);
+    TRun* at = runs <= kOnStack ? FOnStack : FHeap.get();
+    auto take = [&at](size_t count) { return std::exchange(at, at + count); };
+    FirstStart.Runs = take(FirstStart.Room);
+    SecondStart.Runs = take(SecondStart.Room);
+    FirstBatch = firstBatch ? take(firstBatch) : nullptr;
+    SecondBatch = secondBatch ? take(secondBatch) : nullptr;
+    Result = take(result);
+  }
+  TStreamRoom(const TStreamRoom&) = delete;
+  TStreamRoom& operator=(const TStreamRoom&) = delete;
+
+  // Where the check reads the ranges its kept runs have no room for: the
+  // cursors' batches, unused until the walk.
+  TRun* CheckBatch() const { return FirstBatch ? FirstBatch : SecondBatch; }
+
+  TTextStart FirstStart, SecondStart;
+  TRun* FirstBatch;
+  TRun* SecondBatch;
+  TRun* Result;
+  size_t ResultRoom;  // runs Result holds
+  size_t Window;      // the most runs of each side one step of a merge takes
+
+ private:
+  // About as much as the writer's batch took before it wrote into the
+  // caller's buffer.
+  static constexpr size_t kOnStack = 2368;
+  static constexpr size_t kLeastWindow = 128;
+  std::unique_ptr<TRun[]> FHeap;
+  TRun FOnStack[kOnStack];
 };
 
 // A cursor's current batch, from Position on.
@@ -41,6 +93,10 @@ struct TBatchCursor {
     End = Text.End();
     return true;
   }
+  // The end of a window of at most window runs from Position.
+  const TRun* Until(size_t window) const {
+    return static_cast<size_t>(End - Position) > window ? Position + window : End;
+  }
   // Gives sink every run left.
   void PutRest(TRunSink& sink) {
     while (Left()) {
@@ -51,14 +107,16 @@ struct TBatchCursor {
 };
 
 // The overlaps of the two cursors' runs (StepIntersection), going to the sink
-// each time a batch runs out.
-void StreamIntersection(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sink) {
-  while (a.Left() && b.Left()) sink.Put(out, StepIntersection(a.Position, a.End, b.Position, b.End, out));
+// after each window.
+void StreamIntersection(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room, TRunSink& sink) {
+  while (a.Left() && b.Left())
+    sink.Put(room.Result,
+             StepIntersection(a.Position, a.Until(room.Window), b.Position, b.Until(room.Window), room.Result));
 }
 
-// The values of a that b lacks (StepDifference), going to the sink each time
-// a batch runs out. Once b ends, the rest of a goes to the sink as it is.
-void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sink) {
+// The values of a that b lacks (StepDifference), going to the sink after each
+// window. Once b ends, the rest of a goes to the sink as it is.
+void StreamDifference(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room, TRunSink& sink) {
   int64_t cut = kNothingCut;
   while (a.Left()) {
     if (!b.Left()) {
@@ -68,30 +126,62 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, TRun* out, TRunSink& sin
       a.PutRest(sink);
       return;
     }
-    sink.Put(out, StepDifference(a.Position, a.End, b.Position, b.End, cut, out));
+    sink.Put(room.Result, StepDifferenceInterleaved(a.Position, a.Until(room.Window), b.Position,
+                                                    b.Until(room.Window), cut, room.Result));
   }
+}
+
+// Both texts kept whole by their checks, and too short for the merge's
+// interleaved walks: merged at once, as stored runs are, without cursors.
+// (Measured: faster for the texts of a few dozen bytes; for 1 KiB the
+// cursors' windows were faster, 1.08 times, though the instructions are
+// about the same.)
+bool MergeKept(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
+               TRunSink& sink) {
+  const TTextStart& a = room.FirstStart;
+  const TTextStart& b = room.SecondStart;
+  if (a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size() ||
+      a.Count >= kLeastInterleaved || b.Count >= kLeastInterleaved ||
+      a.Count + b.Count + kInterleavedRoom > room.ResultRoom)
+    return false;
+  const TSortedSpan mine{a.Runs, a.Runs + a.Count}, theirs{b.Runs, b.Runs + b.Count};
+  switch (operation) {
+    case TOperation::Union:
+      sink.Put(mine.Begin, mine.End);
+      sink.Put(room.Result, WriteDifference(theirs, mine, room.Result));
+      break;
+    case TOperation::Intersect:
+      sink.Put(room.Result, WriteIntersection(mine, theirs, room.Result));
+      break;
+    case TOperation::Exclude:
+    case TOperation::Missing:
+      sink.Put(room.Result, WriteDifference(mine, theirs, room.Result));
+      break;
+  }
+  return true;
 }
 
 // Both lists ascend: their texts are walked again, as cursors, after the runs
 // that the check kept of their first items.
-void Stream(TOperation operation, std::string_view first, std::string_view second, TCursorRoom& room,
+void Stream(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
             TRunSink& sink) {
-  TBatchCursor a(first, room.FirstStart, room.First), b(second, room.SecondStart, room.Second);
+  if (MergeKept(operation, first, second, room, sink)) return;
+  TBatchCursor a(first, room.FirstStart, room.FirstBatch), b(second, room.SecondStart, room.SecondBatch);
   switch (operation) {
     case TOperation::Union: {
       // The first list as it is, then the second's values that it lacks: a
       // second walk of the first list, against the second.
       a.PutRest(sink);
-      TBatchCursor again(first, room.FirstStart, room.First);
-      StreamDifference(b, again, room.Result, sink);
+      TBatchCursor again(first, room.FirstStart, room.FirstBatch);
+      StreamDifference(b, again, room, sink);
       break;
     }
     case TOperation::Intersect:
-      StreamIntersection(a, b, room.Result, sink);
+      StreamIntersection(a, b, room, sink);
       break;
     case TOperation::Exclude:
     case TOperation::Missing:
-      StreamDifference(a, b, room.Result, sink);
+      StreamDifference(a, b, room, sink);
       break;
   }
 }
@@ -138,15 +228,14 @@ void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string
 
   // Both texts are checked in full before the first run goes to the sink; a
   // list that stops ascending is read again from its start, into a TIntList.
-  // The room is the call's only allocation while the lists ascend.
-  // Made without zeroing it (not by make_unique): the room is filled as it is
-  // used, and clearing it first would cost a short call more than its work.
-  std::unique_ptr<TCursorRoom> room(new TCursorRoom);
-  if (Ascends(first, room->Result, room->FirstStart) && Ascends(second, room->Result, room->SecondStart)) {
-    Stream(operation, first, second, *room, sink);
-    return;
+  // While the lists ascend, the room is the call's only memory.
+  {
+    TStreamRoom room(first, second);
+    if (Ascends(first, room.CheckBatch(), room.FirstStart) && Ascends(second, room.CheckBatch(), room.SecondStart)) {
+      Stream(operation, first, second, room, sink);
+      return;
+    }
   }
-  room.reset();
   Store(operation, first, second, sink);
 }
 

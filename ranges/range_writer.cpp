@@ -34,47 +34,47 @@ char* WriteRun(char* out, const TRun run, bool first) {
 
 }  // namespace
 
-char* TRunTextWriter::HandOver(char* out) {
-  const auto length = static_cast<size_t>(out - FBatch);
-  FText.Take(FBatch, length);
-  FHandedOver += static_cast<int64_t>(length);
-  return FBatch;
-}
-
 // The run being formed and where the text goes stay in registers for the
 // whole batch, and go back to the writer only at its end.
-void TRunTextWriter::Put(const TRun* r, const TRun* const end) {
+void TRunWriter::Put(const TRun* r, const TRun* const end) {
   if (r == end) return;
   if (!FHolding) {
     FHeld = *r++;
     FHolding = true;
   }
   TRun held = FHeld;
-  char* out = FBatch + FLength;
+  char* out = FRoom.At;
+  const char* limit = FRoom.Limit;
+  bool first = FFirst;
   for (; r != end; ++r) {
     const TRun run = *r;
     if (Continues(held, run.First)) {
       held.Last = run.Last;
       continue;
     }
-    if (static_cast<size_t>(FBatch + sizeof FBatch - out) < kRunRoom) out = HandOver(out);
-    out = WriteRun(out, held, out == FBatch && FHandedOver == 0);
+    if (out > limit) {
+      FRoom.At = out;
+      FRoom.Renew();
+      out = FRoom.At;
+      limit = FRoom.Limit;
+    }
+    out = WriteRun(out, held, first);
+    first = false;
     held = run;
   }
   FHeld = held;
-  FLength = static_cast<size_t>(out - FBatch);
+  FFirst = first;
+  FRoom.At = out;
 }
 
-int64_t TRunTextWriter::Finish() {
-  char* out = FBatch + FLength;
+int64_t TRunWriter::Finish() {
   if (FHolding) {
-    if (static_cast<size_t>(FBatch + sizeof FBatch - out) < kRunRoom) out = HandOver(out);
-    out = WriteRun(out, FHeld, out == FBatch && FHandedOver == 0);
+    if (FRoom.At > FRoom.Limit) FRoom.Renew();
+    FRoom.At = WriteRun(FRoom.At, FHeld, FFirst);
+    FFirst = false;
   }
   FHolding = false;
-  HandOver(out);
-  FLength = 0;
-  return FHandedOver;
+  return FRoom.Close();
 }
 
 std::string TIntList::FormatRanges() const {

@@ -13,7 +13,49 @@
 
 namespace mirdal {
 
-// Receives the text a batch at a time, in order.
+// The memory the writer writes its text into, a stretch at a time. The
+// writer starts a run only at a byte at or before Limit, and writes at most
+// kRunRoom bytes from where it starts, some of them beyond the run's text:
+// from At to Limit + kRunRoom must be writable.
+class TTextRoom {
+ public:
+  // The room one run may write into: ",", a value of up to 11 bytes, "-",
+  // a sign and the room WriteDecimal may use.
+  static constexpr size_t kRunRoom = 1 + 11 + 1 + 1 + kDecimalRoom;
+
+  char* At = nullptr;     // where the text goes on
+  char* Limit = nullptr;  // the last byte a run may start at; below At for none
+
+  // Called when At has passed Limit: takes the text written since the last
+  // call, and sets At and Limit anew so that a run fits.
+  virtual void Renew() = 0;
+  // Takes the text written since the last Renew, the end of the text;
+  // returns the length of the whole text.
+  virtual int64_t Close() = 0;
+
+ protected:
+  ~TTextRoom() = default;
+};
+
+// A sink of runs that writes their text into a room. Runs that continue the
+// run before them, within a batch or across two, join it. Cannot fail.
+class TRunWriter final : public TRunSink {
+ public:
+  explicit TRunWriter(TTextRoom& room) : FRoom(room) {}
+  void Put(const TRun* begin, const TRun* end) override;
+  // Writes the last run and closes the room; returns the length of the
+  // whole text.
+  int64_t Finish();
+
+ private:
+  TTextRoom& FRoom;
+  bool FFirst = true;  // no run written yet
+  // The last run received waits: the next batch may continue it.
+  bool FHolding = false;
+  TRun FHeld{};
+};
+
+// Receives text a batch at a time, in order.
 class TTextSink {
  public:
   virtual void Take(const char* text, size_t length) = 0;
@@ -22,31 +64,42 @@ class TTextSink {
   ~TTextSink() = default;
 };
 
-// A sink of runs that writes their text into a batch of its own and hands
-// each full batch to a text sink. Runs that continue the run before them,
-// within a batch or across two, join it. Cannot fail.
+// The writer for a sink of text: its text goes into a batch of its own and
+// each full batch to the sink.
 class TRunTextWriter final : public TRunSink {
  public:
-  explicit TRunTextWriter(TTextSink& text) : FText(text) {}
-  void Put(const TRun* begin, const TRun* end) override;
+  explicit TRunTextWriter(TTextSink& text) : FBatches(text), FWriter(FBatches) {}
+  void Put(const TRun* begin, const TRun* end) override { FWriter.Put(begin, end); }
   // Writes the last run and hands over the rest of the text; returns the
   // length of the whole text.
-  int64_t Finish();
+  int64_t Finish() { return FWriter.Finish(); }
 
  private:
-  // The room one run may write into: ",", a value of up to 11 bytes, "-",
-  // a sign and the room WriteDecimal may use.
-  static constexpr size_t kRunRoom = 1 + 11 + 1 + 1 + kDecimalRoom;
-  // Hands the text from the batch's start to out over; returns the start.
-  char* HandOver(char* out);
+  class TBatches final : public TTextRoom {
+   public:
+    explicit TBatches(TTextSink& text) : FText(text) { Reset(); }
+    void Renew() override {
+      const auto length = static_cast<size_t>(At - FBatch);
+      FText.Take(FBatch, length);
+      FLength += static_cast<int64_t>(length);
+      Reset();
+    }
+    int64_t Close() override {
+      Renew();
+      return FLength;
+    }
 
-  TTextSink& FText;
-  char FBatch[16384];
-  size_t FLength = 0;        // bytes in FBatch
-  int64_t FHandedOver = 0;   // bytes handed to FText
-  // The last run received waits: the next batch may continue it.
-  bool FHolding = false;
-  TRun FHeld{};
+   private:
+    void Reset() {
+      At = FBatch;
+      Limit = FBatch + sizeof FBatch - kRunRoom;
+    }
+    TTextSink& FText;
+    int64_t FLength = 0;  // bytes handed over
+    char FBatch[16384];
+  };
+  TBatches FBatches;
+  TRunWriter FWriter;
 };
 
 }  // namespace mirdal

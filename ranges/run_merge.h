@@ -60,30 +60,46 @@ inline TRun* StepIntersection(const TRun*& i, const TRun* iEnd, const TRun*& j, 
 // Where StepDifference starts: no run of the second side passed yet.
 constexpr int64_t kNothingCut = INT64_MIN;
 
+// One step of the difference, on a run a of the first side and the run b of
+// the second that the walk is at: writes the part of a from the larger of
+// its first value and cut up to where b starts, keeps it when it is not
+// empty, and tells which run the walk moves past: all ones when b ends
+// before a does (past b), else 0 (past a). The choice is a mask made by a
+// shift, not a comparison, so that the compiler makes no branch of it: which
+// side ends first is a coin toss in most lists, and a wrong guess costs more
+// than the step.
+inline int64_t DifferenceStep(const TRun a, const TRun b, const int32_t cut, TRun*& out) {
+  // In 32 bits: cut is at most one past a value below a's end, and b's first
+  // value less one wraps only for the least value, before which nothing is.
+  const int32_t first = std::max(a.First, cut);
+  const int32_t last = std::min(a.Last, static_cast<int32_t>(static_cast<uint32_t>(b.First) - 1u));
+  out->First = first;
+  out->Last = last;
+  out += (first <= last) & (first < b.First) ? 1 : 0;
+  return (int64_t{b.Last} - a.Last) >> 63;
+}
+
+// The cut of StepDifference in the 32 bits of DifferenceStep: kNothingCut is
+// below every value, every other cut one past a value below the last.
+inline int32_t CutOf(int64_t cut) { return cut < INT32_MIN ? INT32_MIN : static_cast<int32_t>(cut); }
+
 // The values of the runs from i that the runs from j lack, both ascending,
 // written to out until either runs out; i and j are left at the first runs
 // not passed, and cut (one past the last value of the runs of j passed,
 // kNothingCut at first) goes on with them, so that a caller holding runs a
-// batch at a time can go on from there. Every step writes the part of i's
-// current run from the larger of its first value and cut up to where j's
-// current run starts, keeps it when it is not empty, and moves past i's run
-// when j's reaches its end, else past j's.
+// batch at a time can go on from there. Each step is DifferenceStep; out
+// needs room for (iEnd - i) + (jEnd - j) runs.
 inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut,
                             TRun* out) {
   const TRun* x = i;
   const TRun* y = j;
   int64_t c = cut;
   while (x != iEnd && y != jEnd) {
-    const TRun a = *x, b = *y;
-    const int64_t first = std::max<int64_t>(a.First, c);
-    const int64_t last = std::min<int64_t>(a.Last, int64_t{b.First} - 1);
-    out->First = static_cast<int32_t>(first);
-    out->Last = static_cast<int32_t>(last);
-    out += first <= last ? 1 : 0;
-    const bool nextX = b.Last >= a.Last;
-    x += nextX ? 1 : 0;
-    y += nextX ? 0 : 1;
-    c = nextX ? c : int64_t{b.Last} + 1;
+    const TRun b = *y;
+    const int64_t pastB = DifferenceStep(*x, b, CutOf(c), out);
+    x += 1 + pastB;
+    y -= pastB;
+    c = (c & ~pastB) | ((int64_t{b.Last} + 1) & pastB);
   }
   i = x;
   j = y;
@@ -91,9 +107,28 @@ inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, co
   return out;
 }
 
+// StepDifference, the same runs written and the same i, j and cut left, as
+// several walks whose steps interleave: each step waits on the loads of the
+// one before, and independent walks fill that wait. The runs from i are cut
+// into equal parts; each part's walk starts at the first run of j that
+// reaches the part's first value (a binary search), which is where the one
+// walk would be once the steps that write nothing are passed. Short spans go
+// through StepDifference. out needs room for (iEnd - i) + (jEnd - j) +
+// kInterleavedRoom runs.
+constexpr size_t kInterleavedRoom = 4;
+// The fewest runs of i for which the walks pay, and the walks themselves.
+constexpr size_t kLeastInterleaved = 32;
+TRun* DifferenceWalks(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut, TRun* out);
+inline TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd,
+                                       int64_t& cut, TRun* out) {
+  if (static_cast<size_t>(iEnd - i) < kLeastInterleaved || j == jEnd) return StepDifference(i, iEnd, j, jEnd, cut, out);
+  return DifferenceWalks(i, iEnd, j, jEnd, cut, out);
+}
+
 // Two sorted sequences combined into a sorted one, written to out, which
-// must have room for a.Size() + b.Size() intervals (the most either gives);
-// each returns the end of what it wrote.
+// must have room for a.Size() + b.Size() + kInterleavedRoom intervals (the
+// most either gives, and the slots its walks store ahead); each returns the
+// end of what it wrote. Runs that touch are taken as one.
 TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out);
 // The values of a that b lacks.
 TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out);

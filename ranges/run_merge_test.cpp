@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "ranges/run_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace mirdal {
+namespace {
+
+// Ascending runs, as the cursors over texts give them: some continue the run
+// before them (a range right after another), some are far apart.
+std::vector<TRun> AscendingRuns(std::mt19937& gen, size_t count, int32_t gap, int32_t width) {
+  std::vector<TRun> runs;
+  int64_t at = std::uniform_int_distribution<int32_t>(0, gap)(gen);
+  for (size_t k = 0; k < count; ++k) {
+    const int64_t last = at + std::uniform_int_distribution<int32_t>(0, width)(gen);
+    if (last > INT32_MAX) break;
+    runs.push_back({static_cast<int32_t>(at), static_cast<int32_t>(last)});
+    at = last + 1 + std::uniform_int_distribution<int32_t>(0, gap)(gen);
+  }
+  return runs;
+}
+
+std::set<int64_t> ValuesOf(const TRun* begin, const TRun* end) {
+  std::set<int64_t> values;
+  for (; begin != end; ++begin)
+    for (int64_t v = begin->First; v <= begin->Last; ++v) values.insert(v);
+  return values;
+}
+
+// The interleaved walks leave every run, cursor and cut where the one walk
+// does, for parts of any size, sides that run out at any point (so that the
+// walk that runs out of j can be any of the parts), and a cut carried in
+// from an earlier batch; and the one walk writes the values of a that b
+// lacks, value by value.
+TEST(StepDifferenceInterleaved, LeavesWhatTheOneWalkLeaves) {
+  std::mt19937 gen(20270104);
+  struct TShape {
+    size_t a, b;
+    int32_t gapA, widthA, gapB, widthB;
+  };
+  const TShape shapes[] = {
+      {64, 64, 5, 3, 5, 3},       {1000, 1000, 20, 20, 20, 20}, {1024, 10, 3, 3, 300, 50},
+      {300, 2000, 30, 5, 2, 2},   {4096, 4096, 0, 2, 1, 1},     {65, 1, 2, 2, 2, 2000},
+      {500, 500, 1, 1, 1000, 0},  {100, 300, 2, 1, 1, 1},       {2000, 50, 50, 50, 5, 2},
+  };
+  for (const TShape& shape : shapes) {
+    for (int round = 0; round < 40; ++round) {
+      const std::vector<TRun> a = AscendingRuns(gen, shape.a, shape.gapA, shape.widthA);
+      std::vector<TRun> b = AscendingRuns(gen, shape.b, shape.gapB, shape.widthB);
+      // b cut short at random, so that it ends inside any part of a.
+      if (round % 2 == 1) b.resize(std::uniform_int_distribution<size_t>(0, b.size())(gen));
+      // A cut as an earlier batch of b leaves it: one past a value below b's
+      // first, anywhere in a's first run or before it.
+      int64_t startCut = kNothingCut;
+      if (round % 3 != 0 && !a.empty()) {
+        const int64_t most = b.empty() ? a[0].Last : std::min<int64_t>(a[0].Last, b[0].First);
+        if (most >= 0) startCut = std::uniform_int_distribution<int64_t>(0, most)(gen);
+      }
+      SCOPED_TRACE(testing::Message() << "a " << a.size() << ", b " << b.size() << ", round " << round);
+
+      std::vector<TRun> want(a.size() + b.size() + 8), got(a.size() + b.size() + 8);
+      const TRun *wi = a.data(), *wj = b.data(), *gi = a.data(), *gj = b.data();
+      int64_t wantCut = startCut, gotCut = startCut;
+      const TRun* const wantEnd =
+          StepDifference(wi, a.data() + a.size(), wj, b.data() + b.size(), wantCut, want.data());
+      const TRun* const gotEnd =
+          StepDifferenceInterleaved(gi, a.data() + a.size(), gj, b.data() + b.size(), gotCut, got.data());
+      ASSERT_EQ(gotEnd - got.data(), wantEnd - want.data());
+      for (ptrdiff_t k = 0; k < wantEnd - want.data(); ++k) {
+        ASSERT_EQ(got[k].First, want[k].First) << "run " << k;
+        ASSERT_EQ(got[k].Last, want[k].Last) << "run " << k;
+      }
+      EXPECT_EQ(gi, wi);
+      EXPECT_EQ(gj, wj);
+      EXPECT_EQ(gotCut, wantCut);
+
+      // What the walk wrote, against the values themselves: those of a that b
+      // lacks, up to where it stopped (in the run it stopped in, up to the
+      // cut), none below the cut it started with.
+      if (wj == b.data() + b.size() || wi == a.data() + a.size()) {
+        std::set<int64_t> expected = ValuesOf(a.data(), wi);
+        // The run it stopped in is written up to the cut.
+        if (wi != a.data() + a.size())
+          for (int64_t v = wi->First; v < std::min<int64_t>(wantCut, int64_t{wi->Last} + 1); ++v) expected.insert(v);
+        for (const int64_t v : ValuesOf(b.data(), b.data() + b.size())) expected.erase(v);
+        if (startCut != kNothingCut)
+          for (auto v = expected.begin(); v != expected.end() && *v < startCut;) v = expected.erase(v);
+        EXPECT_EQ(ValuesOf(want.data(), wantEnd), expected);
+      }
+    }
+  }
+}
+
+// The step itself, on pairs of runs whose ends tie or cross by one: it
+// tells to move past a when b reaches a's end, else past b, and keeps the
+// part of a from the cut to before b when there is one.
+TEST(DifferenceStep, MovesPastTheSideThatEndsFirst) {
+  struct TCase {
+    TRun a, b;
+    int64_t cut;
+    bool pastA;
+    TRun written;  // First > Last: nothing kept
+  } const cases[] = {
+      {{5, 10}, {12, 20}, kNothingCut, true, {5, 10}},
+      {{5, 10}, {8, 10}, kNothingCut, true, {5, 7}},
+      {{5, 10}, {8, 9}, kNothingCut, false, {5, 7}},
+      {{5, 10}, {2, 3}, kNothingCut, false, {5, 1}},
+      {{5, 10}, {7, 8}, 6, false, {6, 6}},
+      {{-2147483647 - 1, 3}, {-2147483647 - 1, 0}, kNothingCut, false, {1, -1}},
+      {{0, 2147483647}, {2147483647, 2147483647}, kNothingCut, true, {0, 2147483646}},
+      {{2147483647, 2147483647}, {0, 2147483646}, kNothingCut, false, {2147483647, -1}},
+  };
+  for (const TCase& c : cases) {
+    TRun out[1] = {{-7, -7}};
+    TRun* o = out;
+    const int64_t pastB = DifferenceStep(c.a, c.b, CutOf(c.cut), o);
+    EXPECT_EQ(pastB, c.pastA ? 0 : -1);
+    const bool kept = c.written.First <= c.written.Last;
+    EXPECT_EQ(o, out + (kept ? 1 : 0));
+    if (kept) {
+      EXPECT_EQ(out[0].First, c.written.First);
+      EXPECT_EQ(out[0].Last, c.written.Last);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mirdal
