@@ -241,46 +241,52 @@ TEST(RunOnTexts, ReportsTheFirstFailureOfTheListReadFirst) {
 
 TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
   std::mt19937 random(7);
+  static TRun kept[TTextStart::kRoom];
   for (int round = 0; round < 60; ++round) {
     const size_t n = round % 4 == 0 ? 12000 : random() % 50;
     const TShape shape = round % 3 == 0 ? TShape::NamingAll : TShape::Ascending;
     const std::string text = MakeList(shape, n, round % 2 ? 2147483647 : 5 * static_cast<int64_t>(n), random);
-    SCOPED_TRACE(text.substr(0, 200));
-    TRun batch[kTextBatch];
-    static TTextStart start;
-    ASSERT_TRUE(Ascends(text, batch, start));
     TIntList list;
     list.ParseRanges(text);
-    // A long text is walked beyond the runs the check kept.
-    if (n > TTextStart::kRoom) EXPECT_LT(start.Rest, text.data() + text.size());
-    TAscendingText cursor(text, start, batch);
-    std::vector<TRun> runs;
-    size_t joined = 0;
-    while (cursor.Next()) {
-      ASSERT_LT(cursor.Begin(), cursor.End()) << "a batch that is not the last is empty";
-      for (const TRun* r = cursor.Begin(); r != cursor.End(); ++r) {
-        ASSERT_LE(r->First, r->Last);
-        // Ascending; a run may continue the one before it, in its batch only
-        // where no range names nothing.
-        if (r != cursor.Begin()) {
-          ASSERT_GT(r->First, r[-1].Last);
-          if (start.SomeNameNothing) ASSERT_GT(int64_t{r->First}, int64_t{r[-1].Last} + 1);
-          joined += Continues(r[-1], r->First) ? 1 : 0;
+    // No room kept, a little, some, and a call's: the walk goes on where the
+    // kept runs end, within a batch or after whole ones.
+    for (const size_t room : {size_t{0}, size_t{7}, size_t{300}, TTextStart::kRoom}) {
+      SCOPED_TRACE(testing::Message() << "room " << room << ": " << text.substr(0, 200));
+      TRun batch[kTextBatch];
+      TTextStart start;
+      start.Runs = kept;
+      start.Room = room;
+      ASSERT_TRUE(Ascends(text, batch, start));
+      ASSERT_LE(start.Count, room);
+      // A long text is walked beyond the runs the check kept.
+      if (n > room) EXPECT_LT(start.Rest, text.data() + text.size());
+      TAscendingText cursor(text, start, batch);
+      std::vector<TRun> runs;
+      size_t joined = 0;
+      while (cursor.Next()) {
+        ASSERT_LT(cursor.Begin(), cursor.End()) << "a batch that is not the last is empty";
+        for (const TRun* r = cursor.Begin(); r != cursor.End(); ++r) {
+          // Ascending, none empty; a run may continue the one before it.
+          ASSERT_LE(r->First, r->Last);
+          if (r != cursor.Begin()) {
+            ASSERT_GT(r->First, r[-1].Last);
+            joined += Continues(r[-1], r->First) ? 1 : 0;
+          }
+          if (!runs.empty() && Continues(runs.back(), r->First))
+            runs.back().Last = r->Last;
+          else
+            runs.push_back(*r);
         }
-        if (!runs.empty() && Continues(runs.back(), r->First))
-          runs.back().Last = r->Last;
-        else
-          runs.push_back(*r);
       }
-    }
-    EXPECT_FALSE(cursor.Next()) << "read past the end";
-    // The long lists of every kind are read beyond the runs the check kept
-    // (joined), and only those naming all leave ranges that continue others.
-    if (n > TTextStart::kRoom) EXPECT_EQ(joined > 0, shape == TShape::NamingAll);
-    ASSERT_EQ(runs.size(), list.Runs().size());
-    for (size_t i = 0; i < runs.size(); ++i) {
-      EXPECT_EQ(runs[i].First, list.Runs()[i].First);
-      EXPECT_EQ(runs[i].Last, list.Runs()[i].Last);
+      EXPECT_FALSE(cursor.Next()) << "read past the end";
+      // The ranges are given as read: in a long list naming all, some
+      // continue the one before.
+      if (n > TTextStart::kRoom && shape == TShape::NamingAll) EXPECT_GT(joined, size_t{0});
+      ASSERT_EQ(runs.size(), list.Runs().size());
+      for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].First, list.Runs()[i].First);
+        EXPECT_EQ(runs[i].Last, list.Runs()[i].Last);
+      }
     }
   }
 }
