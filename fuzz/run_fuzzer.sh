@@ -30,7 +30,7 @@ if [ $status -eq 79 ] && grep -q '^SKIPPED: ' "$work/log"; then
   echo "$(basename "$fuzzer") $(grep '^SKIPPED: ' "$work/log")"
   exit 79
 fi
-grep -E '^INFO: reading on level|^#[0-9]+ +DONE|^Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb' "$work/log"
+grep -E '^INFO: reading on level|^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs|stat::number_of_executed_units|stat::peak_rss_mb' "$work/log"
 if [ $status -eq 0 ] && [ -z "$(ls -A "$work/artifacts")" ]; then
   echo "$(basename "$fuzzer"): no fault in ${seconds} s"
   exit 0

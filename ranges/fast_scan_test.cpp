@@ -22,6 +22,23 @@
 namespace mirdal::words {
 namespace {
 
+// The word's lowest byte is the text's first on either byte order, so that
+// the lowest marked byte is the first match in the text: on a big-endian
+// machine Load reverses what memcpy gives.
+TEST(ByteWords, LoadGivesTheFirstByteLowest) {
+  const char text[9] = "\x01\x02\x03\x04\x05\x06\x07\x08";
+  ASSERT_EQ(Load(text), uint64_t{0x0807060504030201});
+  for (int at = 0; at < 8; ++at) {
+    std::string word = "aaaaaaaa";
+    word[static_cast<size_t>(at)] = ',';
+    if (at < 7) word[7] = ',';  // a later match must not hide the first
+    SCOPED_TRACE(word);
+    ASSERT_EQ(LowestMarkedByte(MarkEqual(Load(word.data()), ',')), at);
+    word[static_cast<size_t>(at)] = '7';
+    ASSERT_EQ(LowestMarkedByte(MarkOutside(Load(word.data()), '0', '9') ^ kHighBits), at);
+  }
+}
+
 // The bit of every byte, found one byte at a time.
 uint64_t NonDigitBitsByByte(const char* p) {
   uint64_t bits = 0;

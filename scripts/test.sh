@@ -9,8 +9,12 @@
 #      core's tests natively and on emulated processors (qemu-user) that must
 #      choose each level, the 32-bit Linux build among them; the AVX-512 level
 #      compiled against portable stand-ins on any processor
-#      (tests/levels/avx512_emulated.sh); and each libFuzzer target on each
-#      level, MIRDAL_FUZZ_SECONDS (default 60) in all;
+#      (tests/levels/avx512_emulated.sh); the whole suite on two other
+#      machines, aarch64 and the big-endian s390x, built with clang and
+#      Debian's cross libraries and run under qemu-user
+#      (tests/levels/other_machines.sh; Debian's gcc cross compilers are not
+#      used: they would remove gcc-multilib); and each libFuzzer target on
+#      each level, MIRDAL_FUZZ_SECONDS (default 60) in all;
 #   5. the 64-bit and the 32-bit Windows DLL, each proven by a Win32 host under
 #      wine: the 64-bit one always, the 32-bit one where this machine can run
 #      32-bit programs (its export and import tables are checked everywhere).
@@ -28,7 +32,9 @@ packages=(cmake g++ make pkg-config python3 libgtest-dev locales libbenchmark-de
           g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 wine wine64 wine32:i386
           libc++-14-dev libc++abi-14-dev man-db gcovr abigail-tools
           python3-dev python3-venv python3-pybind11 python3-setuptools python3-pytest python3-hypothesis
-          python3-mypy libsimde-dev)
+          python3-mypy libsimde-dev
+          libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross binutils-aarch64-linux-gnu
+          libc6-dev-s390x-cross libstdc++-12-dev-s390x-cross libgcc-12-dev-s390x-cross binutils-s390x-linux-gnu)
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   # wine runs 32-bit Windows programs with the i386 packages (where the
   # kernel runs 32-bit programs at all; they install everywhere).
@@ -122,6 +128,8 @@ echo "== every level: the core's tests on each level and the 32-bit build"
 levels_start=$SECONDS
 bash tests/levels/every_level.sh build/test build/m32 "$jobs"
 bash tests/levels/avx512_emulated.sh build/avx512_emulated "$jobs" $((${MIRDAL_FUZZ_SECONDS:-60} / 4 + 1))
+echo "== other machines: the suite on aarch64 and on the big-endian s390x, under qemu-user"
+bash tests/levels/other_machines.sh build/cross "$jobs"
 echo "== every level: each libFuzzer target on each level, ${MIRDAL_FUZZ_SECONDS:-60} s in all"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMIRDAL_FUZZ=ON "-DMIRDAL_SANITIZE=address;undefined" -DMIRDAL_BUILD_TESTS=OFF -DMIRDAL_BUILD_TOOL=OFF \

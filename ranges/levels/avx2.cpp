@@ -4,6 +4,8 @@
 #include "ranges/levels/kernel_parts.h"
 #include "ranges/levels/levels.h"
 
+// x86 code: a build for another processor has no table of this level.
+#if defined(MIRDAL_X86_VECTORS)
 #include <immintrin.h>
 
 namespace mirdal {
@@ -114,3 +116,5 @@ const TLevelKernels kAvx2Kernels = {TScanLevel::Avx2, false, NonDigitBitsOfAvx2,
                                     SkipOrdinaryBytesSse2, FindOperandStopAvx2};
 
 }  // namespace mirdal
+
+#endif

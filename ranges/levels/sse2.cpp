@@ -4,6 +4,8 @@
 #include "ranges/levels/kernel_parts.h"
 #include "ranges/levels/levels.h"
 
+// x86 code: a build for another processor has no table of this level.
+#if defined(MIRDAL_X86_VECTORS)
 #include <immintrin.h>
 
 namespace mirdal {
@@ -110,3 +112,5 @@ const TLevelKernels kSse2Kernels = {TScanLevel::Sse2, false, NonDigitBitsOfSse2,
                                     SkipOrdinaryBytesSse2, FindOperandStopSse2};
 
 }  // namespace mirdal
+
+#endif
