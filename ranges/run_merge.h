@@ -75,7 +75,7 @@ inline int64_t DifferenceStep(const TRun a, const TRun b, const int32_t cut, TRu
   const int32_t last = std::min(a.Last, static_cast<int32_t>(static_cast<uint32_t>(b.First) - 1u));
   out->First = first;
   out->Last = last;
-  out += (first <= last) & (first < b.First) ? 1 : 0;
+  out += ((first <= last) & (first < b.First)) ? 1 : 0;
   return (int64_t{b.Last} - a.Last) >> 63;
 }
 
