@@ -5,9 +5,10 @@ A range list names integers from 0 to 2147483647 as items separated by ","
 (or "/"): single numbers and ranges "first-last", e.g. "1-5,8,10,11". It keeps
 the order in which values first appear and holds no value twice.
 
-Each function takes a list as a ``str`` or as Python values: an iterable of
-ints, ``(first, last)`` pairs and ``range`` objects of step 1. A ``str`` is
-read as people write lists, as the tool reads them: line breaks and white
+Each function takes a list as text (a ``str``, or ``bytes`` or ``bytearray``
+as read from a file) or as Python values: an iterable of ints, ``(first,
+last)`` pairs and ``range`` objects of step 1. A text is read as people write
+lists, as the tool reads them: line breaks and white
 space between two numbers separate items as "," does, so a column of numbers
 read from a file, or "1 2 3", is the list it looks like. The four operations
 also keep the library's own form, both lists in one text separated by "|" or
@@ -18,7 +19,8 @@ The library's reader is lenient: it ignores every byte other than digits and
 separators, so "1..5" reads as 15. Wherever it reads a text otherwise than a
 person would, the call gives a ReadingWarning (silence it or make it an error
 with the ``warnings`` filters); with ``strict=True`` it raises ReadingError
-instead. ``explain(text)`` shows how a text is read, item by item.
+instead. ``explain(text)`` shows how a text is read, item by item, its rows
+made as they are taken.
 
 Failures raise subclasses of Error (a ValueError) that say where they are:
 ConvertError (a number missing or above 2147483647) and StringListError (fewer
@@ -35,7 +37,7 @@ from bisect import bisect_right
 from itertools import chain
 from types import FrameType
 from typing import (Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex,
-                    Tuple, Type, TypeVar, Union)
+                    Tuple, Type, TypeVar, Union, cast)
 
 from . import _native
 
@@ -43,8 +45,8 @@ __all__ = [
     "union", "intersect", "exclude", "missing",
     "parse", "format_ranges", "count", "contains", "normalize", "expand", "explain",
     "Error", "ConvertError", "StringListError", "ReadingError", "ItemError", "ReadingWarning",
-    "ReadingReport", "ReportedItem", "ReadingNote", "ReadingFailure",
-    "RangeList", "ListItem", "__version__",
+    "ReadingReport", "ReportedItem", "ReadingNote", "ReadingFailure", "ReadingRow",
+    "RangeList", "ListItem", "Text", "__version__",
 ]
 
 __version__: str = _native.VERSION
@@ -52,8 +54,12 @@ __version__: str = _native.VERSION
 #: One element of a list given as values: an int, a (first, last) pair or a
 #: range of step 1.
 ListItem = Union[SupportsIndex, Tuple[SupportsIndex, SupportsIndex], range]
+#: A list's text: a str, or its bytes (the library's own text, as read from
+#: a file), whose places are byte offsets.
+Text = Union[str, bytes, bytearray]
 #: A list: its text, or its values.
-RangeList = Union[str, Iterable[ListItem]]
+RangeList = Union[Text, Iterable[ListItem]]
+_TEXTS = (str, bytes, bytearray)
 
 # A text with more notes than this gives this many warnings, then one that
 # says how many more there were: a file of a million odd lines should not
@@ -64,8 +70,9 @@ _WARNINGS_PER_LIST = 10
 class Error(ValueError):
     """A failure of this package. ``list`` is the list at fault (1 or 2 for
     an operation, None for a function of one list or a failure of the whole
-    text), ``offset`` where in it (a character index into the str given, or
-    the position of an element in a list of values), ``line`` and
+    text), ``offset`` where in it (a character index into the str given, a
+    byte offset into bytes given, or the position of an element in a list
+    of values), ``line`` and
     ``column`` the same place counted from 1 as editors count (None for a
     list of values), ``item`` the item's text (None where there is none)."""
 
@@ -154,12 +161,9 @@ class ReadingFailure(NamedTuple):
     reason: str
 
 
-class ReadingReport(NamedTuple):
-    """How a text is read: its items in order, the notes, and the failure
-    where reading stopped (None when it read to the end)."""
-    items: List[ReportedItem]
-    notes: List[ReadingNote]
-    failure: Optional[ReadingFailure]
+#: A row of explain(): an item as read, a note on the item before it, or the
+#: failure that ends the reading.
+ReadingRow = Union[ReportedItem, ReadingNote, ReadingFailure]
 
 
 # ---- Lists, places and failures ---------------------------------------------
@@ -186,12 +190,12 @@ def _decoded(data: bytes) -> str:
 
 
 class _List:
-    """A list as the layer is given it: its text (a str as given, or the text
-    that a list of values is written as), the number that messages give it
-    (None for a function of one list), and the way back from byte offsets to
-    character indexes."""
+    """A list as the layer is given it: its text (a str or bytes as given, or
+    the text that a list of values is written as), the number that messages
+    give it (None for a function of one list), and the way back from byte
+    offsets to character indexes."""
 
-    def __init__(self, text: str, number: Optional[int]) -> None:
+    def __init__(self, text: Text, number: Optional[int]) -> None:
         self.text = text
         self.number = number
         self._starts: Optional["array[int]"] = None
@@ -199,8 +203,8 @@ class _List:
 
     def index(self, offset: int) -> int:
         """The index of the character that holds the byte at offset (or the
-        length at the end)."""
-        if self.text.isascii():
+        length at the end). Bytes are their own characters."""
+        if not isinstance(self.text, str) or self.text.isascii():
             return offset
         if self._starts is None:
             starts = array("q")
@@ -215,18 +219,15 @@ class _List:
         # The last character starting at or before offset.
         return bisect_right(self._starts, offset) - 1
 
-    def span(self, begin: int, end: int) -> Tuple[int, int]:
-        """The characters that hold bytes begin to end."""
-        first = self.index(begin)
-        return first, (first if end <= begin else self.index(end - 1) + 1)
-
     def where(self, number: Optional[int], place: _Place) -> Tuple[str, int]:
         """How a message names the place (by line and column where the text
         has several lines, else by offset) and its character index."""
         _list, begin, _end, line, column = place
         offset = self.index(begin)
         if self._lines is None:
-            self._lines = "\n" in self.text or "\r" in self.text
+            text = self.text
+            self._lines = ("\n" in text or "\r" in text) if isinstance(text, str) else (
+                b"\n" in text or b"\r" in text)
         parts = ["list %d" % number] if number is not None else []
         parts.append("line %d, column %d" % (line, column) if self._lines else "offset %d" % offset)
         return ", ".join(parts), offset
@@ -264,7 +265,7 @@ def _pairs(name: str, value: object, number: Optional[int]) -> bytes:
     try:
         values = iter(value)  # type: ignore[call-overload]
     except TypeError:
-        raise TypeError("%s must be a str or an iterable of ints, (first, last) pairs and ranges, not %s"
+        raise TypeError("%s must be a str, bytes or an iterable of ints, (first, last) pairs and ranges, not %s"
                         % (name, type(value).__name__)) from None
     pairs, problem = _native.value_pairs(values)
     if problem is not None:
@@ -275,10 +276,8 @@ def _pairs(name: str, value: object, number: Optional[int]) -> bytes:
 
 def _list(name: str, value: object, number: Optional[int]) -> _List:
     """A list given on its own: a text, or values written as one."""
-    if isinstance(value, str):
+    if isinstance(value, _TEXTS):
         return _List(value, number)
-    if isinstance(value, (bytes, bytearray)):
-        raise TypeError("%s must be str, not %s" % (name, type(value).__name__))
     written = _call(_native.FORMAT, 0, [], [], _pairs(name, value, number))
     assert isinstance(written, str)
     return _List(written, number)
@@ -293,7 +292,7 @@ def _said(kind: int, sentence: str) -> str:
 
 
 def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence[_List], values: bytes = b"",
-          strict: bool = False, one_text: bool = False) -> Union[None, str, int, bool, bytes]:
+          strict: bool = False, one_text: bool = False) -> "_native._Result":
     """One call of the layer on lists: its notes given as warnings (or, with
     strict, the first raised), its failure raised, its result returned.
     numbered: the lists in the order the layer numbers them."""
@@ -334,14 +333,14 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
     return result
 
 
-def _raise(kind: int, failure: Optional[Tuple[int, bool, _Place, str, str, bytes]],
+def _raise(kind: int, failure: "Optional[_native._Failure]",
            located: Callable[[_Place], Tuple[_List, Optional[int]]]) -> NoReturn:
     if kind == _native.FAILED_MEMORY:
         # The library's message; the layer's, where it ran out itself.
         raise MemoryError(failure[3] if failure is not None else "Out of memory")
     if failure is None:
         raise RuntimeError("the layer failed (%d) and said nothing" % kind)
-    _kind, placed, place, message, sentence, item = failure
+    _kind, placed, place, message, sentence, item = failure[:6]
     error: Exception
     number = offset = line = column = None
     where = ""
@@ -374,9 +373,7 @@ def _lists(first: object, others: Sequence[object]) -> List[_List]:
 
 def _operate(operation: int, first: RangeList, others: Sequence[Optional[RangeList]], strict: bool) -> str:
     if not others or (len(others) == 1 and others[0] is None):
-        if not isinstance(first, str):
-            if isinstance(first, (bytes, bytearray)):
-                raise TypeError("first must be str, not %s" % type(first).__name__)
+        if not isinstance(first, _TEXTS):
             raise TypeError("a list of values needs a second list; one argument is the text 'A|B'")
         one = _List(first, None)
         result = _call(operation, 0, [one], [one], strict=strict, one_text=True)
@@ -411,7 +408,7 @@ def missing(first: RangeList, second: Optional[RangeList] = None, *, strict: boo
 
 # ---- Functions of one list --------------------------------------------------------
 
-def _one(operation: int, ranges: RangeList, strict: bool, flags: int = 0) -> Union[None, str, int, bool, bytes]:
+def _one(operation: int, ranges: RangeList, strict: bool, flags: int = 0) -> "_native._Result":
     given = _list("ranges", ranges, None)
     return _call(operation, flags, [given], [given], strict=strict)
 
@@ -436,7 +433,7 @@ def normalize(ranges: RangeList, sort: bool = False, *, strict: bool = False) ->
     ``normalize("9,1,2,3,1")`` is "9,1-3", ``normalize("9,1,2,3", sort=True)``
     "1-3,9"."""
     flags = _native.SORT if sort else 0
-    if isinstance(ranges, str):
+    if isinstance(ranges, _TEXTS):
         result = _one(_native.NORMALIZE, ranges, strict, flags)
     else:
         # Values are written as a list straight away: no text to read.
@@ -503,47 +500,70 @@ def expand(ranges: RangeList, *, strict: bool = False) -> Iterator[int]:
     return chain.from_iterable(range(runs[i], runs[i + 1] + 1) for i in range(0, len(runs), 2))
 
 
+class ReadingReport:
+    """How a list is read, given by explain(). Iterating gives its rows as
+    the list is read, each made as it is taken, so that a list of any length
+    is explained in the memory of a few thousand rows: each item as a
+    ReportedItem, the notes on it as ReadingNote after it, and, where
+    reading stopped, a ReadingFailure last. Each iteration reads the list
+    anew, on a thread of its own, without the interpreter's lock.
+
+    ``items``, ``notes`` and ``failure`` are the whole report at once (the
+    form of 1.3): the list is read for them once, on first use, and every
+    row is kept; for a long list, iterate instead."""
+
+    def __init__(self, given: "_List") -> None:
+        self._text = given.text
+        self._whole: Optional[Tuple[List[ReportedItem], List[ReadingNote], Optional[ReadingFailure]]] = None
+
+    def __iter__(self) -> Iterator[ReadingRow]:
+        rows = _native.Explanation(self._text, ReportedItem, ReadingNote, ReadingFailure, _NOTE_KINDS, _FAULT_KINDS)
+        # A batch of rows at a time, until the empty one at the end.
+        return cast(Iterator[ReadingRow], chain.from_iterable(iter(rows.take, [])))
+
+    def _gathered(self) -> Tuple[List[ReportedItem], List[ReadingNote], Optional[ReadingFailure]]:
+        if self._whole is None:
+            items: List[ReportedItem] = []
+            notes: List[ReadingNote] = []
+            failure = None
+            for row in self:
+                if isinstance(row, ReportedItem):
+                    items.append(row)
+                elif isinstance(row, ReadingNote):
+                    notes.append(row)
+                else:
+                    failure = row
+            self._whole = items, notes, failure
+        return self._whole
+
+    @property
+    def items(self) -> List[ReportedItem]:
+        """Every item, in order."""
+        return self._gathered()[0]
+
+    @property
+    def notes(self) -> List[ReadingNote]:
+        """Every note, in order."""
+        return self._gathered()[1]
+
+    @property
+    def failure(self) -> Optional[ReadingFailure]:
+        """Where reading stopped, or None when it read to the end."""
+        return self._gathered()[2]
+
+    def __repr__(self) -> str:
+        return "<mirdal.ReadingReport of a list of %d %s>" % (
+            len(self._text), "characters" if isinstance(self._text, str) else "bytes")
+
+
 def explain(ranges: RangeList) -> ReadingReport:
-    """How a list is read (a str as people write lists): each item with its
-    span and the values it names, the notes, and where reading failed.
-    Raises nothing for what the text holds and gives no warning: the notes
-    are its answer. ``explain("1..5").notes[0].message`` is "'1..5' read as
-    15: the digits join across '..'". A list of values is explained as the
-    text it is written as: ``explain([3, (5, 7)])`` has the items '3' and
-    '5-7'."""
-    given = _list("ranges", ranges, None)
-    text = given.text
-    kind, _count, notes, _note_count, failure = _native.call(_native.COUNT, 0, [text], b"", sys.maxsize)
-    if kind == _native.FAILED_MEMORY:
-        _raise(kind, failure, lambda place: (given, None))
-    found = _native.items(text)
-    if found is None:
-        _raise(_native.FAILED_MEMORY, None, lambda place: (given, None))
-    items, (fault, fault_begin, fault_end) = found
-    make = ReportedItem._make
-    if text.isascii():
-        # One byte a character: the spans are indexes already (the common
-        # case, and a large text has many items).
-        reported = [make((begin, end, text[begin:end], (first, last) if names else None))
-                    for begin, end, names, first, last in items]
-    else:
-        reported = []
-        for begin, end, names, first, last in items:
-            start, stop = given.span(begin, end)
-            reported.append(make((start, stop, text[start:stop], (first, last) if names else None)))
-    explained = []
-    for note_kind, (_list_number, begin, end, line, column), sentence, item in notes:
-        start, stop = given.span(begin, end)
-        explained.append(ReadingNote(_NOTE_KINDS.get(note_kind, ""), start, stop, _decoded(item), sentence,
-                                     line, column))
-    stopped = None
-    if failure is not None and kind == _native.FAILED_CONVERT:
-        _kind, _placed, (_list_number, begin, _end, _line, _column), message, sentence, _item = failure
-        start, stop = given.span(fault_begin, fault_end)
-        stopped = ReadingFailure(message, _FAULT_KINDS[fault], given.index(begin), start, stop, text[start:stop],
-                                 sentence)
-    elif failure is not None and kind == _native.FAILED_NUL:
-        _kind, _placed, (_list_number, begin, end, _line, _column), message, sentence, _item = failure
-        start, stop = given.span(begin, end)
-        stopped = ReadingFailure(message, "nul", start, start, stop, text[start:stop], sentence)
-    return ReadingReport(reported, explained, stopped)
+    """How a list is read (a text as people write lists): each item with its
+    span and the values it names, the notes, and where reading failed, as
+    rows made as they are taken (see ReadingReport). Raises nothing for what
+    the text holds and gives no warning: the notes are its answer.
+    ``next(iter(explain("1..5,8")))`` is ReportedItem(0, 4, '1..5', (15,
+    15)); ``explain("1..5").notes[0].message`` is "'1..5' read as 15: the
+    digits join across '..'". Spans count characters of a str, bytes of
+    bytes. A list of values is explained as the text it is written as:
+    ``explain([3, (5, 7)])`` has the items '3' and '5-7'."""
+    return ReadingReport(_list("ranges", ranges, None))

@@ -3,6 +3,8 @@
 says that a list is not read as it is written: warnings, strict errors,
 errors that say where, explain()."""
 import collections.abc
+import gc
+import os
 import itertools
 import pickle
 import subprocess
@@ -67,8 +69,7 @@ def test_lists_as_values(first, second, function, result):
     (["1-5"], TypeError, "'1-5' is not an int", None),
     ([(1, 2, 3)], TypeError, "list 1, element 0: (1, 2, 3) is not a (first, last) pair", None),
     ([(1, "2")], TypeError, "is not an int, a (first, last) pair or a range", None),
-    (5, TypeError, "first must be a str or an iterable", None),
-    (b"1-5", TypeError, "first must be str, not bytes", None),
+    (5, TypeError, "first must be a str, bytes or an iterable", None),
 ])
 def test_wrong_values(values, error, message, offset):
     with pytest.raises(error) as caught:
@@ -111,6 +112,56 @@ def test_values_read_as_their_text(operation, first, second):
     assert function(first, second) == want
     assert function(first, as_text(second)) == want
     assert mirdal.format_ranges(first) == model.format_ranges(model.parse_ranges(as_text(first)))
+
+
+# ---- Lists as bytes ----------------------------------------------------------------
+
+@pytest.mark.filterwarnings("ignore::mirdal.ReadingWarning")
+@pytest.mark.parametrize("call", [
+    lambda t: mirdal.union(t("1-5"), t("3-8")),
+    lambda t: mirdal.union(t("5-7|1-3")),
+    lambda t: mirdal.exclude(t("1-10"), [(4, 6)]),
+    lambda t: mirdal.intersect(t("1-10"), "3-12", t("4,5,11")),
+    lambda t: mirdal.missing(t("1-10\n4-6,12")),
+    lambda t: mirdal.count(t("1\n2\n3..4\n")),
+    lambda t: mirdal.contains(t("1-10"), 3, t("4-5")),
+    lambda t: mirdal.normalize(t("9,1,2,3"), sort=True),
+    lambda t: mirdal.parse(t("8,1-5,6")),
+    lambda t: mirdal.format_ranges(t("3\n1\n2\n")),
+    lambda t: list(mirdal.expand(t("3,1-2"))),
+    lambda t: [row[:2] for row in mirdal.explain(t("1..5,8"))],
+])
+def test_bytes_are_read_as_the_str_they_encode(call):
+    as_str = call(str)
+    assert call(lambda text: text.encode()) == call(lambda text: bytearray(text.encode())) == as_str
+
+
+def test_places_in_bytes_count_bytes():
+    given = "é,1..5".encode()
+    with pytest.warns(mirdal.ReadingWarning) as caught:
+        mirdal.count(given)
+    # 'é' is two bytes: the note's item begins at byte 3, character 2.
+    assert [(w.message.offset, w.message.item) for w in caught][1] == (3, "1..5")
+    with warnings.catch_warnings(), pytest.raises(mirdal.ConvertError) as raised:
+        warnings.simplefilter("ignore", mirdal.ReadingWarning)
+        mirdal.union(b"1", "é,5-".encode())
+    assert (raised.value.list, raised.value.offset, raised.value.item) == (2, 4, "5-")
+    rows = list(mirdal.explain(given + b",\xff7"))
+    assert [(r.start, r.end, r.text) for r in rows if isinstance(r, mirdal.ReportedItem)] == [
+        (0, 2, "é"), (3, 7, "1..5"), (8, 10, "\udcff7")]
+    assert given[3:7] == b"1..5"
+
+
+def test_a_bytearray_is_held_still_while_it_is_read():
+    text = bytearray(b",".join(b"%d" % (3 * i) for i in range(300000)))
+    rows = iter(mirdal.explain(text))
+    next(rows)
+    # The reading holds the buffer: the bytearray cannot change size under it.
+    with pytest.raises(BufferError):
+        text.extend(b",1")
+    del rows
+    gc.collect()
+    text.extend(b",1")
 
 
 # ---- A column of numbers, and the one-text form --------------------------------
@@ -198,7 +249,7 @@ def test_functions_of_one_list(call, result):
     (lambda: mirdal.contains("1", 1.0), TypeError),
     (lambda: mirdal.count(7), TypeError),
     (lambda: mirdal.explain(["1"]), TypeError),
-    (lambda: mirdal.explain(b"1"), TypeError),
+    (lambda: mirdal.explain(7), TypeError),
     (lambda: mirdal.contains("1", [-1]), mirdal.ItemError),
     (lambda: mirdal.count("1\0"), mirdal.Error),
     # A lone surrogate is no text at all.
@@ -500,7 +551,61 @@ def test_explain_a_list_of_values():
     report = mirdal.explain([3, (5, 7), range(8, 10)])
     assert report.items == [mirdal.ReportedItem(0, 1, "3", (3, 3)), mirdal.ReportedItem(2, 5, "5-9", (5, 9))]
     assert (report.notes, report.failure) == ([], None)
-    assert mirdal.explain([]) == mirdal.ReadingReport([], [], None)
+    empty = mirdal.explain([])
+    assert (list(empty), empty.items, empty.notes, empty.failure) == ([], [], [], None)
+
+
+def test_explain_gives_rows_as_read():
+    report = mirdal.explain("1..5,7,5-")
+    rows = list(report)
+    assert rows == [
+        mirdal.ReportedItem(0, 4, "1..5", (15, 15)),
+        mirdal.ReadingNote("joined_digits", 0, 4, "1..5", "'1..5' read as 15: the digits join across '..'", 1, 1),
+        mirdal.ReportedItem(5, 6, "7", (7, 7)),
+        mirdal.ReadingFailure("'' is not a valid integer value", "no_number_after", 8, 7, 9, "5-",
+                              "'5-': the '-' has no number after it (a range is FIRST-LAST)"),
+    ]
+    # Each iteration reads the list anew; the whole report is the same rows.
+    assert list(report) == rows
+    assert (report.items, report.notes, report.failure) == (rows[0:3:2], [rows[1]], rows[3])
+    nul = list(mirdal.explain("1,2\0"))
+    assert [type(row) for row in nul] == [mirdal.ReadingFailure]
+    assert (nul[0].kind, nul[0].offset) == ("nul", 3)
+
+
+def big_column(count):
+    return "\n".join(map(str, range(1, count + 1)))
+
+
+def test_explain_holds_a_few_rows_at_a_time():
+    # A list of 300,000 items: the whole report holds every row (tens of
+    # megabytes), its rows taken one by one a few thousand at a time.
+    text = big_column(300000)
+    tracemalloc.start()
+    try:
+        count = 0
+        for row in mirdal.explain(text):
+            count += 1
+        _, streamed = tracemalloc.get_traced_memory()
+        tracemalloc.reset_peak()
+        whole = len(mirdal.explain(text).items)
+        _, gathered = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert count == whole == 300000
+    assert streamed < 4 * 2 ** 20 < 10 * streamed < gathered
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="counts threads in /proc/self/task")
+def test_explain_dropped_before_its_end_stops_reading():
+    threads = len(os.listdir("/proc/self/task"))
+    rows = iter(mirdal.explain(big_column(1000000)))
+    assert [next(rows) for _ in range(3)] == [mirdal.ReportedItem(i, i + 1, str(n), (n, n))
+                                               for i, n in ((0, 1), (2, 2), (4, 3))]
+    assert len(os.listdir("/proc/self/task")) == threads + 1
+    del rows
+    gc.collect()
+    assert len(os.listdir("/proc/self/task")) == threads
 
 
 @pytest.mark.parametrize("text, failure", [
@@ -543,7 +648,7 @@ def test_explain_names_the_values_read(text):
     mirdal.count,
     mirdal.parse,
     lambda text: mirdal.normalize(text, sort=True),
-    mirdal.explain,
+    lambda text: mirdal.explain(text).items,
     lambda text: mirdal.union(text, text),
 ])
 def test_lock_released_while_a_list_is_read(call):
@@ -568,6 +673,10 @@ every: bool = mirdal.contains("1-10", 2, [3, 4], "7")
 three: str = mirdal.union("1", "2", [3])
 pairs: str = mirdal.union([(1, 2), 5, range(7, 9)], "1")
 explained: mirdal.ReadingReport = mirdal.explain([(1, 2)])
+rows: List[mirdal.ReadingRow] = list(mirdal.explain(b"1,5-"))
+from_bytes: int = mirdal.count(b"1-3") + mirdal.count(bytearray(b"1-3"))
+both: str = mirdal.union(b"1", "2", bytearray(b"3")) + mirdal.exclude(b"1-10|4-6")
+bytes_held: bool = mirdal.contains(b"1-5", b"2", 3)
 values: Iterator[int] = mirdal.expand("1-3")
 report: mirdal.ReadingReport = mirdal.explain("1..5")
 failure: Optional[mirdal.ReadingFailure] = report.failure

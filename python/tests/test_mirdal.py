@@ -77,7 +77,8 @@ def test_error_classes():
 
 
 @pytest.mark.parametrize("args, error", [
-    ((b"1|2",), TypeError),
+    # A memoryview is a list of values (its bytes' ints), not a text.
+    ((memoryview(b"1|2"),), TypeError),
     ((1,), TypeError),
     (("1", 2), TypeError),
     (("1", "2\0"), ValueError),
@@ -103,7 +104,7 @@ def test_one_text_is_read_up_to_a_nul_as_the_library_reads_it():
 
 
 @pytest.mark.parametrize("call", ["mirdal.union(text, text)", "mirdal.normalize(text, sort=True)",
-                                  "mirdal.explain(text)"])
+                                  "list(mirdal.explain(text))"])
 @pytest.mark.parametrize("headroom_mb", [8, 40])
 def test_out_of_memory(headroom_mb, call):
     # In a child process whose address space is capped a little above what it
