@@ -194,19 +194,23 @@ def test_the_module_includes_public_headers_only():
     # The module goes through the layer for people by its public headers
     # (include/), as any program does, explain()'s items among what they
     # give; the tool by its entry (tool/run.h), and tool_test.sh holds the
-    # tool's own includes to public headers.
+    # tool's own includes to public headers. Its own headers lie beside it.
     import glob
     import os
     import re
     folder = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "mirdal")
-    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"tool/run\.h")')
+    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"tool/run\.h"|"([a-z_]+\.h)")')
     sources = sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h")))
     assert sources
     private = []
     for path in sources:
         with open(path, encoding="utf-8") as f:
-            private += ["%s: %s" % (os.path.basename(path), line.strip()) for line in f
-                        if re.match(r"\s*#\s*include", line) and not public.match(line.strip())]
+            for line in f:
+                if not re.match(r"\s*#\s*include", line):
+                    continue
+                match = public.match(line.strip())
+                if not match or (match.group(3) and not os.path.isfile(os.path.join(folder, match.group(3)))):
+                    private.append("%s: %s" % (os.path.basename(path), line.strip()))
     assert private == []
 
 
