@@ -33,38 +33,21 @@ TCharacter DecodeUtf8(std::string_view bytes) {
 }
 
 std::string Escaped(std::string_view bytes, TNonAscii nonAscii) {
-  // Most items are printable ASCII alone, shown as they are.
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
-    return std::string(bytes);
   std::string shown;
   shown.reserve(bytes.size());
-  char hex[16];
-  for (size_t i = 0; i < bytes.size();) {
-    const auto u = static_cast<unsigned char>(bytes[i]);
-    if (u >= 0x20 && u < 0x7f) {
-      shown += bytes[i++];
-      continue;
-    }
-    if (u == '\t' || u == '\n' || u == '\r') {
-      shown += u == '\t' ? "\\t" : u == '\n' ? "\\n" : "\\r";
-      ++i;
-      continue;
-    }
-    const TCharacter c = u < 0x80 ? TCharacter{} : DecodeUtf8(bytes.substr(i));
-    if (c.Length == 0) {
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      shown += hex;
-      ++i;
-    } else if (nonAscii == TNonAscii::AsIs) {
-      shown.append(bytes.substr(i, c.Length));
-      i += c.Length;
-    } else {
-      std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(c.CodePoint));
-      shown += hex;
-      i += c.Length;
-    }
-  }
+  EscapeInto(bytes, nonAscii, [&shown](std::string_view piece) { shown += piece; });
   return shown;
+}
+
+bool IsLookalike(uint32_t p) {
+  // White space, format and zero-width characters; hyphens, dashes and
+  // minus signs; dots and quotes that pass for ASCII's; the full-width forms
+  // of ASCII and the ideographic space.
+  return p == 0x85 || p == 0xa0 || p == 0xad || p == 0x2bc || p == 0x1680 || p == 0x180e ||
+         (p >= 0x2000 && p <= 0x200f) || (p >= 0x2010 && p <= 0x2015) || (p >= 0x2018 && p <= 0x201f) ||
+         (p >= 0x2024 && p <= 0x2026) || (p >= 0x2028 && p <= 0x202f) || p == 0x205f ||
+         (p >= 0x2060 && p <= 0x2064) || p == 0x2212 || p == 0x2215 || p == 0x2236 || p == 0x3000 ||
+         p == 0xfe58 || p == 0xfe63 || p == 0xfeff || (p >= 0xff01 && p <= 0xff5e);
 }
 
 namespace {

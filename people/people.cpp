@@ -20,6 +20,7 @@
 #include "people/display.h"
 #include "people/explain.h"
 #include "people/people_text.h"
+#include "ranges/grammar_bytes.h"
 #include "ranges/int_list.h"
 #include "ranges/operation.h"
 #include "ranges/out_of_order.h"
@@ -31,8 +32,6 @@ namespace mirdal::people {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 struct TPersonFailure {
   int Kind = MIRDAL_PEOPLE_FAILED_CALL;
@@ -153,7 +152,10 @@ class TCall {
   void FailedReading(TListText& list, const TReadingFailure& failure);
   void ReadInPieces(TListText& list, TIntList& values);
   std::vector<TIntList> ReadAsPeopleWithValues();
+  void FailOnLists(const std::vector<size_t>& order);
   void FailOnReading(const std::vector<size_t>& order);
+  bool OneText() const;
+  void FormChanged();
   TIntList Parsed(const TListText& list) const;
   static TIntList AllAsOne(std::vector<TIntList>&& lists);
   void WriteRuns(const TRuns& runs);
@@ -246,7 +248,7 @@ class TListReader final : public TReadingSink {
     if (item.Names && item.First == 0 && item.Last == 0) ZerosOnly(item);
   }
   void Note(const TReadingNote& note) override {
-    Emit(KindOf(note.Kind), Shifted(note.Span), Escaped(note.Sentence, TNonAscii::CodePoint), note.Item);
+    Emit(KindOf(note.Kind), Shifted(note.Span), Escaped(note.Sentence, TNonAscii::Lookalikes), note.Item);
   }
 
  private:
@@ -282,7 +284,7 @@ class TListReader final : public TReadingSink {
     if ((!comma && !blank) || separator == base || !IsDigit(given[separator - 1])) return;
     size_t before = separator - 1;
     while (before > base && IsDigit(given[before - 1])) --before;
-    const std::string grouped = Escaped(given.substr(before, end - before), TNonAscii::CodePoint);
+    const std::string grouped = Escaped(given.substr(before, end - before), TNonAscii::Lookalikes);
     Emit(MIRDAL_PEOPLE_ZEROS_ONLY, item.Span,
          "'" + grouped + "' is two values, " + std::string(given.substr(before, separator - before)) + " and 0: " +
              (comma ? "',' separates items" : "white space separates numbers") + " (a thousand is 1000)",
@@ -331,7 +333,7 @@ void TCall::FailedReading(TListText& list, const TReadingFailure& reported) {
   f.ItemPlace = PlaceOf(list, failure->ItemSpan);
   f.ItemPlace.end = list.Base + failure->ItemSpan.End;
   f.Message = failure->Message;
-  f.Sentence = Escaped(failure->Sentence, TNonAscii::CodePoint);
+  f.Sentence = Escaped(failure->Sentence, TNonAscii::Lookalikes);
   f.Item = failure->Item;
   list.Failure = std::move(f);
 }
@@ -388,12 +390,10 @@ void TCall::ReadInPieces(TListText& list, TIntList& values) {
 
 // Every list read as people write them, for its notes and its values; then
 // the failure, as ReadAsPeople gives it. A caller of the items reads each
-// list whole, as explain does, so that the items are those of the list; and
-// contains, whose values are looked up in the sorted index that a list out
-// of order gets only from reading a text whole.
+// list whole, as explain does, so that the items are those of the list.
 std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
   std::vector<TIntList> values(FCall.list_count);
-  if (FCall.item || FCall.operation == MIRDAL_PEOPLE_CONTAINS) {
+  if (FCall.item) {
     ReadAsPeople();
     for (size_t i = 0; i < FLists.size(); ++i) values[i] = Parsed(FLists[i]);
     return values;
@@ -500,9 +500,13 @@ std::vector<size_t> TCall::ReadingOrder() const {
   return order;
 }
 
-void TCall::FailOnReading(const std::vector<size_t>& order) {
+void TCall::FailOnLists(const std::vector<size_t>& order) {
   for (const size_t i : order)
     if (FLists[i].Failure) throw TFailed{*FLists[i].Failure};
+}
+
+void TCall::FailOnReading(const std::vector<size_t>& order) {
+  FailOnLists(order);
   if (FFirstNote) throw TFailed{*FFirstNote};
 }
 
@@ -526,9 +530,36 @@ void TCall::WriteRuns(const TRuns& runs) {
   writer.Finish();
 }
 
+// Whether the call's one list is the library's operand text: asked for
+// always, or by the rule of the front ends whose one argument may be either
+// (see MIRDAL_PEOPLE_ONE_ARGUMENT).
+bool TCall::OneText() const {
+  if ((FCall.flags & MIRDAL_PEOPLE_ONE_TEXT) != 0) return true;
+  if ((FCall.flags & MIRDAL_PEOPLE_ONE_ARGUMENT) == 0 || FCall.list_count != 1) return false;
+  const int op = FCall.operation;
+  if (op == MIRDAL_PEOPLE_EXCLUDE || op == MIRDAL_PEOPLE_MISSING) return true;
+  return ListAt(0).find('|') != std::string_view::npos;
+}
+
+// A single list of union or intersect that 1.3's front ends read as the
+// operand text of two lists: a note at the line break that divided it.
+void TCall::FormChanged() {
+  if ((FCall.flags & MIRDAL_PEOPLE_ONE_ARGUMENT) == 0 || FCall.list_count != 1) return;
+  const std::string_view given = ListAt(0);
+  const std::string_view seen = given.substr(0, std::min(given.find('\0'), given.size()));
+  const TOperands pieces = SplitOperands(seen);
+  if (pieces.Count < 2) return;
+  const size_t end = static_cast<size_t>(pieces.Pieces[0].data() - seen.data()) + pieces.Pieces[0].size();
+  const size_t at = std::min(seen.find_first_of("\r\n", end), seen.size());
+  Note(FLists[0], MIRDAL_PEOPLE_FORM_CHANGED, {at, at + 1},
+       "read as one list: before 1.4 a single list was divided at this line break into two lists (to give two "
+       "lists, separate them with '|')",
+       {});
+}
+
 void TCall::SetOperation() {
   const int op = FCall.operation;
-  const bool oneText = (FCall.flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
+  const bool oneText = OneText();
   const bool many = op == MIRDAL_PEOPLE_UNION || op == MIRDAL_PEOPLE_INTERSECT;
   if (oneText) {
     ReadOneText();
@@ -536,21 +567,31 @@ void TCall::SetOperation() {
   } else {
     if (many ? FCall.list_count < 1 : FCall.list_count != 2)
       throw CallFailure(many ? "union and intersect take one list or more" : "exclude and missing take two lists");
-    ReadAsPeople();
+    ReadLists();
+    for (TListText& list : FLists) ReadFor(list, nullptr);
+    if (many) FormChanged();
+    FailOnReading(ReadingOrder());
   }
 
   if (FLists.size() == 2) {
     const TOperation operations[] = {TOperation::Union, TOperation::Intersect, TOperation::Exclude,
                                      TOperation::Missing};
+    const TOperation operation = operations[op - MIRDAL_PEOPLE_UNION];
+    if (Sorted()) {
+      TRunSequence result;
+      RunOnTexts(operation, FLists[0].Read, FLists[1].Read, result);
+      WriteRuns(TIntList(std::move(result)).AscendingRuns());
+      return;
+    }
     TRunTextWriter writer(FOut);
-    RunOnTexts(operations[op - MIRDAL_PEOPLE_UNION], FLists[0].Read, FLists[1].Read, writer);
+    RunOnTexts(operation, FLists[0].Read, FLists[1].Read, writer);
     writer.Finish();
     return;
   }
   TIntList result = Parsed(FLists[0]);
   for (size_t i = 1; i < FLists.size(); ++i)
     result = op == MIRDAL_PEOPLE_UNION ? result.Union(Parsed(FLists[i])) : result.Intersection(Parsed(FLists[i]));
-  WriteRuns(result.Runs());
+  WriteRuns(Sorted() ? result.AscendingRuns() : result.Runs());
 }
 
 // The number of values a sink is given, and nothing else kept.
@@ -563,7 +604,23 @@ struct TCountingSink final : TRunSink {
 
 void TCall::Contains() {
   if (FCall.list_count < 1) throw CallFailure("contains takes a list");
-  const std::vector<TIntList> lists = ReadAsPeopleWithValues();
+  // Read whole: the values are looked up in the sorted index that a list
+  // out of order gets only from a text read whole.
+  ReadLists();
+  for (TListText& list : FLists) ReadFor(list, nullptr);
+  FailOnLists(ReadingOrder());
+  std::vector<TIntList> lists;
+  for (const TListText& list : FLists) lists.push_back(Parsed(list));
+  // Nothing to test holds vacuously, which a guard must not pass silently.
+  if (FCall.value_count == 0 && lists.size() == 1) {
+    TListText none;
+    Note(none, MIRDAL_PEOPLE_NO_VALUES, {0, 0}, "no values to test: contains was given none", {});
+  }
+  for (size_t i = 1; i < lists.size(); ++i)
+    if (lists[i].Count() == 0)
+      Note(FLists[i], MIRDAL_PEOPLE_NO_VALUES, {0, FLists[i].Given.size()},
+           "no values to test: the list names none, so every list holds it", {});
+  if (FFirstNote) throw TFailed{*FFirstNote};
   const TIntList& list = lists[0];
   bool holds = true;
   for (size_t i = 0; holds && i < FCall.value_count; ++i) holds = list.Contains(FCall.values[i]);
@@ -577,7 +634,8 @@ void TCall::Contains() {
 
 void TCall::Expand(const TIntList& list) {
   char digits[16];
-  for (const TRun& run : list.Runs()) {
+  const TRuns sorted = Sorted() ? list.AscendingRuns() : TRuns();
+  for (const TRun& run : Sorted() ? sorted : list.Runs()) {
     for (int64_t v = run.First; v <= run.Last; ++v) {
       char* const end = std::to_chars(digits, digits + sizeof digits - 1, v).ptr;
       *end = '\n';
@@ -591,7 +649,8 @@ void TCall::GiveRuns(const TIntList& list) {
   if (!FCall.runs) return;
   constexpr size_t kBatch = 512;
   int32_t pairs[2 * kBatch];
-  const TRuns& runs = list.Runs();
+  const TRuns sorted = Sorted() ? list.AscendingRuns() : TRuns();
+  const TRuns& runs = Sorted() ? sorted : list.Runs();
   for (size_t i = 0; i < runs.size(); i += kBatch) {
     const size_t n = std::min(kBatch, runs.size() - i);
     for (size_t j = 0; j < n; ++j) {
@@ -629,20 +688,25 @@ void TCall::Explain() {
 }
 
 void TCall::Format() {
-  if (FCall.value_count % 2 != 0) throw CallFailure("format takes pairs of values");
   TRuns ranges;
-  for (size_t i = 0; i < FCall.value_count; i += 2) {
-    const int32_t first = FCall.values[i], last = FCall.values[i + 1];
-    if (first < 0 || last < 0) throw CallFailure("a value below 0");
-    Append(ranges, first, last);
+  for (size_t i = 0; i < FCall.range_count; ++i) {
+    const mirdal_people_range& r = FCall.ranges[i];
+    if (r.first < 0 || r.last < 0) throw CallFailure("a value below 0");
+    Append(ranges, r.first, r.last);
   }
-  const TMembers members = AddOutOfOrder(std::move(ranges));
-  WriteRuns(Sorted() ? SortedIntervals(members.Runs) : members.Runs);
+  const TIntList list = TIntList::OfRanges(std::move(ranges));
+  WriteRuns(Sorted() ? list.AscendingRuns() : list.Runs());
 }
 
 void TCall::Run() {
   if (FCall.list_count > 0 && !FCall.lists) throw CallFailure("no lists");
   if (FCall.value_count > 0 && !FCall.values) throw CallFailure("no values");
+  if (FCall.range_count > 0 && !FCall.ranges) throw CallFailure("no ranges");
+  // Each field has one meaning: values are contains's, ranges format's.
+  if (FCall.value_count > 0 && FCall.operation != MIRDAL_PEOPLE_CONTAINS)
+    throw CallFailure("values are the values contains tests (format takes ranges)");
+  if (FCall.range_count > 0 && FCall.operation != MIRDAL_PEOPLE_FORMAT) throw CallFailure("ranges are format's");
+  if (FCall.operation == MIRDAL_PEOPLE_FORMAT && FCall.list_count > 0) throw CallFailure("format takes ranges, no list");
   const bool oneText = (FCall.flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
   if (oneText && (FCall.operation < MIRDAL_PEOPLE_UNION || FCall.operation > MIRDAL_PEOPLE_MISSING))
     throw CallFailure("the one-text form is for the set operations");
@@ -664,7 +728,7 @@ void TCall::Run() {
       if (FCall.operation == MIRDAL_PEOPLE_COUNT)
         FCall.count = all.Count();
       else if (FCall.operation == MIRDAL_PEOPLE_NORMALIZE)
-        WriteRuns(Sorted() ? SortedIntervals(all.Runs()) : all.Runs());
+        WriteRuns(Sorted() ? all.AscendingRuns() : all.Runs());
       else if (FCall.operation == MIRDAL_PEOPLE_EXPAND)
         Expand(all);
       else
@@ -678,6 +742,7 @@ void TCall::Run() {
       Format();
       break;
     case MIRDAL_PEOPLE_ESCAPE:
+      // 1.3's door to the escape, kept for its callers.
       if (FCall.list_count != 1) throw CallFailure("escape takes one text");
       FOut.Put(Escaped(ListAt(0), (FCall.flags & MIRDAL_PEOPLE_CODE_POINTS) ? TNonAscii::CodePoint : TNonAscii::AsIs));
       break;
@@ -739,6 +804,17 @@ extern "C" MIRDAL_PEOPLE_API int mirdal_people_run(mirdal_people_call* call) {
   // allocation of its own.
   try {
     try {
+      // A caller of 1.3 gives format its ranges as pairs of values.
+      std::vector<mirdal_people_range> pairs;
+      if (call->size < offsetof(mirdal_people_call, range_count) + sizeof call->range_count &&
+          whole.operation == MIRDAL_PEOPLE_FORMAT && whole.values) {
+        if (whole.value_count % 2 != 0) throw CallFailure("format takes pairs of values");
+        for (size_t i = 0; i < whole.value_count; i += 2) pairs.push_back({whole.values[i], whole.values[i + 1]});
+        whole.ranges = pairs.data();
+        whole.range_count = pairs.size();
+        whole.values = nullptr;
+        whole.value_count = 0;
+      }
       TCall(whole).Run();
       return MIRDAL_PEOPLE_OK;
     } catch (const TFailed& failed) {
@@ -751,6 +827,21 @@ extern "C" MIRDAL_PEOPLE_API int mirdal_people_run(mirdal_people_call* call) {
   }
   Deliver(whole, MIRDAL_PEOPLE_FAILED_MEMORY, nullptr, "Out of memory", "", "");
   return MIRDAL_PEOPLE_FAILED_MEMORY;
+}
+
+extern "C" MIRDAL_PEOPLE_API size_t mirdal_people_escape(const char* text, size_t size, unsigned flags, char* out,
+                                                         size_t room) {
+  using namespace mirdal::people;
+  const TNonAscii mode = (flags & MIRDAL_PEOPLE_CODE_POINTS)       ? TNonAscii::CodePoint
+                         : (flags & MIRDAL_PEOPLE_NAME_LOOKALIKES) ? TNonAscii::Lookalikes
+                                                                   : TNonAscii::AsIs;
+  size_t length = 0;
+  EscapeInto(text ? std::string_view(text, size) : std::string_view(), mode, [&](std::string_view bytes) {
+    if (length < room) std::memcpy(out + length, bytes.data(), std::min(bytes.size(), room - 1 - length));
+    length += bytes.size();
+  });
+  if (room > 0) out[std::min(length, room - 1)] = '\0';
+  return length;
 }
 
 extern "C" MIRDAL_PEOPLE_API size_t mirdal_people_width(const char* text, size_t size) {

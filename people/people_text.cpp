@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "ranges/grammar_bytes.h"
+
 namespace mirdal::people {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
 // UTF-16 by its byte-order mark, or text of ASCII characters in UTF-16
 // without one: of its first 32 units, every one has one byte NUL, on the

@@ -57,6 +57,10 @@ class TIntList {
   TIntList() = default;
   // A list of the members that a sink collected.
   explicit TIntList(TRunSequence&& members);
+  // The list that ranges make, added one at a time in their order: a value
+  // added again keeps its first place, a range whose last value is below
+  // its first adds nothing.
+  static TIntList OfRanges(TRuns&& ranges);
 
   // Whether value is a member: a search, or a scan of runs out of order whose
   // index was released.
@@ -99,6 +103,8 @@ class TIntList {
   int64_t Count() const { return FMembers.Count; }
   // The members as maximal runs, in list order.
   const TRuns& Runs() const { return FMembers.Runs; }
+  // The members as maximal runs, ascending.
+  TRuns AscendingRuns() const;
 
  private:
   // Gives sink the members of this list that other covers (kept = Covered) or

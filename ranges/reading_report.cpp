@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "grammar_bytes.h"
 #include "mirdal_errors.hpp"
 #include "range_reader.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int32_t kLargest = 2147483647;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSeparator(char c) { return c == ',' || c == '/'; }
-// Around an item, and between its numbers and its "-", these are how people
-// lay lists out; the reader ignores them without surprise.
-bool IsSpaceOrQuote(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\'' || c == '"';
-}
 
 // Bytes as a sentence shows them: control bytes escaped, so that a tab or a
 // line break cannot hide; bytes of 0x80 and above as they are, so that a

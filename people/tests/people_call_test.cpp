@@ -86,6 +86,7 @@ int Runs(void* context, const int32_t* pairs, size_t count) {
 struct TCall {
   std::vector<mirdal_people_list> Lists;
   std::vector<int32_t> Values;
+  std::vector<mirdal_people_range> Ranges;
   TSeen Seen;
   mirdal_people_call Call{};
 
@@ -106,6 +107,8 @@ struct TCall {
     Call.list_count = Lists.size();
     Call.values = Values.data();
     Call.value_count = Values.size();
+    Call.ranges = Ranges.data();
+    Call.range_count = Ranges.size();
     return mirdal_people_run(&Call);
   }
 };
@@ -120,10 +123,11 @@ TEST(PeopleCall, EveryCallbackMayBeLeftOut) {
     call.operation = operation;
     call.lists = given;
     call.list_count = operation == MIRDAL_PEOPLE_EXPLAIN || operation == MIRDAL_PEOPLE_ESCAPE ? 1 : 2;
-    const int32_t pairs[] = {1, 5};
+    const mirdal_people_range ranges[] = {{1, 5}};
     if (operation == MIRDAL_PEOPLE_FORMAT) {
-      call.values = pairs;
-      call.value_count = 2;
+      call.list_count = 0;
+      call.ranges = ranges;
+      call.range_count = 1;
     }
     EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
     given[0] = {lists[1].data(), lists[1].size()};
@@ -288,6 +292,36 @@ TEST(PeopleCall, ACallOfTheFirstSizeRunsWithoutTheLaterFields) {
   for (unsigned char byte : after) EXPECT_EQ(byte, 0xa5);
 }
 
+// A caller of 1.3 gave format its ranges as pairs of values, in a call
+// without the fields of ranges: it runs as it did.
+TEST(PeopleCall, FormatOfACallerOf13TakesPairsOfValues) {
+  struct {
+    mirdal_people_call Call;
+    unsigned char Poison[sizeof(mirdal_people_call)];
+  } given;
+  std::memset(&given, 0xa5, sizeof given);
+  TSeen seen;
+  const int32_t pairs[] = {5, 7, 1, 3, 6, 9};
+  mirdal_people_call& call = given.Call;
+  call.size = offsetof(mirdal_people_call, ranges);
+  call.operation = MIRDAL_PEOPLE_FORMAT;
+  call.flags = MIRDAL_PEOPLE_SORT;
+  call.lists = nullptr;
+  call.list_count = 0;
+  call.values = pairs;
+  call.value_count = 6;
+  call.context = &seen;
+  call.write = Write;
+  call.note = Note;
+  call.failure = Failure;
+  call.runs = Runs;
+  call.item = Item;
+  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(seen.Written, "1-3,5-9");
+  call.value_count = 5;
+  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_FAILED_CALL);
+}
+
 TEST(PeopleCall, ACallbackStopsTheCall) {
   TCall expand(MIRDAL_PEOPLE_EXPAND, {"0-2147483647"});
   expand.Seen.StopWriteAfter = 2;
@@ -441,13 +475,20 @@ TEST(PeopleCall, ParseFormatCount) {
             (std::vector<int32_t>{8, 8, 1, 6, 0, 0}));
 
   TCall format(MIRDAL_PEOPLE_FORMAT, {});
-  format.Values = {5, 7, 1, 3, 6, 9, 9, 2};
+  format.Ranges = {{5, 7}, {1, 3}, {6, 9}, {9, 2}};
   EXPECT_EQ(format.Run(), MIRDAL_PEOPLE_OK);
   EXPECT_EQ(format.Seen.Written, "5-7,1-3,8,9");
   TCall sorted(MIRDAL_PEOPLE_FORMAT, {}, MIRDAL_PEOPLE_SORT);
-  sorted.Values = {5, 7, 1, 3, 8, 9};
+  sorted.Ranges = {{5, 7}, {1, 3}, {8, 9}};
   EXPECT_EQ(sorted.Run(), MIRDAL_PEOPLE_OK);
   EXPECT_EQ(sorted.Seen.Written, "1-3,5-9");
+  // One meaning a field: format's ranges are no values, nor the reverse.
+  TCall pairs(MIRDAL_PEOPLE_FORMAT, {});
+  pairs.Values = {5, 7};
+  EXPECT_EQ(pairs.Run(), MIRDAL_PEOPLE_FAILED_CALL);
+  TCall ranged(MIRDAL_PEOPLE_CONTAINS, {"1-10"});
+  ranged.Ranges = {{5, 7}};
+  EXPECT_EQ(ranged.Run(), MIRDAL_PEOPLE_FAILED_CALL);
 
   TCall count(MIRDAL_PEOPLE_COUNT, {"0-2147483647", "5"});
   EXPECT_EQ(count.Run(), MIRDAL_PEOPLE_OK);

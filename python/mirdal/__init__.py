@@ -45,6 +45,7 @@ __all__ = [
     "union", "intersect", "exclude", "missing",
     "parse", "format_ranges", "count", "contains", "normalize", "expand", "explain",
     "Error", "ConvertError", "StringListError", "ReadingError", "ItemError", "ReadingWarning",
+    "FormChangedWarning",
     "ReadingReport", "ReportedItem", "ReadingNote", "ReadingFailure", "ReadingRow",
     "RangeList", "ListItem", "Text", "__version__",
 ]
@@ -124,6 +125,14 @@ class ReadingWarning(ReadingError, UserWarning):
     ``except mirdal.Error``."""
 
 
+class FormChangedWarning(ReadingWarning, DeprecationWarning):
+    """A single text of union or intersect without "|" is one list, where 1.3
+    divided it at a line break into two lists (the one text): to give two
+    lists, give them apart or separate them with "|". A ReadingWarning
+    (kind "form_changed"), and a DeprecationWarning, shown as Python shows
+    those: for code run as __main__, in tests, under -W default."""
+
+
 class ReportedItem(NamedTuple):
     """An item as read: text[start:end] (without the separator, spaces and
     quotes around it) names first..last, or nothing (values None)."""
@@ -177,6 +186,8 @@ _NOTE_KINDS = {
     _native.UTF16: "utf16",
     _native.MORE_LISTS: "ignored_lists",
     _native.NUL_ENDS_TEXT: "nul_ends_text",
+    _native.NO_VALUES: "no_values",
+    _native.FORM_CHANGED: "form_changed",
 }
 _FAULT_KINDS = ("", "no_number_before", "no_number_after", "too_large")
 
@@ -292,11 +303,15 @@ def _said(kind: int, sentence: str) -> str:
 
 
 def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence[_List], values: bytes = b"",
-          strict: bool = False, one_text: bool = False) -> "_native._Result":
+          strict: bool = False, sort: bool = False) -> "_native._Result":
     """One call of the layer on lists: its notes given as warnings (or, with
     strict, the first raised), its failure raised, its result returned.
-    numbered: the lists in the order the layer numbers them."""
-    flags |= (_native.STRICT if strict else 0) | (_native.ONE_TEXT if one_text else 0)
+    numbered: the lists in the order the layer numbers them; with
+    ONE_ARGUMENT among the flags, the places of the set operation's one
+    argument count in it, which the layer reads as a list or as the one
+    text."""
+    flags |= (_native.STRICT if strict else 0) | (_native.SORT if sort else 0)
+    one_text = bool(flags & _native.ONE_ARGUMENT)
     kind, result, notes, note_count, failure = _native.call(
         operation, flags, [given.text for given in lists], values, _WARNINGS_PER_LIST)
 
@@ -304,12 +319,14 @@ def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence
         """The list whose text a place counts in, and the number that
         messages give the list at fault."""
         number = place[0]
-        if one_text:
+        if one_text or not number:
             return lists[0], (number or None)
         return numbered[number - 1], numbered[number - 1].number
 
     def noted(category: Type[_Noted], note: Tuple[int, _Place, str, bytes]) -> _Noted:
         note_kind, place, sentence, item = note
+        if note_kind == _native.FORM_CHANGED and category is ReadingWarning:
+            category = FormChangedWarning  # type: ignore[assignment]
         given, number = located(place)
         where, offset = given.where(number, place)
         return category("%s: %s" % (where, _said(note_kind, sentence)), number, offset,
@@ -371,60 +388,84 @@ def _lists(first: object, others: Sequence[object]) -> List[_List]:
 
 # ---- The operations ---------------------------------------------------------------
 
-def _operate(operation: int, first: RangeList, others: Sequence[Optional[RangeList]], strict: bool) -> str:
-    if not others or (len(others) == 1 and others[0] is None):
-        if not isinstance(first, _TEXTS):
+def _others(second: Optional[RangeList], more: Sequence[RangeList]) -> Sequence[RangeList]:
+    """The lists given after the first: none when the first is alone."""
+    if second is None:
+        if more:
+            raise TypeError("second must be a str, bytes or an iterable of ints, (first, last) pairs and ranges, "
+                            "not NoneType")
+        return ()
+    return (second, *more)
+
+
+def _operate(operation: int, first: RangeList, others: Sequence[RangeList], strict: bool, sort: bool) -> str:
+    if not others:
+        if isinstance(first, _TEXTS):
+            # One text: the layer reads it as a list or as the one text "A|B"
+            # by the rule of every front end whose one argument may be either.
+            one = _List(first, None)
+            result = _call(operation, _native.ONE_ARGUMENT, [one], [one], strict=strict, sort=sort)
+            assert isinstance(result, str)
+            return result
+        if operation in (_native.EXCLUDE, _native.MISSING):
             raise TypeError("a list of values needs a second list; one argument is the text 'A|B'")
-        one = _List(first, None)
-        result = _call(operation, 0, [one], [one], strict=strict, one_text=True)
-    else:
-        lists = _lists(first, others)
-        result = _call(operation, 0, lists, lists, strict=strict)
+    lists = _lists(first, others)
+    result = _call(operation, 0, lists, lists, strict=strict, sort=sort)
     assert isinstance(result, str)
     return result
 
 
-def union(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False) -> str:
+def union(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False,
+          sort: bool = False) -> str:
     """Values of the first list, then those of each next one that the lists
     before lack: ``union("5-7", [1, 2, 3])`` is "5-7,1-3", ``union("1", "2",
-    "3")`` "1-3"."""
-    return _operate(_native.UNION, first, (second, *more) if second is not None or more else (), strict)
+    "3")`` "1-3", ``union(*lists)`` of one list that list. A single text
+    holding a "|" is the library's one text: ``union("5-7|1-3")``. With
+    sort, in ascending order."""
+    return _operate(_native.UNION, first, _others(second, more), strict, sort)
 
 
-def intersect(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False) -> str:
-    """Values of the first list that every other list also names."""
-    return _operate(_native.INTERSECT, first, (second, *more) if second is not None or more else (), strict)
+def intersect(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False,
+              sort: bool = False) -> str:
+    """Values of the first list that every other list also names (of one
+    list, that list; a single text holding a "|", the one text)."""
+    return _operate(_native.INTERSECT, first, _others(second, more), strict, sort)
 
 
-def exclude(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
-    """Values of the first list that the second does not name."""
-    return _operate(_native.EXCLUDE, first, (second,) if second is not None else (), strict)
+def exclude(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False,
+            sort: bool = False) -> str:
+    """Values of the first list that the second does not name; given one
+    text, the library's one text ``exclude("1-10|4-6")``."""
+    return _operate(_native.EXCLUDE, first, _others(second, ()), strict, sort)
 
 
-def missing(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
-    """Values of the second list that the first does not name."""
-    return _operate(_native.MISSING, first, (second,) if second is not None else (), strict)
+def missing(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False,
+            sort: bool = False) -> str:
+    """Values of the second list that the first does not name; given one
+    text, the library's one text."""
+    return _operate(_native.MISSING, first, _others(second, ()), strict, sort)
 
 
 # ---- Functions of one list --------------------------------------------------------
 
-def _one(operation: int, ranges: RangeList, strict: bool, flags: int = 0) -> "_native._Result":
+def _one(operation: int, ranges: RangeList, strict: bool, sort: bool = False) -> "_native._Result":
     given = _list("ranges", ranges, None)
-    return _call(operation, flags, [given], [given], strict=strict)
+    return _call(operation, 0, [given], [given], strict=strict, sort=sort)
 
 
-def _runs(ranges: RangeList, strict: bool) -> "array[int]":
-    packed = _one(_native.PARSE, ranges, strict)
+def _runs(ranges: RangeList, strict: bool, sort: bool) -> "array[int]":
+    packed = _one(_native.PARSE, ranges, strict, sort)
     assert isinstance(packed, bytes)
     runs = array("i")
     runs.frombytes(packed)
     return runs
 
 
-def parse(ranges: RangeList, *, strict: bool = False) -> List[Tuple[int, int]]:
-    """The list's runs of consecutive values in list order, as (first, last)
-    pairs: ``parse("8,1-5,6")`` is [(8, 8), (1, 6)]."""
-    runs = _runs(ranges, strict)
+def parse(ranges: RangeList, *, strict: bool = False, sort: bool = False) -> List[Tuple[int, int]]:
+    """The list's runs of consecutive values in list order (with sort,
+    ascending), as (first, last) pairs: ``parse("8,1-5,6")`` is [(8, 8),
+    (1, 6)]."""
+    runs = _runs(ranges, strict, sort)
     return list(zip(runs[0::2], runs[1::2]))
 
 
@@ -432,20 +473,20 @@ def normalize(ranges: RangeList, sort: bool = False, *, strict: bool = False) ->
     """The list written compactly, in list order or, with sort, ascending:
     ``normalize("9,1,2,3,1")`` is "9,1-3", ``normalize("9,1,2,3", sort=True)``
     "1-3,9"."""
-    flags = _native.SORT if sort else 0
     if isinstance(ranges, _TEXTS):
-        result = _one(_native.NORMALIZE, ranges, strict, flags)
+        result = _one(_native.NORMALIZE, ranges, strict, sort)
     else:
         # Values are written as a list straight away: no text to read.
-        result = _call(_native.FORMAT, flags, [], [], _pairs("ranges", ranges, None))
+        result = _call(_native.FORMAT, 0, [], [], _pairs("ranges", ranges, None), sort=sort)
     assert isinstance(result, str)
     return result
 
 
-def format_ranges(ranges: RangeList, *, strict: bool = False) -> str:
-    """The list written as the library writes one, compact and in list
-    order: ``format_ranges([(1, 5), 8, range(10, 12)])`` is "1-5,8,10,11"."""
-    return normalize(ranges, strict=strict)
+def format_ranges(ranges: RangeList, *, strict: bool = False, sort: bool = False) -> str:
+    """The list written as the library writes one, compact and in list order
+    (with sort, ascending): ``format_ranges([(1, 5), 8, range(10, 12)])`` is
+    "1-5,8,10,11"."""
+    return normalize(ranges, sort, strict=strict)
 
 
 #: The name format_ranges had before; kept out of __all__, where it would
@@ -464,9 +505,10 @@ def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: U
              strict: bool = False) -> bool:
     """Whether the list holds every value given, and every value of each
     list given: ``contains("1-5,8", 8)``, ``contains("1-10", "3-4")`` and
-    ``contains("1-10", 2, [3, 4], "7")`` are True. An empty list is held by
-    every list. Lists other than ranges are numbered 2, 3... in messages,
-    in the order given."""
+    ``contains("1-10", 2, [3, 4], "7")`` are True. A list that names no
+    value is held by every list, with a ReadingWarning: nothing was tested
+    (``contains(allowed, "")``, a guard given an empty value). Lists other
+    than ranges are numbered 2, 3... in messages, in the order given."""
     numbers = array("i")
     others = []
     inside = True
@@ -478,11 +520,11 @@ def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: U
             raise TypeError("value must be an int, not bool")
         number = operator.index(given)
         # A number that no list can hold is no member; the lists are read
-        # all the same, for their warnings and failures.
-        if 0 <= number <= _native.HIGHEST:
-            numbers.append(number)
-        else:
-            inside = False
+        # all the same, for their warnings and failures, with a value in its
+        # place, so that a call given only such numbers is not taken for
+        # one given nothing to test.
+        inside &= 0 <= number <= _native.HIGHEST
+        numbers.append(number if 0 <= number <= _native.HIGHEST else 0)
     if others:
         lists = _lists(ranges, others)
     else:
@@ -491,12 +533,12 @@ def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: U
     return bool(result) and inside
 
 
-def expand(ranges: RangeList, *, strict: bool = False) -> Iterator[int]:
+def expand(ranges: RangeList, *, strict: bool = False, sort: bool = False) -> Iterator[int]:
     """The list's values one by one, in list order: ``list(expand("3,1-2"))``
     is [3, 1, 2]. Read at once (warnings and failures come from the call);
     the values are made as they are taken, so ``expand("0-2147483647")``
     holds no more than its one run."""
-    runs = _runs(ranges, strict)
+    runs = _runs(ranges, strict, sort)
     return chain.from_iterable(range(runs[i], runs[i + 1] + 1) for i in range(0, len(runs), 2))
 
 

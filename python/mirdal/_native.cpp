@@ -60,7 +60,8 @@ py::str Joined(const std::vector<std::string>& blocks, size_t size) {
 }
 
 // Runs one call of the layer on lists (each a str, bytes or bytearray) and
-// values (native int32, for CONTAINS and FORMAT). Returns (kind, result,
+// values (native int32: the values CONTAINS tests, FORMAT's (first, last)
+// pairs). Returns (kind, result,
 // notes, number of notes, failure or None): result the text (str) of a set
 // operation, NORMALIZE or FORMAT, the count, whether the list holds the
 // values, or the runs of PARSE as native int32 pairs (bytes); a note (kind,
@@ -74,14 +75,20 @@ py::tuple Call(int operation, unsigned flags, const py::sequence& lists, const p
   mirdal::TCall call;
   call.Command = static_cast<mirdal::TCommand>(operation);
   call.OneText = (flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
+  call.OneArgument = (flags & MIRDAL_PEOPLE_ONE_ARGUMENT) != 0;
   call.Sort = (flags & MIRDAL_PEOPLE_SORT) != 0;
   for (py::handle list : lists) {
     texts.push_back(std::make_unique<TText>(list));
     call.Lists.push_back(texts.back()->Bytes());
   }
   const std::string_view packed = values;
-  call.Values.resize(packed.size() / sizeof(int32_t));
-  if (!call.Values.empty()) std::memcpy(call.Values.data(), packed.data(), call.Values.size() * sizeof(int32_t));
+  std::vector<int32_t> numbers(packed.size() / sizeof(int32_t));
+  if (!numbers.empty()) std::memcpy(numbers.data(), packed.data(), numbers.size() * sizeof(int32_t));
+  if (operation == MIRDAL_PEOPLE_FORMAT) {
+    for (size_t i = 0; i + 1 < numbers.size(); i += 2) call.FormatRanges.push_back({numbers[i], numbers[i + 1]});
+  } else {
+    call.Values = std::move(numbers);
+  }
 
   // The result's text as the blocks it was written in: a long result is
   // copied once, into the str, never moved as a string grows.
@@ -251,6 +258,7 @@ PYBIND11_MODULE(_native, m) {
            {"STRICT", MIRDAL_PEOPLE_STRICT},
            {"SORT", MIRDAL_PEOPLE_SORT},
            {"ONE_TEXT", MIRDAL_PEOPLE_ONE_TEXT},
+           {"ONE_ARGUMENT", MIRDAL_PEOPLE_ONE_ARGUMENT},
            {"OK", MIRDAL_PEOPLE_OK},
            {"FAILED_CONVERT", MIRDAL_PEOPLE_FAILED_CONVERT},
            {"FAILED_LIST_INDEX", MIRDAL_PEOPLE_FAILED_LIST_INDEX},
@@ -265,6 +273,8 @@ PYBIND11_MODULE(_native, m) {
            {"UTF16", MIRDAL_PEOPLE_UTF16},
            {"MORE_LISTS", MIRDAL_PEOPLE_MORE_LISTS},
            {"NUL_ENDS_TEXT", MIRDAL_PEOPLE_NUL_ENDS_TEXT},
+           {"NO_VALUES", MIRDAL_PEOPLE_NO_VALUES},
+           {"FORM_CHANGED", MIRDAL_PEOPLE_FORM_CHANGED},
            {"NOT_AN_ITEM", kNotAnItem},
            {"OUT_OF_RANGE", kOutOfRange},
            {"REVERSED_PAIR", kReversedPair},

@@ -79,9 +79,13 @@ def test_wrong_values(values, error, message, offset):
         assert (caught.value.list, caught.value.offset) == (1, offset)
 
 
-def test_values_need_two_lists():
-    with pytest.raises(TypeError, match="one argument is the text 'A|B'"):
-        mirdal.union([1, 2])
+def test_a_union_of_one_list_of_values_is_that_list():
+    assert mirdal.union([5, (1, 3)]) == mirdal.intersect([5, (1, 3)]) == "5,1-3"
+    # A memoryview is a list of values (its bytes' ints), not a text.
+    assert mirdal.union(memoryview(b"12")) == "49,50"
+    for operation in (mirdal.exclude, mirdal.missing):
+        with pytest.raises(TypeError, match="one argument is the text 'A|B'"):
+            operation([1, 2])
 
 
 values = st.lists(st.one_of(
@@ -181,13 +185,52 @@ def test_line_breaks_separate_items_of_a_list_given_apart(args, result):
 @pytest.mark.filterwarnings("ignore::mirdal.ReadingWarning")
 @pytest.mark.parametrize("text", ["1\n2\n3\n4\n5", "1-10\n4-6", "5-7|1-3", "1..5|2", '"1|2"|3', "1|2|3|4"])
 def test_one_text_form_as_the_library_reads_it(text):
+    # Given one text, exclude and missing read it as the one text; union and
+    # intersect when it holds a "|", as every front end of the layer does.
     for operation in ("union", "intersect", "exclude", "missing"):
-        assert getattr(mirdal, operation)(text) == model.run(operation, text)
+        if "|" in text or operation in ("exclude", "missing"):
+            assert getattr(mirdal, operation)(text) == model.run(operation, text)
+
+
+@pytest.mark.parametrize("function", [mirdal.union, mirdal.intersect])
+def test_one_text_without_a_bar_is_one_list(function):
+    # union(*lists) of one list is that list; where 1.3 divided the text at a
+    # line break, a deprecation says so.
+    assert function(*["5,1-3"]) == "5,1-3"
+    with pytest.warns(mirdal.FormChangedWarning) as caught:
+        assert function(*["1\n2\n3"]) == "1-3"
+    assert [str(w.message) for w in caught] == [
+        "list 1, line 1, column 2: read as one list: before 1.4 a single list was divided at this line break into "
+        "two lists (to give two lists, separate them with '|')"]
+    warning = caught[0].message
+    assert isinstance(warning, DeprecationWarning) and isinstance(warning, mirdal.ReadingWarning)
+    assert (warning.kind, warning.offset, caught[0].filename) == ("form_changed", 1, HERE)
+    with pytest.raises(mirdal.ReadingError, match="read as one list"):
+        function("1\n2", strict=True)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert function("1-10|4-6") == model.run(function.__name__, "1-10|4-6")
+
+
+DEPRECATED_CALLS = """
+import mirdal
+mirdal.union("1\\n2")
+# The same call from a library's module: hidden, as deprecations are.
+exec(compile('import mirdal\\nmirdal.union("1\\\\n2")', "library.py", "exec"), {"__name__": "library"})
+"""
+
+
+def test_a_deprecation_is_shown_as_python_shows_deprecations():
+    # By default, for code run as __main__, and not for a library's code.
+    done = subprocess.run([sys.executable, "-c", DEPRECATED_CALLS], capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stderr.count("FormChangedWarning: list 1, line 1, column 2: read as one list") == 1, done.stderr
+    assert "<string>:3:" in done.stderr
 
 
 def test_one_text_form_warns_of_lists_it_ignores():
     with pytest.warns(mirdal.ReadingWarning) as caught:
-        assert mirdal.union("1\n2\n3\n4\n5") == "1,2"
+        assert mirdal.exclude("1\n2\n3\n4\n5") == "1"
     # A text of several lines is placed by line and column.
     assert [str(w.message) for w in caught] == [
         "line 3, column 1: 3 more lines ignored: a text holds two lists (a list of one value a line is given as "
@@ -242,6 +285,34 @@ def test_one_text_form_warns_of_lists_it_ignores():
 ])
 def test_functions_of_one_list(call, result):
     assert call() == result
+
+
+@pytest.mark.parametrize("call, result", [
+    (lambda: mirdal.union("9", [5], "1-3", sort=True), "1-3,5,9"),
+    (lambda: mirdal.union("9,1|5", sort=True), "1,5,9"),
+    (lambda: mirdal.intersect("5,9,2", "1-5", sort=True), "2,5"),
+    (lambda: mirdal.exclude(b"8,1-5", "3-5", sort=True), "1,2,8"),
+    (lambda: mirdal.missing("1|7,2", sort=True), "2,7"),
+    (lambda: mirdal.normalize("9,5,1-4", sort=True), "1-5,9"),
+    (lambda: mirdal.format_ranges([9, (1, 3), 4], sort=True), "1-4,9"),
+    (lambda: mirdal.format_ranges("9\n1\n2", sort=True), "1,2,9"),
+    (lambda: mirdal.parse("8,1-5,6", sort=True), [(1, 6), (8, 8)]),
+    (lambda: list(mirdal.expand("9,3,1-2", sort=True)), [1, 2, 3, 9]),
+])
+def test_every_list_written_sorted_on_request(call, result):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert call() == result
+
+
+def test_a_value_no_list_holds_is_something_to_test():
+    # Held by no list: no, and no word of nothing to test.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert mirdal.contains("1-10", -1) is False
+        assert mirdal.contains("0-2147483647", 2 ** 40, strict=True) is False
+    with pytest.raises(mirdal.ReadingError, match="no values to test"):
+        mirdal.contains("1-10", "", strict=True)
 
 
 @pytest.mark.parametrize("call, error", [
@@ -347,8 +418,12 @@ def test_functions_of_one_list_as_the_model(text, value):
      "1-2-3", "several_dashes"),
     (lambda **k: mirdal.parse("a.txt", **k), "offset 0: 'a.txt' names nothing: it holds no digits", None, 0, "a.txt",
      "ignored_bytes"),
-    (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: '<U+00E9>' names nothing: it holds no digits", None, 0,
+    # A letter other than ASCII is shown as it is.
+    (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: 'é' names nothing: it holds no digits", None, 0,
      "é", "ignored_bytes"),
+    # A guard given nothing to test holds, and says so.
+    (lambda **k: mirdal.contains("1-10", "", **k),
+     "list 2, offset 0: no values to test: the list names none, so every list holds it", 2, 0, None, "no_values"),
     (lambda **k: mirdal.union("1,2|3..4", **k),
      "list 2, offset 4: '3..4' read as 34: the digits join across '..'", 2, 4, "3..4", "joined_digits"),
 ])
@@ -468,7 +543,7 @@ def test_a_warning_exactly_when_explain_has_a_note(text):
     (lambda: mirdal.union("é1,2147483648|1"), mirdal.ConvertError, "'2147483648' is not a valid integer value",
      (1, 3, "2147483648")),
     (lambda: mirdal.count("1\n2\n3-\n"), mirdal.ConvertError, "'' is not a valid integer value", (None, 5, "3-")),
-    (lambda: mirdal.union("1"), mirdal.StringListError, "List index out of bounds (1)", (None, None, None)),
+    (lambda: mirdal.exclude("1"), mirdal.StringListError, "List index out of bounds (1)", (None, None, None)),
 ])
 def test_errors_say_where(call, error, message, where):
     with pytest.raises(error) as caught:
@@ -677,6 +752,9 @@ rows: List[mirdal.ReadingRow] = list(mirdal.explain(b"1,5-"))
 from_bytes: int = mirdal.count(b"1-3") + mirdal.count(bytearray(b"1-3"))
 both: str = mirdal.union(b"1", "2", bytearray(b"3")) + mirdal.exclude(b"1-10|4-6")
 bytes_held: bool = mirdal.contains(b"1-5", b"2", 3)
+ascending: str = mirdal.union("3", "1", sort=True) + mirdal.format_ranges([3, 1], sort=True)
+ascending_runs: List[Tuple[int, int]] = mirdal.parse("3,1", sort=True)
+deprecated: type = mirdal.FormChangedWarning
 values: Iterator[int] = mirdal.expand("1-3")
 report: mirdal.ReadingReport = mirdal.explain("1..5")
 failure: Optional[mirdal.ReadingFailure] = report.failure

@@ -54,8 +54,8 @@ def test_results(function, args, result):
 
 
 @pytest.mark.parametrize("function, args, error, message", [
-    (mirdal.union, ("1-3",), mirdal.StringListError, "List index out of bounds (1)"),
-    (mirdal.union, ("",), mirdal.StringListError, "List index out of bounds (0)"),
+    (mirdal.exclude, ("1-3",), mirdal.StringListError, "List index out of bounds (1)"),
+    (mirdal.missing, ("",), mirdal.StringListError, "List index out of bounds (0)"),
     (mirdal.union, ("|\n|",), mirdal.StringListError, "List index out of bounds (0)"),
     (mirdal.union, ("1|2147483648",), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
     (mirdal.missing, ("-1|2147483648",), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
@@ -77,8 +77,6 @@ def test_error_classes():
 
 
 @pytest.mark.parametrize("args, error", [
-    # A memoryview is a list of values (its bytes' ints), not a text.
-    ((memoryview(b"1|2"),), TypeError),
     ((1,), TypeError),
     (("1", 2), TypeError),
     (("1", "2\0"), ValueError),
@@ -170,9 +168,12 @@ def outcome(call):
 @settings(max_examples=400, deadline=None)
 @given(st.sampled_from(sorted(OPERATIONS)), texts)
 def test_one_text_as_the_model(operation, text):
+    # One text is the one text for exclude and missing, and for union and
+    # intersect where it holds a "|"; else it is one list.
     want = None
+    one_text = "|" in text or operation in ("exclude", "missing")
     try:
-        want = outcome(lambda: model.run(operation, text))
+        want = outcome(lambda: model.run(operation, text) if one_text else model.combine("union", text, ""))
     except model.TooWide:
         assume(False)
     assert outcome(lambda: OPERATIONS[operation](text)) == want
