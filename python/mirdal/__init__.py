@@ -33,7 +33,6 @@ import operator
 import sys
 import warnings
 from array import array
-from bisect import bisect_right
 from itertools import chain
 from types import FrameType
 from typing import (Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex,
@@ -209,26 +208,15 @@ class _List:
     def __init__(self, text: Text, number: Optional[int]) -> None:
         self.text = text
         self.number = number
-        self._starts: Optional["array[int]"] = None
+        self._characters: Optional[_native.Characters] = None
         self._lines: Optional[bool] = None
 
     def index(self, offset: int) -> int:
         """The index of the character that holds the byte at offset (or the
         length at the end). Bytes are their own characters."""
-        if not isinstance(self.text, str) or self.text.isascii():
-            return offset
-        if self._starts is None:
-            starts = array("q")
-            position = 0
-            for c in self.text:
-                starts.append(position)
-                code = ord(c)
-                position += (1 if code < 0x80 or 0xDC80 <= code <= 0xDCFF else
-                             2 if code < 0x800 else 3 if code < 0x10000 else 4)
-            starts.append(position)
-            self._starts = starts
-        # The last character starting at or before offset.
-        return bisect_right(self._starts, offset) - 1
+        if self._characters is None:
+            self._characters = _native.Characters(self.text)
+        return self._characters.index(offset)
 
     def where(self, number: Optional[int], place: _Place) -> Tuple[str, int]:
         """How a message names the place (by line and column where the text

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters.h"
 #include "explanation.h"
 #include "layer_call.h"
 #include "mirdal.hpp"
@@ -239,6 +240,10 @@ PYBIND11_MODULE(_native, m) {
         "(native int32 (first, last) pairs, None) of an iterable of ints, pairs and ranges, or (None, "
         "(position, element, problem)).");
   mirdal_python::DefineExplanation(m);
+  py::class_<TCharacters>(m, "Characters", "Character indexes of a str from byte offsets of its UTF-8.")
+      .def(py::init<py::object>(), py::arg("text"))
+      .def("index", &TCharacters::Index, py::arg("offset"),
+           "The index of the character that holds the byte at offset (the length at the end).");
   m.def("tool", &Tool, py::arg("arguments"),
         "Runs the command-line tool on arguments (bytes, the program's name first) with the process's standard "
         "streams; returns its exit status.");

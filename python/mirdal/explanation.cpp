@@ -15,45 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "characters.h"
 #include "layer_call.h"
 
 namespace mirdal_python {
 
 namespace {
-
-// Where a byte of the list's UTF-8 lies in the str it was encoded from, for
-// places that come in the order of the text: a cursor that steps from the
-// last place asked for, by the UTF-8 length of each character (a surrogate
-// that stands for a byte of a file that is no UTF-8 is one byte).
-class TCharacters {
- public:
-  explicit TCharacters(py::handle str) {
-    if (str && PyUnicode_Check(str.ptr()) && !PyUnicode_IS_ASCII(str.ptr())) {
-      FKind = PyUnicode_KIND(str.ptr());
-      FData = PyUnicode_DATA(str.ptr());
-      FLength = PyUnicode_GET_LENGTH(str.ptr());
-    }
-  }
-  // The index of the character that holds the byte at offset (or the
-  // length at the end).
-  Py_ssize_t Index(size_t offset) {
-    if (!FData) return static_cast<Py_ssize_t>(offset);
-    while (FChar > 0 && FByte > offset) FByte -= Width(--FChar);
-    while (FChar < FLength && FByte + Width(FChar) <= offset) FByte += Width(FChar++);
-    return FChar;
-  }
-
- private:
-  size_t Width(Py_ssize_t i) const {
-    const Py_UCS4 code = PyUnicode_READ(FKind, FData, i);
-    return code < 0x80 || (code >= 0xDC80 && code <= 0xDCFF) ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-  }
-  int FKind = 0;
-  const void* FData = nullptr;
-  Py_ssize_t FLength = 0;
-  Py_ssize_t FChar = 0;
-  size_t FByte = 0;
-};
 
 // A row as the reading gives it, kept until Python takes it.
 struct TRow {
