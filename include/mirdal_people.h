@@ -100,6 +100,9 @@ typedef enum mirdal_people_operation {
  * format characters other than ASCII, dashes, full-width forms), which are
  * named by code point: the style of the notes' sentences. */
 #define MIRDAL_PEOPLE_NAME_LOOKALIKES 32u
+/* EXPLAIN: each item placed by LINE:COLUMN, as warnings place the items of a
+ * list from a file or a stream, instead of by its bytes. */
+#define MIRDAL_PEOPLE_PLACE_LINES 64u
 
 /* A list as given: its bytes, which need no NUL after them. */
 typedef struct mirdal_people_list {

@@ -1,54 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "people/display.h"
 
-#include <algorithm>
-#include <cstdio>
 
 namespace mirdal::people {
-
-TCharacter DecodeUtf8(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return {lead, 1};
-  size_t length = 0;
-  uint32_t point = 0, least = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2, point = lead & 0x1fu, least = 0x80;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3, point = lead & 0x0fu, least = 0x800;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4, point = lead & 0x07u, least = 0x10000;
-  } else {
-    return {};
-  }
-  if (bytes.size() < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c & 0xc0) != 0x80) return {};
-    point = point << 6 | (c & 0x3fu);
-  }
-  // Over-long forms, surrogates and points above the last are no UTF-8.
-  if (point < least || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff) return {};
-  return {point, length};
-}
-
-std::string Escaped(std::string_view bytes, TNonAscii nonAscii) {
-  std::string shown;
-  shown.reserve(bytes.size());
-  EscapeInto(bytes, nonAscii, [&shown](std::string_view piece) { shown += piece; });
-  return shown;
-}
-
-bool IsLookalike(uint32_t p) {
-  // White space, format and zero-width characters; hyphens, dashes and
-  // minus signs; dots and quotes that pass for ASCII's; the full-width forms
-  // of ASCII and the ideographic space.
-  return p == 0x85 || p == 0xa0 || p == 0xad || p == 0x2bc || p == 0x1680 || p == 0x180e ||
-         (p >= 0x2000 && p <= 0x200f) || (p >= 0x2010 && p <= 0x2015) || (p >= 0x2018 && p <= 0x201f) ||
-         (p >= 0x2024 && p <= 0x2026) || (p >= 0x2028 && p <= 0x202f) || p == 0x205f ||
-         (p >= 0x2060 && p <= 0x2064) || p == 0x2212 || p == 0x2215 || p == 0x2236 || p == 0x3000 ||
-         p == 0xfe58 || p == 0xfe63 || p == 0xfeff || (p >= 0xff01 && p <= 0xff5e);
-}
 
 namespace {
 

@@ -18,21 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "members.h"
 #include "runs.h"
 
 namespace mirdal {
-
-// The members of a list: its runs in list order, the intervals they cover
-// (sorted, those that touch joined) unless the runs ascend or the index was
-// released, and the number of values.
-struct TMembers {
-  TRuns Runs;
-  TRuns Index;
-  int64_t Count = 0;
-  // Every run starts after the end of the one before: the runs are then
-  // their own index.
-  bool Ascending = true;
-};
 
 // Maximal runs in list order and the number of values they hold: the members
 // of a list without its index.

@@ -3,12 +3,12 @@
 // look at the item's bytes tells what a person would not guess of it.
 #include "reading_report.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "grammar_bytes.h"
 #include "mirdal_errors.hpp"
 #include "range_reader.h"
+#include "shown_text.h"
 
 namespace mirdal {
 
@@ -16,46 +16,6 @@ namespace {
 
 constexpr int32_t kLargest = 2147483647;
 
-
-// Bytes as a sentence shows them: control bytes escaped, so that a tab or a
-// line break cannot hide; bytes of 0x80 and above as they are, so that a
-// multibyte character (a non-ASCII dash) shows as the person typed it.
-std::string Shown(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (u < 0x20 || u == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      shown += hex;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-std::string Quoted(std::string_view bytes) { return "'" + Shown(bytes) + "'"; }
-
-// An item as a sentence quotes it: whole if short, else its two ends, so that
-// a note on a million-digit item stays one line a person can read. The cuts
-// fall before a byte that begins a character in UTF-8.
-std::string QuotedItem(std::string_view item) {
-  constexpr size_t kWhole = 64, kEnd = 28;
-  if (item.size() <= kWhole) return Quoted(item);
-  auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
-  size_t head = kEnd, tail = item.size() - kEnd;
-  while (head > 0 && continues(item[head])) --head;
-  while (tail < item.size() && continues(item[tail])) ++tail;
-  return "'" + Shown(item.substr(0, head)) + "..." + Shown(item.substr(tail)) + "' (" +
-         std::to_string(item.size()) + " bytes)";
-}
 
 // "'a', 'b' and 'c'"; of many, the first three and how many more.
 std::string QuotedList(const std::vector<std::string_view>& pieces) {
@@ -173,11 +133,23 @@ class TItemLook {
   std::optional<std::pair<TFaultKind, size_t>> FFault;
 };
 
-// What an item names, in the form the writer would give it.
+// What an item was read as, in the form the writer would give it: its
+// range even when that names nothing ("34-6"), so that no note says an item
+// was read as nothing and then why its digits joined.
 std::string ReadAs(const TItemLook& look, const TItem& item) {
-  if (!item.Names) return "nothing";
+  if (!look.HasDigits()) return "nothing";
   if (look.Dashes() == 0) return std::to_string(item.First);
   return std::to_string(item.First) + "-" + std::to_string(item.Last);
+}
+
+// Whether bytes hold a full-width digit (U+FF10 to U+FF19), which people
+// take for a digit and the grammar does not.
+bool HoldsFullWidthDigit(std::string_view bytes) {
+  for (size_t i = 0; i + 2 < bytes.size(); ++i)
+    if (bytes[i] == '\xef' && bytes[i + 1] == '\xbc' && static_cast<unsigned char>(bytes[i + 2]) >= 0x90 &&
+        static_cast<unsigned char>(bytes[i + 2]) <= 0x99)
+      return true;
+  return false;
 }
 
 void NoteItem(std::string_view text, const TItemLook& look, const TItem& item, TReadingSink& sink) {
@@ -202,11 +174,15 @@ void NoteItem(std::string_view text, const TItemLook& look, const TItem& item, T
     std::vector<std::string_view> pieces;
     for (const TByteSpan& s : look.Ignored()) pieces.push_back(text.substr(s.Begin, s.End - s.Begin));
     const TByteSpan span{look.Ignored().front().Begin, look.Ignored().back().End};
+    const bool fullWidth = HoldsFullWidthDigit(text.substr(span.Begin, span.End - span.Begin));
     if (!look.HasDigits())
-      note(TNoteKind::IgnoredBytes, span, quotedItem + " names nothing: it holds no digits");
+      note(TNoteKind::IgnoredBytes, span,
+           quotedItem + " names nothing: " +
+               (fullWidth ? "full-width digits are not read as digits" : "it holds no digits"));
     else
-      note(TNoteKind::IgnoredBytes, span, quotedItem + " read as " + readAs + ": " + QuotedList(pieces) +
-                                              (pieces.size() == 1 ? " is" : " are") + " ignored");
+      note(TNoteKind::IgnoredBytes, span,
+           quotedItem + " read as " + readAs + ": " + QuotedList(pieces) + (pieces.size() == 1 ? " is" : " are") +
+               " ignored" + (fullWidth ? " (full-width digits are not read as digits)" : ""));
   }
 }
 
@@ -250,13 +226,6 @@ class THeldReport final : public TReadingSink {
 };
 
 
-// Reads the item at p byte by byte and reports it; returns where the next
-// item begins, or the failure.
-struct TItemRead {
-  const char* Next = nullptr;
-  std::optional<TReadingFailure> Failure;
-};
-
 // Whether bytes are a number or "number-number" and nothing else.
 bool IsPlain(std::string_view bytes) {
   size_t i = 0, digits = 0;
@@ -269,20 +238,22 @@ bool IsPlain(std::string_view bytes) {
   return digits > 0 && i == bytes.size();
 }
 
-// shortcut: a plain item in white space or quotes is taken as it is, else
-// every item gets the close look.
-TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink, bool shortcut) {
-  const char* const start = text.data();
-  const char* const end = start + text.size();
-  const size_t begin = static_cast<size_t>(p - start);
-  size_t itemEnd = begin;
-  while (itemEnd < text.size() && !IsSeparator(text[itemEnd])) ++itemEnd;
-  // A plain item in white space or quotes ("1, 2", "'7'") has nothing to
-  // note unless it names nothing, and needs no closer look.
-  size_t coreBegin = begin, coreEnd = itemEnd;
+// The end of the item that begins at begin.
+size_t ItemEnd(std::string_view text, size_t begin) {
+  size_t end = begin;
+  while (end < text.size() && !IsSeparator(text[end])) ++end;
+  return end;
+}
+
+// A plain item in white space or quotes ("1, 2", "'7'") has nothing to note
+// unless it names nothing, and needs no closer look: it is taken as it is,
+// else looked at closely.
+TItemReport ReportPlainOrItem(std::string_view text, const char* p, TReadingSink& sink) {
+  const char* const end = text.data() + text.size();
+  size_t coreBegin = static_cast<size_t>(p - text.data()), coreEnd = ItemEnd(text, coreBegin);
   while (coreBegin < coreEnd && IsSpaceOrQuote(text[coreBegin])) ++coreBegin;
   while (coreEnd > coreBegin && IsSpaceOrQuote(text[coreEnd - 1])) --coreEnd;
-  if (shortcut && IsPlain(text.substr(coreBegin, coreEnd - coreBegin))) {
+  if (IsPlain(text.substr(coreBegin, coreEnd - coreBegin))) {
     try {
       const TItem item = ReadItem(p, end);
       if (item.Names) {
@@ -290,13 +261,20 @@ TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink
         return {item.Next, std::nullopt};
       }
     } catch (const EConvertError&) {
-      // A number too large: the closer look below says where.
+      // A number too large: the closer look says where.
     }
   }
-  const TItemLook look(text, begin, itemEnd);
+  return ReportItem(text, p, sink);
+}
+
+}  // namespace
+
+TItemReport ReportItem(std::string_view text, const char* p, TReadingSink& sink) {
+  const size_t begin = static_cast<size_t>(p - text.data());
+  const TItemLook look(text, begin, ItemEnd(text, begin));
   TItem item;
   try {
-    item = ReadItem(p, end);
+    item = ReadItem(p, text.data() + text.size());
   } catch (const EConvertError& e) {
     return {nullptr, Failure(look, e.what())};
   }
@@ -310,19 +288,6 @@ TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink
   sink.Item(reported);
   NoteItem(text, look, item, sink);
   return {item.Next, std::nullopt};
-}
-
-}  // namespace
-
-std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TReadingSink& sink) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end) {
-    TItemRead read = ReportOneItem(text, p, sink, false);
-    if (read.Failure) return std::move(read.Failure);
-    p = read.Next;
-  }
-  return std::nullopt;
 }
 
 // Most texts are plain items alone (a number or "number-number" between
@@ -345,7 +310,7 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
       for (size_t i = 0; i < count; ++i) {
         if (Batch[i].First > Batch[i].Last) {
           // Its note needs the item's bytes.
-          p = ReportOneItem(Text, p, Sink, true).Next;
+          p = ReportPlainOrItem(Text, p, Sink).Next;
           continue;
         }
         const char* itemEnd = p;
@@ -360,7 +325,7 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
       }
     }
     const char* Other(const char* at) {
-      TItemRead read = ReportOneItem(Text, at, Sink, true);
+      TItemReport read = ReportPlainOrItem(Text, at, Sink);
       if (!read.Failure) return read.Next;
       Failure = std::move(read.Failure);
       return Text.data() + Text.size();

@@ -17,7 +17,7 @@ fail() { echo "FAIL $1"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp include/mirdal_reporting.hpp include/mirdal_version.h \
-         include/mirdal_people.h bin/mirdal share/man/man1/mirdal.1; do
+         include/mirdal_people.h include/mirdal_people.hpp bin/mirdal share/man/man1/mirdal.1; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 lib=$(find "$prefix" -name 'libmirdal.so.1' | head -n 1)
@@ -131,7 +131,7 @@ fi
 # message, and says nothing else: its one error names the C++17 it needs.
 for cxx in g++ "$clangxx"; do
   command -v "$cxx" >/dev/null || continue
-  for header in mirdal.hpp mirdal_errors.hpp; do
+  for header in mirdal.hpp mirdal_people.hpp mirdal_reporting.hpp mirdal_errors.hpp; do
     errors=$(echo "#include <$header>" | "$cxx" -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 |
              grep -E ': (fatal )?error:' || true)
     case "$errors" in

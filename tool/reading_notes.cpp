@@ -5,17 +5,6 @@
 
 namespace tool {
 
-namespace {
-
-// "5-8", "3": bytes counted from 1, both ends included.
-std::string ByteRange(const mirdal::TPlace& place) {
-  const size_t first = place.Begin + 1;
-  const size_t last = place.End > place.Begin ? place.End : place.Begin + 1;
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
-
-}  // namespace
-
 std::string Where(const TSources& sources, const mirdal::TPlace& place) {
   const size_t index = sources.Single ? 0 : place.List - 1;
   const TOperand* operand = index < sources.Operands.size() ? sources.Operands[index] : nullptr;
@@ -25,7 +14,7 @@ std::string Where(const TSources& sources, const mirdal::TPlace& place) {
   // A note on a whole list that holds nothing has no byte to name.
   if (place.End == place.Begin) return what;
   const bool one = place.End <= place.Begin + 1;
-  return what + (one ? ", byte " : ", bytes ") + ByteRange(place);
+  return what + (one ? ", byte " : ", bytes ") + mirdal::ByteRange(place.Begin, place.End);
 }
 
 void TNotePrinter::Note(const mirdal::TNote& note) {

@@ -142,6 +142,15 @@ int Written(bool ok) {
   return 1;
 }
 
+// An argument echoed in a hint, on one line through the one escape: as it
+// is when it holds only what a list is written with, else quoted.
+std::string ShownArgument(const char* arg) {
+  const std::string shown = mirdal::Escape(arg, mirdal::TShown::Lookalikes);
+  if (!shown.empty() && std::strspn(arg, "0123456789,/-") == std::strlen(arg)) return shown;
+  const char quote = shown.find('\'') == std::string::npos ? '\'' : '"';
+  return quote + shown + quote;
+}
+
 // A VALUE of contains: decimal digits alone, 0 to 2147483647.
 bool IsValueLike(const char* text) {
   return text[0] >= '0' && text[0] <= '9' && std::strspn(text, "0123456789") == std::strlen(text);
@@ -181,7 +190,7 @@ int RunCommand(const TCommandLine& line) {
       // A list waiting on standard input, which only - reads.
       if (IsValueLike(args[0]) && tool::StandardInputHoldsData())
         return Usage("missing VALUE (to read standard input as the list, write -: mirdal contains - " +
-                     std::string(args[0]) + ")");
+                     ShownArgument(args[0]) + ")");
       return Usage("missing VALUE");
     }
     listArgs.push_back(args[0]);
@@ -219,6 +228,8 @@ int RunCommand(const TCommandLine& line) {
     call.Lists.push_back(operand.Text);
   }
 
+  // explain places a file's items by line and column, as its warnings do.
+  call.PlaceLines = command == mirdal::TCommand::Explain && !operands.empty() && !operands[0].Literal;
   tool::TNotePrinter printer(sources, line.Strict);
   mirdal::TReading reading = printer.Reading();
   // explain shows its notes in its table; they go to standard error only as
@@ -246,7 +257,7 @@ int RunCommand(const TCommandLine& line) {
       // A list waits on standard input, which only - reads.
       if (!args.empty() && operands[0].Literal && tool::StandardInputHoldsData())
         std::fprintf(stderr, "mirdal: to read standard input as a list, write -: mirdal %s - %s\n",
-                     line.Command->Name, args[0]);
+                     line.Command->Name, ShownArgument(args[0]).c_str());
     }
     return failedStatus;
   }

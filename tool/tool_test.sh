@@ -124,7 +124,7 @@ mirdal: list0.txt:1:2: a NUL byte: a list is text, and text holds none (is this 
 printf '1\302\2402' >nbsp.txt
 expect "no-break space named"   0 "1" "mirdal: nbsp.txt:1:1: warning: '1<U+00A0>2' read as 12: the digits join across '<U+00A0>'" -- "$tool" count @nbsp.txt
 printf '\357\274\221\357\274\215\357\274\225' >wide.txt
-expect "full-width digits named" 0 "" "mirdal: wide.txt:1:1: warning: '<U+FF11><U+FF0D><U+FF15>' names nothing: it holds no digits" -- "$tool" normalize @wide.txt
+expect "full-width digits named" 0 "" "mirdal: wide.txt:1:1: warning: '<U+FF11><U+FF0D><U+FF15>' names nothing: full-width digits are not read as digits" -- "$tool" normalize @wide.txt
 expect "several dashes"         0 "2,3" "mirdal: list 1, bytes 1-5: warning: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" union 1-2-3 2
 expect "range backwards"        0 "2" "mirdal: list 1, bytes 1-3: warning: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" union 5-1 2
 # From a file: a command line of Windows holds characters, not bytes.
@@ -192,6 +192,29 @@ for op in union intersect exclude missing; do
   done
 done
 [ $agree_failures = 0 ] && pass "two lists agree with one text" || fail "two lists agree with one text"
+
+# Messages: an apostrophe quoted in double quotes, letters other than ASCII
+# as they are, a byte-order mark taking no column, a '|' in one of several
+# lists read as the range it makes.
+expect "an apostrophe quoted"   0 "3,12" "mirdal: list 2, bytes 1-5: warning: \"1's 2\" read as 12: the digits join across \"'s \"" -- \
+  "$tool" union 3 "1's 2"
+kana=$(for i in $(seq 20); do printf '\343\202\242'; done)
+# (From a file: a command line of Windows holds characters, not bytes.)
+printf '%s' "$kana" >kana.txt
+expect "letters as they are"    0 "0" "mirdal: kana.txt:1:1: warning: '$kana' names nothing: it holds no digits" -- "$tool" count @kana.txt
+printf '\357\273\277x1\n' >bom_x.txt
+expect "a mark takes no column" 0 "1" "mirdal: bom_x.txt:1:1: warning: 'x1' read as 1: 'x' is ignored" -- "$tool" count @bom_x.txt
+expect "a bar in one of two"    0 "9" "mirdal: list 1, bytes 3-5: warning: '1-3|4-6' read as 34-6: the digits join across '|'$bar
+mirdal: list 1, bytes 1-7: warning: '1-3|4-6' read as 34-6: with several '-' in one item, only the last one makes a range
+mirdal: list 1, bytes 1-7: warning: '1-3|4-6' names nothing: the range's last number, 6, is below its first, 34" -- \
+  "$tool" union '1-3|4-6' 9
+# contains with nothing to test says so, and --strict refuses it.
+novalues="no values to test: the list names none, so every list holds it"
+expect "contains nothing"       0 "" "mirdal: list 2: warning: $novalues" -- "$tool" contains 1-10 ''
+expect "contains nothing named" 0 "" "mirdal: list 2, byte 1: warning: 'x' names nothing: it holds no digits
+mirdal: list 2, byte 1: warning: $novalues" -- "$tool" contains 1-10 x
+expect "contains empty stdin"   0 "" "mirdal: -:1:1: warning: $novalues" -- sh -c "printf '' | '$tool' contains 1-10 -"
+expect "strict: contains nothing" 2 "" "mirdal: list 2: $novalues" -- "$tool" --strict contains 1-10 ''
 
 # Failures: the library's message exactly, then where, and what is wrong.
 before="a '-' has no number before it (a range is FIRST-LAST; no value is negative)"
@@ -308,6 +331,12 @@ $try" -- "$tool" contains 1-5 2147483648
 expect "stdin unread, say -"    1 "" "mirdal: List index out of bounds (1)
 $lists
 mirdal: to read standard input as a list, write -: mirdal exclude - 4-6" -- sh -c "seq 1 10 | '$tool' exclude 4-6"
+# The argument echoed on one line, through the one escape.
+expect "the hint on one line"   1 "" "mirdal: List index out of bounds (1)
+$lists
+mirdal: to read standard input as a list, write -: mirdal exclude - \"a'b\\r\\nc\"" -- sh -c "seq 1 10 | '$tool' exclude \"\$(printf \"a'b\\r\\nc\")\""
+expect "contains, say -"        2 "" "mirdal: missing VALUE (to read standard input as the list, write -: mirdal contains - 5)
+$try" -- sh -c "seq 1 10 | '$tool' contains 5"
 
 # Many lists: union and intersect of any number, the commands on one list
 # over several read as one, contains of values and of whole lists.
@@ -324,20 +353,22 @@ expect "contains, list fails"   2 "" "mirdal: '' is not a valid integer value
 mirdal: list 2, byte 2: '5-': $after" -- "$tool" contains 1-10 5-
 
 # explain: a row an item, the line break of CR LF no item of its own, items
-# cut by character and aligned by the columns they take, one escape style.
-expect "explain CR LF lines"    0 "BYTES  ITEM  READ AS  VALUES
-1      1     1        1
-4      2     2        1
+# cut by character and aligned by the columns they take, one escape style;
+# the items of a file or standard input placed by line and column, as the
+# warnings place them.
+expect "explain CR LF lines"    0 "LINE:COL  ITEM  READ AS  VALUES
+1:1       1     1        1
+2:1       2     2        1
 2 items; the list holds 2 values; 0 notes" "" -- sh -c "printf '1\\r\\n2\\r\\n' | '$tool' explain"
 e50=$(for i in $(seq 50); do printf '\303\251'; done)
 e37=$(for i in $(seq 37); do printf '\303\251'; done)
 w3=$'\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93'  # full-width 123, two columns each
-expect "explain cuts by character" 0 "BYTES    ITEM                                      READ AS  VALUES
-1-100    $e37...  nothing  0
-         note: '$(for i in $(seq 14); do printf '\303\251'; done)...$(for i in $(seq 14); do printf '\303\251'; done)' (100 bytes) names nothing: it holds no digits
-102-110  $w3                                    nothing  0
-         note: '<U+FF11><U+FF12><U+FF13>' names nothing: it holds no digits
-112      1                                         1        1
+expect "explain cuts by character" 0 "LINE:COL  ITEM                                      READ AS  VALUES
+1:1       $e37...  nothing  0
+          note: '$(for i in $(seq 14); do printf '\303\251'; done)...$(for i in $(seq 14); do printf '\303\251'; done)' (100 bytes) names nothing: it holds no digits
+1:52      $w3                                    nothing  0
+          note: '<U+FF11><U+FF12><U+FF13>' names nothing: full-width digits are not read as digits
+1:56      1                                         1        1
 3 items; the list holds 1 value; 2 notes" "" -- sh -c "printf '%s' '$e50,$w3,1' >wide_items.txt && '$tool' explain @wide_items.txt"
 expect "explain escapes a tab once" 0 "BYTES  ITEM  READ AS  VALUES
 1-3    a\\tb  nothing  0
@@ -420,6 +451,13 @@ if [ -z "$table_problems" ] && [ $table_runs -gt 60 ]; then pass "people's lists
 
 # Version and help.
 expect "--version"              0 "mirdal $version" "" -- "$tool" --version
+# A write that fails is named, as coreutils name it (the runner of the
+# Windows tool writes its output itself).
+if native && [ -w /dev/full ]; then
+  expect "--help to a full disk"    1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' --help >/dev/full"
+  expect "--version to a full disk" 1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' --version >/dev/full"
+  expect "a result to a full disk"  1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' union 1 2 >/dev/full"
+fi
 expect "-V"                     0 "mirdal $version" "" -- "$tool" -V
 "$tool" --help >"$out" 2>"$err"
 help_status=$?

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// mirdal.hpp's call gives each item as it is read, and a failing item's
+// mirdal_people.hpp's call gives each item as it is read, and a failing item's
 // place and what is wrong with its number, as the C call gives them: the
 // Python package's explain() is made of these.
 #include <gtest/gtest.h>

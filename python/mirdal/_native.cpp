@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Python module's native part: the layer for people called through
-// mirdal.hpp, as C++ programs call it, with the interpreter's lock released;
+// mirdal_people.hpp, the one adaptor of the C call that every C++ surface
+// shares, with the interpreter's lock released;
 // the rows of explain() made as they are taken; lists given as Python
 // values made into the (first, last) pairs that the layer writes as a list;
 // the tool.
@@ -26,7 +27,7 @@
 #include "characters.h"
 #include "explanation.h"
 #include "layer_call.h"
-#include "mirdal.hpp"
+#include "mirdal_people.hpp"
 #include "tool/run.h"
 
 namespace py = pybind11;

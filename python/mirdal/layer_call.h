@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the module's calls of the layer share: a list's bytes, read without
-// the interpreter's lock, and the failures of mirdal.hpp, kept until the
+// the interpreter's lock, and the failures that mirdal_people.hpp throws, kept until the
 // lock is back to be handed to Python.
 #ifndef MIRDAL_PYTHON_LAYER_CALL_H
 #define MIRDAL_PYTHON_LAYER_CALL_H
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "mirdal.hpp"
+#include "mirdal_people.hpp"
 
 namespace mirdal_python {
 
@@ -73,7 +73,7 @@ inline py::str Decoded(std::string_view text) {
   return py::reinterpret_steal<py::str>(decoded);
 }
 
-// A failure of the layer, as mirdal.hpp throws it, kept to be handed to
+// A failure of the layer, as mirdal_people.hpp throws it, kept to be handed to
 // Python once the lock is back.
 struct TFailure {
   int Kind = MIRDAL_PEOPLE_OK;
@@ -88,7 +88,7 @@ inline TFailure PlacedFailure(int kind, const std::exception& e, const mirdal::T
           placed.Sentence(), placed.Item()};
 }
 
-// Runs body (which calls mirdal.hpp) and gives back its failure, if any, as
+// Runs body (which calls the layer) and gives back its failure, if any, as
 // the layer's kind. Called without the lock: nothing here touches Python.
 template <class TBody>
 std::optional<TFailure> Failed(TBody&& body) {
