@@ -8,12 +8,12 @@ the order in which values first appear and holds no value twice.
 Each function takes a list as text (a ``str``, or ``bytes`` or ``bytearray``
 as read from a file) or as Python values: an iterable of ints, ``(first,
 last)`` pairs and ``range`` objects of step 1. A text is read as people write
-lists, as the tool reads them: line breaks and white
-space between two numbers separate items as "," does, so a column of numbers
-read from a file, or "1 2 3", is the list it looks like. The four operations
-also keep the library's own form, both lists in one text separated by "|" or
-a line break (``union("1-10|4-6")``); that text is divided and read exactly as
-the library does.
+lists, as the tool reads them: line breaks and white space between two
+numbers separate items as "," does, so a column of numbers read from a file,
+or "1 2 3", is the list it looks like. The four operations also keep the
+library's own form, both lists in one text (``union("1-10|4-6")``), divided
+and read exactly as the library does: a single text of exclude and missing,
+and of union and intersect where it holds a "|" (else it is one list).
 
 The library's reader is lenient: it ignores every byte other than digits and
 separators, so "1..5" reads as 15. Wherever it reads a text otherwise than a
