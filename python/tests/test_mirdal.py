@@ -213,6 +213,11 @@ def test_the_module_includes_public_headers_only():
                 if not match or (match.group(3) and not os.path.isfile(os.path.join(folder, match.group(3)))):
                     private.append("%s: %s" % (os.path.basename(path), line.strip()))
     assert private == []
+    # The C call is made by mirdal_people.hpp's adaptor, which every C++
+    # surface shares: the module has none of its own.
+    for path in sources:
+        with open(path, encoding="utf-8") as f:
+            assert "mirdal_people_run" not in f.read(), path
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc/self/maps")
