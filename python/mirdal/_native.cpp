@@ -16,8 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +75,7 @@ py::str Joined(const std::vector<std::string>& blocks, size_t size) {
 // a place (list, begin, end, line, column) in bytes of the list as given.
 py::tuple Call(int operation, unsigned flags, const py::sequence& lists, const py::bytes& values,
                size_t noteLimit) {
+  TakeThreadStorage();
   std::vector<std::unique_ptr<TText>> texts;
   mirdal::TCall call;
   call.Command = static_cast<mirdal::TCommand>(operation);
@@ -233,6 +236,16 @@ int Tool(std::vector<std::string> arguments) {
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
+  TakeThreadStorage();
+  // Memory running out in the module itself (a vector of rows, or pybind11
+  // keeping the interpreter's MemoryError) says what the layer says.
+  py::register_local_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      PyErr_SetString(PyExc_MemoryError, "Out of memory");
+    }
+  });
   m.doc() = "The mirdal layer for people, and lists given as Python values";
   m.def("call", &Call, py::arg("operation"), py::arg("flags"), py::arg("lists"), py::arg("values"),
         py::arg("note_limit"),

@@ -71,6 +71,7 @@ class TExplanation {
   // end. Rows are handed over a batch at a time, not one call a row, so
   // that a row costs what making it costs.
   py::list Take() {
+    TakeThreadStorage();
     if (!FThread.joinable()) Start();
     std::vector<TRow> batch;
     {
@@ -88,9 +89,9 @@ class TExplanation {
       throw py::error_already_set();
     }
     if (batch.empty() && FError) std::rethrow_exception(FError);
-    py::list rows(batch.size());
+    py::object rows = Checked(PyList_New(static_cast<Py_ssize_t>(batch.size())));
     for (size_t i = 0; i < batch.size(); ++i) PyList_SET_ITEM(rows.ptr(), i, Made(batch[i]).release().ptr());
-    return rows;
+    return py::reinterpret_steal<py::list>(rows.release());
   }
 
  private:
@@ -101,17 +102,20 @@ class TExplanation {
   void Start() {
     try {
       FThread = std::thread([this] { Read(); });
+      return;
     } catch (const std::system_error& e) {
       if (e.code() != std::errc::resource_unavailable_try_again && e.code() != std::errc::not_enough_memory) throw;
-      PyErr_SetString(PyExc_MemoryError, "Out of memory");
-      throw py::error_already_set();
+    } catch (const std::bad_alloc&) {
     }
+    PyErr_SetString(PyExc_MemoryError, "Out of memory");
+    throw py::error_already_set();
   }
   struct TStopped {};
 
   // On the reader's thread, without the lock: the call, its rows handed
   // over as they come.
   void Read() {
+    TakeThreadStorage();
     std::exception_ptr error;
     bool outOfMemory = false;
     try {
@@ -180,7 +184,7 @@ class TExplanation {
   // bytes decoded as the interpreter decodes file names.
   py::object Slice(Py_ssize_t start, Py_ssize_t stop, const mirdal::TPlace& place) {
     if (PyUnicode_Check(FList.ptr()))
-      return py::reinterpret_steal<py::object>(PyUnicode_Substring(FList.ptr(), start, stop));
+      return Checked(PyUnicode_Substring(FList.ptr(), start, stop));
     return Decoded(FText.Bytes().substr(place.Begin, place.End - place.Begin));
   }
 
@@ -213,18 +217,28 @@ class TExplanation {
   // A ReportedItem(start, end, text, values): millions of them for a column
   // of numbers, so each is made here as tuple.__new__ makes an instance of
   // a tuple's subclass, not by calling the class.
+  // The interpreter's own calls, each checked, so that memory running out
+  // is its MemoryError.
   py::object MadeItem(const TRow& row) {
     const auto [start, stop] = Span(row.Place.Begin, row.Place.End);
     py::object values = py::none();
     if (row.Names) {
-      py::int_ first(row.First);
-      values = py::make_tuple(first, row.Last == row.First ? first : py::int_(row.Last));
+      py::object first = Checked(PyLong_FromLong(row.First));
+      py::object last = row.Last == row.First ? first : Checked(PyLong_FromLong(row.Last));
+      values = Checked(PyTuple_New(2));
+      PyTuple_SET_ITEM(values.ptr(), 0, first.release().ptr());
+      PyTuple_SET_ITEM(values.ptr(), 1, last.release().ptr());
     }
-    py::object fields[] = {py::int_(start), py::int_(stop), Slice(start, stop, row.Place), std::move(values)};
+    py::object fields[] = {Checked(PyLong_FromSsize_t(start)), Checked(PyLong_FromSsize_t(stop)),
+                           Slice(start, stop, row.Place), std::move(values)};
     auto* type = reinterpret_cast<PyTypeObject*>(FItemType.ptr());
-    PyObject* made = type->tp_alloc(type, 4);
+    py::object made = Checked(type->tp_alloc(type, 4));
+    for (Py_ssize_t i = 0; i < 4; ++i) PyTuple_SET_ITEM(made.ptr(), i, fields[i].release().ptr());
+    return made;
+  }
+
+  static py::object Checked(PyObject* made) {
     if (!made) throw py::error_already_set();
-    for (Py_ssize_t i = 0; i < 4; ++i) PyTuple_SET_ITEM(made, i, fields[i].release().ptr());
     return py::reinterpret_steal<py::object>(made);
   }
 

@@ -73,6 +73,19 @@ inline py::str Decoded(std::string_view text) {
   return py::reinterpret_steal<py::str>(decoded);
 }
 
+// Takes the C++ run-time's storage of this thread (its exceptions in
+// flight) if it has none yet. glibc allocates the thread-local storage of a
+// library loaded at run time, as the run-time is loaded with this module, on
+// its first use, and ends the process when memory for it runs out: every
+// entry from Python takes it first, before the call takes any memory, so
+// that memory running out later is thrown as any failure is.
+inline void TakeThreadStorage() {
+  // Kept: the run-time declares the function pure, whose unused result a
+  // compiler may leave uncalled.
+  volatile int inFlight = std::uncaught_exceptions();
+  static_cast<void>(inFlight);
+}
+
 // A failure of the layer, as mirdal_people.hpp throws it, kept to be handed to
 // Python once the lock is back.
 struct TFailure {

@@ -123,6 +123,27 @@ except MemoryError as e:
     assert done.stdout == "MemoryError: Out of memory\n", done.stderr
 
 
+@pytest.mark.parametrize("headroom_mb", [100, 130, 140])
+def test_out_of_memory_while_explain_makes_rows(headroom_mb):
+    # With more room, memory runs out as the rows are made and kept, in the
+    # interpreter or in the module: a MemoryError either way, never the end
+    # of the process (glibc's for thread-local storage it cannot allocate).
+    child = r"""
+import resource, sys, mirdal
+text = ",".join(str(2 * i) for i in range(2000000))
+usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (usage + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
+try:
+    list(mirdal.explain(text))
+except MemoryError as e:
+    print("MemoryError", e)
+"""
+    for _ in range(3):
+        done = subprocess.run([sys.executable, "-c", child, str(headroom_mb)], capture_output=True, text=True,
+                              timeout=120)
+        assert (done.returncode, done.stdout.split(" ")[0]) == (0, "MemoryError"), done.stderr
+
+
 def test_lock_released_during_a_call():
     text = ",".join(str(3 * i) for i in range(300000))
     assert_releases_lock(lambda: mirdal.intersect(text, text))
