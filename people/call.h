@@ -126,14 +126,14 @@ class TCall {
   }
 
   void ReadLists(bool pieces = false);
-  void ReadAsPeople();
+  void ReadForNotes();
   void ReadOneText();
   std::vector<size_t> ReadingOrder() const;
   void ReadFor(TListText& list, TReadingSink* rows);
   void ReadInPieces(TListText& list, TIntList& values);
-  std::vector<TIntList> ReadAsPeopleWithValues();
+  std::vector<TIntList> ReadWithValues(bool whole);
   void FailOnLists(const std::vector<size_t>& order);
-  void FailOnReading(const std::vector<size_t>& order);
+  void FailOnNote();
   bool OneText() const;
   void FormChanged();
   TIntList Parsed(const TListText& list) const;
