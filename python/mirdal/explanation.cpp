@@ -70,27 +70,31 @@ class TExplanation {
   // The next rows, a batch of them, as they are read; an empty list at the
   // end. Rows are handed over a batch at a time, not one call a row, so
   // that a row costs what making it costs.
+  // A batch whose rows could not all be made (memory ran out) is kept, and
+  // the next call makes them again, so that no row is lost.
   py::list Take() {
     TakeThreadStorage();
     if (!FThread.joinable()) Start();
-    std::vector<TRow> batch;
-    {
-      py::gil_scoped_release unlocked;
-      std::unique_lock<std::mutex> lock(FMutex);
-      FChanged.wait(lock, [this] { return !FReady.empty() || FDone; });
-      if (!FReady.empty()) {
-        batch = std::move(FReady.front());
-        FReady.pop_front();
+    if (FBatch.empty()) {
+      {
+        py::gil_scoped_release unlocked;
+        std::unique_lock<std::mutex> lock(FMutex);
+        FChanged.wait(lock, [this] { return !FReady.empty() || FDone; });
+        if (!FReady.empty()) {
+          FBatch = std::move(FReady.front());
+          FReady.pop_front();
+        }
       }
+      FChanged.notify_all();
     }
-    FChanged.notify_all();
-    if (batch.empty() && FOutOfMemory) {
+    if (FBatch.empty() && FOutOfMemory) {
       PyErr_SetString(PyExc_MemoryError, "Out of memory");
       throw py::error_already_set();
     }
-    if (batch.empty() && FError) std::rethrow_exception(FError);
-    py::object rows = Checked(PyList_New(static_cast<Py_ssize_t>(batch.size())));
-    for (size_t i = 0; i < batch.size(); ++i) PyList_SET_ITEM(rows.ptr(), i, Made(batch[i]).release().ptr());
+    if (FBatch.empty() && FError) std::rethrow_exception(FError);
+    py::object rows = Checked(PyList_New(static_cast<Py_ssize_t>(FBatch.size())));
+    for (size_t i = 0; i < FBatch.size(); ++i) PyList_SET_ITEM(rows.ptr(), i, Made(FBatch[i]).release().ptr());
+    FBatch.clear();
     return py::reinterpret_steal<py::list>(rows.release());
   }
 
@@ -256,6 +260,7 @@ class TExplanation {
   std::deque<std::vector<TRow>> FReady;
   bool FStop = false, FDone = false, FOutOfMemory = false;
   std::exception_ptr FError;
+  std::vector<TRow> FBatch;  // Python's own: the rows being made
 
 };
 

@@ -102,7 +102,7 @@ def test_one_text_is_read_up_to_a_nul_as_the_library_reads_it():
 
 
 @pytest.mark.parametrize("call", ["mirdal.union(text, text)", "mirdal.normalize(text, sort=True)",
-                                  "list(mirdal.explain(text))"])
+                                  "for row in mirdal.explain(text): pass"])
 @pytest.mark.parametrize("headroom_mb", [8, 40])
 def test_out_of_memory(headroom_mb, call):
     # In a child process whose address space is capped a little above what it
@@ -123,7 +123,25 @@ except MemoryError as e:
     assert done.stdout == "MemoryError: Out of memory\n", done.stderr
 
 
-@pytest.mark.parametrize("headroom_mb", [100, 130, 140])
+def test_explain_streams_in_an_address_space_too_small_for_its_rows():
+    # 80 MB above what the process holds with its 2,000,000-item text: its
+    # rows taken one by one fit; kept, they do not.
+    child = r"""
+import resource, sys, mirdal
+text = ",".join(str(2 * i) for i in range(2000000))
+usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (usage + 80 * 2**20, resource.RLIM_INFINITY))
+print(sum(1 for row in mirdal.explain(text)))
+try:
+    print(len(list(mirdal.explain(text))))
+except MemoryError:
+    print("MemoryError")
+"""
+    done = subprocess.run([sys.executable, "-c", child], capture_output=True, text=True, timeout=120)
+    assert done.stdout == "2000000\nMemoryError\n", done.stderr
+
+
+@pytest.mark.parametrize("headroom_mb", [40, 100, 130, 140])
 def test_out_of_memory_while_explain_makes_rows(headroom_mb):
     # With more room, memory runs out as the rows are made and kept, in the
     # interpreter or in the module: a MemoryError either way, never the end
