@@ -668,7 +668,8 @@ def test_explain_holds_a_few_rows_at_a_time():
     finally:
         tracemalloc.stop()
     assert count == whole == 300000
-    assert streamed < 4 * 2 ** 20 < 10 * streamed < gathered
+    assert streamed < 4 * 2 ** 20
+    assert gathered > 10 * streamed
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="counts threads in /proc/self/task")
