@@ -775,6 +775,8 @@ mirdal.contains("1", 1.5)
 mirdal.union("1", 2.5)
 mirdal.normalize("1", sort=True, strict="yes")
 mirdal.union([(1, 2, 3)], "1")
+mirdal.exclude(b"1", "2", sort="yes")
+mirdal.explain("1").items[0].kind
 """
 
 
@@ -799,4 +801,4 @@ def test_mypy_finds_misuse(tmp_path):
     (tmp_path / "misuse.py").write_text(MISUSE)
     status, output = mypy(tmp_path, "misuse.py")
     assert status == 1
-    assert sorted({int(line.split(":")[1]) for line in output.splitlines() if ": error:" in line}) == [3, 4, 5, 6, 7, 8]
+    assert sorted({int(line.split(":")[1]) for line in output.splitlines() if ": error:" in line}) == [3, 4, 5, 6, 7, 8, 9, 10]
