@@ -718,6 +718,32 @@ def test_explain_names_the_values_read(text):
     assert list(named) == members
 
 
+texts_of_any_character = st.lists(st.sampled_from(["1", "23", "-", ",", " ", "\n", "é", "€", "𝟘", "\udcff", "x", "'"]),
+                                  max_size=16).map("".join)
+
+
+@settings(max_examples=300, deadline=None)
+@given(texts_of_any_character)
+def test_explain_places_rows_in_characters_and_in_bytes(text):
+    # Each row's span is of the str given (its characters), or of the bytes
+    # given (their bytes); a note's place may lie before the item before it.
+    data = text.encode("utf-8", "surrogateescape")
+    for given, decoded in ((text, lambda part: part), (data, lambda part: part.decode("utf-8", "surrogateescape"))):
+        rows = list(mirdal.explain(given))
+        for row in rows:
+            if isinstance(row, mirdal.ReportedItem):
+                assert row.text == decoded(given[row.start:row.end])
+            elif isinstance(row, mirdal.ReadingFailure):
+                assert row.item == decoded(given[row.start:row.end])
+            else:
+                assert 0 <= row.start <= row.end <= len(given)
+    # The same rows, their characters those bytes.
+    for in_characters, in_bytes in itertools.zip_longest(mirdal.explain(text), mirdal.explain(data)):
+        assert type(in_characters) is type(in_bytes)
+        assert text[in_characters.start:in_characters.end].encode("utf-8", "surrogateescape") == (
+            data[in_bytes.start:in_bytes.end])
+
+
 # ---- The lock, and the types ---------------------------------------------------------
 
 @pytest.mark.parametrize("call", [
