@@ -85,6 +85,11 @@ native = Pybind11Extension(
     # The library's functions are linked into the module as into a program
     # that uses the static library: nothing of them is exported from it.
     define_macros=[("MIRDAL_STATIC", "1"), ("MIRDAL_PEOPLE_STATIC", "1")],
+    # The core's thread-local variable in the static block that each thread
+    # gets when it starts (a thread that cannot have it is not made), not
+    # in one allocated on its first use: glibc ends the process when memory
+    # for that block runs out.
+    extra_compile_args=[] if sys.platform == "win32" else ["-ftls-model=initial-exec"],
     cxx_std=17,
 )
 

@@ -87,32 +87,48 @@ struct TReading {
   bool Sort = false;
 };
 
+// What is wrong with the number of a failing item (EListConvertError).
+enum class TFault : int {
+  None = MIRDAL_PEOPLE_NO_FAULT,
+  NoNumberBefore = MIRDAL_PEOPLE_NO_NUMBER_BEFORE,  // "-5", "1--2"
+  NoNumberAfter = MIRDAL_PEOPLE_NO_NUMBER_AFTER,    // "5-"
+  TooLarge = MIRDAL_PEOPLE_TOO_LARGE,               // above 2147483647
+};
+
 // Where a failure lies: the byte at fault, what is wrong there for a person
-// ("'5-': the '-' has no number after it (a range is FIRST-LAST)") and its
-// item.
+// ("'5-': the '-' has no number after it (a range is FIRST-LAST)"), its
+// item, where the item lies and what is wrong with its number.
 class MIRDAL_ERROR_CLASS TPlaced {
  public:
   const TPlace& Place() const noexcept { return FPlace; }
   const std::string& Sentence() const noexcept { return *FSentence; }
   const std::string& Item() const noexcept { return *FItem; }
+  const TPlace& ItemPlace() const noexcept { return FItemPlace; }
+  TFault Fault() const noexcept { return FFault; }
 
  protected:
-  TPlaced(const TPlace& place, std::string sentence, std::string item)
+  TPlaced(const TPlace& place, std::string sentence, std::string item, const TPlace& itemPlace = {},
+          TFault fault = TFault::None)
       : FPlace(place),
         FSentence(std::make_shared<const std::string>(std::move(sentence))),
-        FItem(std::make_shared<const std::string>(std::move(item))) {}
+        FItem(std::make_shared<const std::string>(std::move(item))),
+        FItemPlace(itemPlace),
+        FFault(fault) {}
 
  private:
   TPlace FPlace;
   std::shared_ptr<const std::string> FSentence, FItem;
+  TPlace FItemPlace;
+  TFault FFault;
 };
 
 // A number missing or above 2147483647 in a list, with its place; caught as
 // EConvertError too.
 class MIRDAL_ERROR_CLASS EListConvertError final : public EConvertError, public TPlaced {
  public:
-  EListConvertError(std::string_view digits, const TPlace& place, std::string sentence, std::string item)
-      : EConvertError(digits), TPlaced(place, std::move(sentence), std::move(item)) {}
+  EListConvertError(std::string_view digits, const TPlace& place, std::string sentence, std::string item,
+                    const TPlace& itemPlace = {}, TFault fault = TFault::None)
+      : EConvertError(digits), TPlaced(place, std::move(sentence), std::move(item), itemPlace, fault) {}
 };
 
 // A list that is no text (a NUL byte in it), or under TReading::Strict a
@@ -120,7 +136,7 @@ class MIRDAL_ERROR_CLASS EListConvertError final : public EConvertError, public 
 class MIRDAL_ERROR_CLASS EReadingError final : public EMirdalError, public TPlaced {
  public:
   EReadingError(std::string message, const TPlace& place, std::string sentence, std::string item, bool note)
-      : EMirdalError(std::move(message)), TPlaced(place, std::move(sentence), std::move(item)), FNote(note) {}
+      : EMirdalError(std::move(message)), TPlaced(place, std::move(sentence), std::move(item), place), FNote(note) {}
   const char* ClassName() const noexcept override { return "EReadingError"; }
   // Whether a note failed the call (TReading::Strict), rather than a NUL.
   bool IsNote() const noexcept { return FNote; }
@@ -168,6 +184,16 @@ struct TRange {
   int32_t Last = 0;
 };
 
+// An item of a list as read: its bytes, without the separators and white
+// space around it, and the values First to Last that it names (Names false:
+// none, as "5-1" or an empty item).
+struct TItem {
+  TPlace Place;
+  bool Names = false;
+  int32_t First = 0;
+  int32_t Last = 0;
+};
+
 // One call, as mirdal_people_run takes it (see mirdal_people.h): the
 // command, its lists (Values: the values Contains tests; FormatRanges: the
 // ranges of Format), where the result's text goes, a block at a time, and
@@ -185,6 +211,10 @@ struct TCall {
   bool CodePoints = false;  // Escape (deprecated: mirdal::Escape): characters other than ASCII by code point
   std::function<bool(std::string_view text)> Write;
   std::function<bool(const TRange* ranges, size_t count)> Ranges;
+  // Each item of each list as it is read, before the notes on it; reading
+  // stops at a failing item, which is not given (its place is the
+  // failure's ItemPlace).
+  std::function<bool(const TItem& item)> Items;
 };
 
 struct TAnswer {
@@ -202,7 +232,8 @@ struct TCallState {
   std::exception_ptr Thrown;
   int Kind = MIRDAL_PEOPLE_OK;
   bool Placed = false;
-  TPlace Place;
+  TPlace Place, ItemPlace;
+  TFault Fault = TFault::None;
   std::string Message, Sentence, Item;
 };
 
@@ -245,12 +276,20 @@ inline int Ranges(void* context, const int32_t* pairs, size_t count) {
   });
 }
 
+inline int Item(void* context, const mirdal_people_item* item) {
+  return Guarded(context, [&](TCallState& s) {
+    return s.Call->Items(TItem{PlaceOf(item->place), item->names != 0, item->first, item->last});
+  });
+}
+
 inline void Failure(void* context, const mirdal_people_failure* failure) {
   auto* state = static_cast<TCallState*>(context);
   try {
     state->Kind = failure->kind;
     state->Placed = failure->placed != 0;
     state->Place = PlaceOf(failure->place);
+    state->ItemPlace = PlaceOf(failure->item_place);
+    state->Fault = static_cast<TFault>(failure->fault);
     state->Message.assign(failure->message, failure->message_size);
     state->Sentence.assign(failure->sentence, failure->sentence_size);
     state->Item.assign(failure->item, failure->item_size);
@@ -265,7 +304,7 @@ inline void Failure(void* context, const mirdal_people_failure* failure) {
   switch (kind) {
     case MIRDAL_PEOPLE_FAILED_CONVERT:
       if (const std::optional<std::string_view> digits = ConvertedDigits(s.Message))
-        throw EListConvertError(*digits, s.Place, std::move(s.Sentence), std::move(s.Item));
+        throw EListConvertError(*digits, s.Place, std::move(s.Sentence), std::move(s.Item), s.ItemPlace, s.Fault);
       break;
     case MIRDAL_PEOPLE_FAILED_NUL:
     case MIRDAL_PEOPLE_FAILED_NOTE:
@@ -311,6 +350,7 @@ inline TAnswer RunCall(const TCall& call, const TReading& reading) {
   if (call.Write) c.write = Write;
   if (reading.Notes) c.note = Note;
   if (call.Ranges) c.runs = Ranges;
+  if (call.Items) c.item = Item;
   c.failure = Failure;
   const int kind = mirdal_people_run(&c);
   TAnswer answer;

@@ -5,20 +5,22 @@ A range list names integers from 0 to 2147483647 as items separated by ","
 (or "/"): single numbers and ranges "first-last", e.g. "1-5,8,10,11". It keeps
 the order in which values first appear and holds no value twice.
 
-Each function takes a list as a ``str`` or as Python values: an iterable of
-ints, ``(first, last)`` pairs and ``range`` objects of step 1. A ``str`` is
-read as people write lists, as the tool reads them: line breaks and white
-space between two numbers separate items as "," does, so a column of numbers
-read from a file, or "1 2 3", is the list it looks like. The four operations
-also keep the library's own form, both lists in one text separated by "|" or
-a line break (``union("1-10|4-6")``); that text is divided and read exactly as
-the library does.
+Each function takes a list as text (a ``str``, or ``bytes`` or ``bytearray``
+as read from a file) or as Python values: an iterable of ints, ``(first,
+last)`` pairs and ``range`` objects of step 1. A text is read as people write
+lists, as the tool reads them: line breaks and white space between two
+numbers separate items as "," does, so a column of numbers read from a file,
+or "1 2 3", is the list it looks like. The four operations also keep the
+library's own form, both lists in one text (``union("1-10|4-6")``), divided
+and read exactly as the library does: a single text of exclude and missing,
+and of union and intersect where it holds a "|" (else it is one list).
 
 The library's reader is lenient: it ignores every byte other than digits and
 separators, so "1..5" reads as 15. Wherever it reads a text otherwise than a
 person would, the call gives a ReadingWarning (silence it or make it an error
 with the ``warnings`` filters); with ``strict=True`` it raises ReadingError
-instead. ``explain(text)`` shows how a text is read, item by item.
+instead. ``explain(text)`` shows how a text is read, item by item, its rows
+made as they are taken.
 
 Failures raise subclasses of Error (a ValueError) that say where they are:
 ConvertError (a number missing or above 2147483647) and StringListError (fewer
@@ -28,406 +30,107 @@ memory running out raises MemoryError. The interpreter's lock is released
 while a text is read or combined.
 """
 import operator
-import sys
-import warnings
 from array import array
-from bisect import bisect_right
 from itertools import chain
-from types import FrameType
-from typing import (Callable, Dict, Iterable, Iterator, List, NamedTuple, NoReturn, Optional, Sequence, SupportsIndex,
-                    Tuple, Type, TypeVar, Union)
+from typing import Iterator, List, Optional, Sequence, SupportsIndex, Tuple, Union
 
 from . import _native
+from ._errors import (ConvertError, Error, FormChangedWarning, ItemError, ReadingError, ReadingWarning,
+                      StringListError)
+from ._layer import _TEXTS, ListItem, RangeList, _call, _List, _list, _lists, _pairs
+from ._report import ReadingFailure, ReadingNote, ReadingReport, ReadingRow, ReportedItem, Text
 
 __all__ = [
     "union", "intersect", "exclude", "missing",
     "parse", "format_ranges", "count", "contains", "normalize", "expand", "explain",
     "Error", "ConvertError", "StringListError", "ReadingError", "ItemError", "ReadingWarning",
-    "ReadingReport", "ReportedItem", "ReadingNote", "ReadingFailure",
-    "RangeList", "ListItem", "__version__",
+    "FormChangedWarning",
+    "ReadingReport", "ReportedItem", "ReadingNote", "ReadingFailure", "ReadingRow",
+    "RangeList", "ListItem", "Text", "__version__",
 ]
 
 __version__: str = _native.VERSION
 
-#: One element of a list given as values: an int, a (first, last) pair or a
-#: range of step 1.
-ListItem = Union[SupportsIndex, Tuple[SupportsIndex, SupportsIndex], range]
-#: A list: its text, or its values.
-RangeList = Union[str, Iterable[ListItem]]
-
-# A text with more notes than this gives this many warnings, then one that
-# says how many more there were: a file of a million odd lines should not
-# print a million lines. explain() gives them all.
-_WARNINGS_PER_LIST = 10
-
-
-class Error(ValueError):
-    """A failure of this package. ``list`` is the list at fault (1 or 2 for
-    an operation, None for a function of one list or a failure of the whole
-    text), ``offset`` where in it (a character index into the str given, or
-    the position of an element in a list of values), ``line`` and
-    ``column`` the same place counted from 1 as editors count (None for a
-    list of values), ``item`` the item's text (None where there is none)."""
-
-    def __init__(self, message: str, list: Optional[int] = None, offset: Optional[int] = None,
-                 item: Optional[str] = None, line: Optional[int] = None, column: Optional[int] = None) -> None:
-        super().__init__(message)
-        self.list = list
-        self.offset = offset
-        self.item = item
-        self.line = line
-        self.column = column
-
-    def __reduce__(self) -> Tuple[type, Tuple[object, ...], Dict[str, object]]:
-        # Every attribute, the place and the notes beneath the message among
-        # them, is restored from the instance's dict after __init__.
-        return type(self), (str(self),), self.__dict__
-
-
-class ConvertError(Error):
-    """A number is missing or above 2147483647: "'DIGITS' is not a valid integer value"."""
-
-
-class StringListError(Error):
-    """The text holds fewer than two lists: "List index out of bounds (N)"."""
-
-
-class ItemError(Error):
-    """An element of a list given as values names nothing a range list can
-    hold: a value outside 0-2147483647, a pair whose first value is above its
-    last, a range whose step is not 1."""
-
-
-class ReadingError(Error):
-    """With strict=True: a list is not read as it is written (``kind`` says
-    how; the message is the ReadingWarning's)."""
-
-    def __init__(self, message: str, list: Optional[int] = None, offset: Optional[int] = None,
-                 item: Optional[str] = None, kind: str = "", line: Optional[int] = None,
-                 column: Optional[int] = None) -> None:
-        super().__init__(message, list, offset, item, line, column)
-        self.kind = kind
-
-
-class ReadingWarning(ReadingError, UserWarning):
-    """A list is not read as it is written, e.g. "1..5" reads as 15. Carries
-    ``list``, ``offset``, ``line``, ``column``, ``item`` and ``kind`` as
-    ReadingError does, and is one: where the warnings filters make it an
-    exception (``-W error``), it is caught as strict=True's failure is, by
-    ``except mirdal.Error``."""
-
-
-class ReportedItem(NamedTuple):
-    """An item as read: text[start:end] (without the separator, spaces and
-    quotes around it) names first..last, or nothing (values None)."""
-    start: int
-    end: int
-    text: str
-    values: Optional[Tuple[int, int]]
-
-
-class ReadingNote(NamedTuple):
-    """Where a text is read otherwise than a person would read it. kind is
-    "joined_digits", "empty_range", "several_dashes", "ignored_bytes",
-    "zeros_only" or "utf16"; text[start:end] the characters concerned (the
-    joined number, the ignored characters, else the item), at line and
-    column; item the item's text; message a sentence for a person."""
-    kind: str
-    start: int
-    end: int
-    item: str
-    message: str
-    line: int = 0
-    column: int = 0
-
-
-class ReadingFailure(NamedTuple):
-    """Why reading stopped: the library's message, kind ("no_number_before",
-    "no_number_after", "too_large"), the offset of the character at fault,
-    the failing item (text[start:end]) and a sentence saying what is wrong."""
-    message: str
-    kind: str
-    offset: int
-    start: int
-    end: int
-    item: str
-    reason: str
-
-
-class ReadingReport(NamedTuple):
-    """How a text is read: its items in order, the notes, and the failure
-    where reading stopped (None when it read to the end)."""
-    items: List[ReportedItem]
-    notes: List[ReadingNote]
-    failure: Optional[ReadingFailure]
-
-
-# ---- Lists, places and failures ---------------------------------------------
-
-_NOTE_KINDS = {
-    _native.JOINED_DIGITS: "joined_digits",
-    _native.EMPTY_RANGE: "empty_range",
-    _native.SEVERAL_DASHES: "several_dashes",
-    _native.IGNORED_BYTES: "ignored_bytes",
-    _native.ZEROS_ONLY: "zeros_only",
-    _native.UTF16: "utf16",
-    _native.MORE_LISTS: "ignored_lists",
-    _native.NUL_ENDS_TEXT: "nul_ends_text",
-}
-_FAULT_KINDS = ("", "no_number_before", "no_number_after", "too_large")
-
-_Place = Tuple[int, int, int, int, int]
-# A note raised (ReadingError) or warned (ReadingWarning).
-_Noted = TypeVar("_Noted", bound=ReadingError)
-
-
-def _decoded(data: bytes) -> str:
-    return data.decode("utf-8", "surrogateescape")
-
-
-class _List:
-    """A list as the layer is given it: its text (a str as given, or the text
-    that a list of values is written as), the number that messages give it
-    (None for a function of one list), and the way back from byte offsets to
-    character indexes."""
-
-    def __init__(self, text: str, number: Optional[int]) -> None:
-        self.text = text
-        self.number = number
-        self._starts: Optional["array[int]"] = None
-        self._lines: Optional[bool] = None
-
-    def index(self, offset: int) -> int:
-        """The index of the character that holds the byte at offset (or the
-        length at the end)."""
-        if self.text.isascii():
-            return offset
-        if self._starts is None:
-            starts = array("q")
-            position = 0
-            for c in self.text:
-                starts.append(position)
-                code = ord(c)
-                position += (1 if code < 0x80 or 0xDC80 <= code <= 0xDCFF else
-                             2 if code < 0x800 else 3 if code < 0x10000 else 4)
-            starts.append(position)
-            self._starts = starts
-        # The last character starting at or before offset.
-        return bisect_right(self._starts, offset) - 1
-
-    def span(self, begin: int, end: int) -> Tuple[int, int]:
-        """The characters that hold bytes begin to end."""
-        first = self.index(begin)
-        return first, (first if end <= begin else self.index(end - 1) + 1)
-
-    def where(self, number: Optional[int], place: _Place) -> Tuple[str, int]:
-        """How a message names the place (by line and column where the text
-        has several lines, else by offset) and its character index."""
-        _list, begin, _end, line, column = place
-        offset = self.index(begin)
-        if self._lines is None:
-            self._lines = "\n" in self.text or "\r" in self.text
-        parts = ["list %d" % number] if number is not None else []
-        parts.append("line %d, column %d" % (line, column) if self._lines else "offset %d" % offset)
-        return ", ".join(parts), offset
-
-
-def _stacklevel() -> int:
-    """The stacklevel that makes a warning point at the first caller outside
-    this module, however deep in it the warning is given."""
-    level = 1
-    frame: Optional[FrameType] = sys._getframe(1)
-    while frame is not None and frame.f_code.co_filename == __file__:
-        frame = frame.f_back
-        level += 1
-    return level
-
-
-def _list_problem(number: Optional[int], position: int, element: object, problem: int) -> Exception:
-    where = ("list %d, element %d" if number is not None else "element %d") % (
-        (number, position) if number is not None else (position,))
-    if problem == _native.NOT_AN_ITEM:
-        return TypeError("%s: %r is not an int, a (first, last) pair or a range" % (where, element))
-    if problem == _native.PAIR_SIZE:
-        return TypeError("%s: %r is not a (first, last) pair" % (where, element))
-    if problem == _native.OUT_OF_RANGE:
-        reason = "a value outside 0-2147483647"
-    elif problem == _native.REVERSED_PAIR:
-        reason = "the first value is above the last"
-    else:
-        reason = "only a range of step 1 is a run of a range list"
-    return ItemError("%s: %r: %s" % (where, element, reason), number, position, repr(element))
-
-
-def _pairs(name: str, value: object, number: Optional[int]) -> bytes:
-    """A list given as values: its (first, last) pairs as native int32."""
-    try:
-        values = iter(value)  # type: ignore[call-overload]
-    except TypeError:
-        raise TypeError("%s must be a str or an iterable of ints, (first, last) pairs and ranges, not %s"
-                        % (name, type(value).__name__)) from None
-    pairs, problem = _native.value_pairs(values)
-    if problem is not None:
-        raise _list_problem(number, *problem)
-    assert pairs is not None
-    return pairs
-
-
-def _list(name: str, value: object, number: Optional[int]) -> _List:
-    """A list given on its own: a text, or values written as one."""
-    if isinstance(value, str):
-        return _List(value, number)
-    if isinstance(value, (bytes, bytearray)):
-        raise TypeError("%s must be str, not %s" % (name, type(value).__name__))
-    written = _call(_native.FORMAT, 0, [], [], _pairs(name, value, number))
-    assert isinstance(written, str)
-    return _List(written, number)
-
-
-def _said(kind: int, sentence: str) -> str:
-    """A note's sentence as the package says it."""
-    if kind == _native.MORE_LISTS:
-        # The most common cause: a column of values given as the one text.
-        return sentence + " (a list of one value a line is given as a list of its own: union(column, other))"
-    return sentence
-
-
-def _call(operation: int, flags: int, lists: Sequence[_List], numbered: Sequence[_List], values: bytes = b"",
-          strict: bool = False, one_text: bool = False) -> Union[None, str, int, bool, bytes]:
-    """One call of the layer on lists: its notes given as warnings (or, with
-    strict, the first raised), its failure raised, its result returned.
-    numbered: the lists in the order the layer numbers them."""
-    flags |= (_native.STRICT if strict else 0) | (_native.ONE_TEXT if one_text else 0)
-    kind, result, notes, note_count, failure = _native.call(
-        operation, flags, [given.text for given in lists], values, _WARNINGS_PER_LIST)
-
-    def located(place: _Place) -> Tuple[_List, Optional[int]]:
-        """The list whose text a place counts in, and the number that
-        messages give the list at fault."""
-        number = place[0]
-        if one_text:
-            return lists[0], (number or None)
-        return numbered[number - 1], numbered[number - 1].number
-
-    def noted(category: Type[_Noted], note: Tuple[int, _Place, str, bytes]) -> _Noted:
-        note_kind, place, sentence, item = note
-        given, number = located(place)
-        where, offset = given.where(number, place)
-        return category("%s: %s" % (where, _said(note_kind, sentence)), number, offset,
-                        _decoded(item) if item else None, _NOTE_KINDS.get(note_kind, ""), place[3], place[4])
-
-    if kind == _native.FAILED_NOTE and notes:
-        raise noted(ReadingError, notes[0])
-    if kind != _native.OK and strict:
-        _raise(kind, failure, located)
-    # The notes first, then the failure, as the layer gives them: a note on
-    # the first list says something of its own beside the second's failure.
-    for note in notes:
-        warnings.warn(noted(ReadingWarning, note), stacklevel=_stacklevel())
-    if note_count > len(notes):
-        more = note_count - len(notes)
-        warnings.warn(ReadingWarning("%d more note%s like these; explain() gives them all"
-                                     % (more, "" if more == 1 else "s"), kind="more_notes"),
-                      stacklevel=_stacklevel())
-    if kind != _native.OK:
-        _raise(kind, failure, located)
-    return result
-
-
-def _raise(kind: int, failure: Optional[Tuple[int, bool, _Place, str, str, bytes]],
-           located: Callable[[_Place], Tuple[_List, Optional[int]]]) -> NoReturn:
-    if kind == _native.FAILED_MEMORY:
-        # The library's message; the layer's, where it ran out itself.
-        raise MemoryError(failure[3] if failure is not None else "Out of memory")
-    if failure is None:
-        raise RuntimeError("the layer failed (%d) and said nothing" % kind)
-    _kind, placed, place, message, sentence, item = failure
-    error: Exception
-    number = offset = line = column = None
-    where = ""
-    if placed:
-        given, number = located(place)
-        where, offset = given.where(number, place)
-        line, column = place[3], place[4]
-    text = _decoded(item) if item else None
-    if kind == _native.FAILED_CONVERT:
-        error = ConvertError(message, number, offset, text, line, column)
-    elif kind == _native.FAILED_LIST_INDEX:
-        error = StringListError(message)
-    elif kind == _native.FAILED_NUL:
-        error = Error(message, number, offset, text, line, column)
-    else:
-        # The package never makes a call that the layer refuses.
-        raise RuntimeError(message)
-    if sentence and hasattr(error, "add_note"):
-        # Shown under the traceback; the message itself stays the library's.
-        error.add_note("%s: %s" % (where, sentence) if where else sentence)
-    raise error
-
-
-def _lists(first: object, others: Sequence[object]) -> List[_List]:
-    names = ["first", "second"] + ["list %d" % n for n in range(3, len(others) + 2)]
-    return [_list(name, value, number) for number, (name, value) in enumerate(zip(names, [first, *others]), 1)]
-
-
 # ---- The operations ---------------------------------------------------------------
 
-def _operate(operation: int, first: RangeList, others: Sequence[Optional[RangeList]], strict: bool) -> str:
-    if not others or (len(others) == 1 and others[0] is None):
-        if not isinstance(first, str):
-            if isinstance(first, (bytes, bytearray)):
-                raise TypeError("first must be str, not %s" % type(first).__name__)
+def _others(second: Optional[RangeList], more: Sequence[RangeList]) -> Sequence[RangeList]:
+    """The lists given after the first: none when the first is alone."""
+    if second is None:
+        if more:
+            raise TypeError("second must be a str, bytes or an iterable of ints, (first, last) pairs and ranges, "
+                            "not NoneType")
+        return ()
+    return (second, *more)
+
+
+def _operate(operation: int, first: RangeList, others: Sequence[RangeList], strict: bool, sort: bool) -> str:
+    if not others:
+        if isinstance(first, _TEXTS):
+            # One text: the layer reads it as a list or as the one text "A|B"
+            # by the rule of every front end whose one argument may be either.
+            one = _List(first, None)
+            result = _call(operation, _native.ONE_ARGUMENT, [one], [one], strict=strict, sort=sort)
+            assert isinstance(result, str)
+            return result
+        if operation in (_native.EXCLUDE, _native.MISSING):
             raise TypeError("a list of values needs a second list; one argument is the text 'A|B'")
-        one = _List(first, None)
-        result = _call(operation, 0, [one], [one], strict=strict, one_text=True)
-    else:
-        lists = _lists(first, others)
-        result = _call(operation, 0, lists, lists, strict=strict)
+    lists = _lists(first, others)
+    result = _call(operation, 0, lists, lists, strict=strict, sort=sort)
     assert isinstance(result, str)
     return result
 
 
-def union(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False) -> str:
+def union(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False,
+          sort: bool = False) -> str:
     """Values of the first list, then those of each next one that the lists
     before lack: ``union("5-7", [1, 2, 3])`` is "5-7,1-3", ``union("1", "2",
-    "3")`` "1-3"."""
-    return _operate(_native.UNION, first, (second, *more) if second is not None or more else (), strict)
+    "3")`` "1-3", ``union(*lists)`` of one list that list. A single text
+    holding a "|" is the library's one text: ``union("5-7|1-3")``. With
+    sort, in ascending order."""
+    return _operate(_native.UNION, first, _others(second, more), strict, sort)
 
 
-def intersect(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False) -> str:
-    """Values of the first list that every other list also names."""
-    return _operate(_native.INTERSECT, first, (second, *more) if second is not None or more else (), strict)
+def intersect(first: RangeList, second: Optional[RangeList] = None, *more: RangeList, strict: bool = False,
+              sort: bool = False) -> str:
+    """Values of the first list that every other list also names (of one
+    list, that list; a single text holding a "|", the one text)."""
+    return _operate(_native.INTERSECT, first, _others(second, more), strict, sort)
 
 
-def exclude(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
-    """Values of the first list that the second does not name."""
-    return _operate(_native.EXCLUDE, first, (second,) if second is not None else (), strict)
+def exclude(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False,
+            sort: bool = False) -> str:
+    """Values of the first list that the second does not name; given one
+    text, the library's one text ``exclude("1-10|4-6")``."""
+    return _operate(_native.EXCLUDE, first, _others(second, ()), strict, sort)
 
 
-def missing(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False) -> str:
-    """Values of the second list that the first does not name."""
-    return _operate(_native.MISSING, first, (second,) if second is not None else (), strict)
+def missing(first: RangeList, second: Optional[RangeList] = None, *, strict: bool = False,
+            sort: bool = False) -> str:
+    """Values of the second list that the first does not name; given one
+    text, the library's one text."""
+    return _operate(_native.MISSING, first, _others(second, ()), strict, sort)
 
 
 # ---- Functions of one list --------------------------------------------------------
 
-def _one(operation: int, ranges: RangeList, strict: bool, flags: int = 0) -> Union[None, str, int, bool, bytes]:
+def _one(operation: int, ranges: RangeList, strict: bool, sort: bool = False) -> "_native._Result":
     given = _list("ranges", ranges, None)
-    return _call(operation, flags, [given], [given], strict=strict)
+    return _call(operation, 0, [given], [given], strict=strict, sort=sort)
 
 
-def _runs(ranges: RangeList, strict: bool) -> "array[int]":
-    packed = _one(_native.PARSE, ranges, strict)
+def _runs(ranges: RangeList, strict: bool, sort: bool) -> "array[int]":
+    packed = _one(_native.PARSE, ranges, strict, sort)
     assert isinstance(packed, bytes)
     runs = array("i")
     runs.frombytes(packed)
     return runs
 
 
-def parse(ranges: RangeList, *, strict: bool = False) -> List[Tuple[int, int]]:
-    """The list's runs of consecutive values in list order, as (first, last)
-    pairs: ``parse("8,1-5,6")`` is [(8, 8), (1, 6)]."""
-    runs = _runs(ranges, strict)
+def parse(ranges: RangeList, *, strict: bool = False, sort: bool = False) -> List[Tuple[int, int]]:
+    """The list's runs of consecutive values in list order (with sort,
+    ascending), as (first, last) pairs: ``parse("8,1-5,6")`` is [(8, 8),
+    (1, 6)]."""
+    runs = _runs(ranges, strict, sort)
     return list(zip(runs[0::2], runs[1::2]))
 
 
@@ -435,20 +138,20 @@ def normalize(ranges: RangeList, sort: bool = False, *, strict: bool = False) ->
     """The list written compactly, in list order or, with sort, ascending:
     ``normalize("9,1,2,3,1")`` is "9,1-3", ``normalize("9,1,2,3", sort=True)``
     "1-3,9"."""
-    flags = _native.SORT if sort else 0
-    if isinstance(ranges, str):
-        result = _one(_native.NORMALIZE, ranges, strict, flags)
+    if isinstance(ranges, _TEXTS):
+        result = _one(_native.NORMALIZE, ranges, strict, sort)
     else:
         # Values are written as a list straight away: no text to read.
-        result = _call(_native.FORMAT, flags, [], [], _pairs("ranges", ranges, None))
+        result = _call(_native.FORMAT, 0, [], [], _pairs("ranges", ranges, None), sort=sort)
     assert isinstance(result, str)
     return result
 
 
-def format_ranges(ranges: RangeList, *, strict: bool = False) -> str:
-    """The list written as the library writes one, compact and in list
-    order: ``format_ranges([(1, 5), 8, range(10, 12)])`` is "1-5,8,10,11"."""
-    return normalize(ranges, strict=strict)
+def format_ranges(ranges: RangeList, *, strict: bool = False, sort: bool = False) -> str:
+    """The list written as the library writes one, compact and in list order
+    (with sort, ascending): ``format_ranges([(1, 5), 8, range(10, 12)])`` is
+    "1-5,8,10,11"."""
+    return normalize(ranges, sort, strict=strict)
 
 
 #: The name format_ranges had before; kept out of __all__, where it would
@@ -467,9 +170,10 @@ def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: U
              strict: bool = False) -> bool:
     """Whether the list holds every value given, and every value of each
     list given: ``contains("1-5,8", 8)``, ``contains("1-10", "3-4")`` and
-    ``contains("1-10", 2, [3, 4], "7")`` are True. An empty list is held by
-    every list. Lists other than ranges are numbered 2, 3... in messages,
-    in the order given."""
+    ``contains("1-10", 2, [3, 4], "7")`` are True. A list that names no
+    value is held by every list, with a ReadingWarning: nothing was tested
+    (``contains(allowed, "")``, a guard given an empty value). Lists other
+    than ranges are numbered 2, 3... in messages, in the order given."""
     numbers = array("i")
     others = []
     inside = True
@@ -481,11 +185,11 @@ def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: U
             raise TypeError("value must be an int, not bool")
         number = operator.index(given)
         # A number that no list can hold is no member; the lists are read
-        # all the same, for their warnings and failures.
-        if 0 <= number <= _native.HIGHEST:
-            numbers.append(number)
-        else:
-            inside = False
+        # all the same, for their warnings and failures, with a value in its
+        # place, so that a call given only such numbers is not taken for
+        # one given nothing to test.
+        inside &= 0 <= number <= _native.HIGHEST
+        numbers.append(number if 0 <= number <= _native.HIGHEST else 0)
     if others:
         lists = _lists(ranges, others)
     else:
@@ -494,56 +198,23 @@ def contains(ranges: RangeList, value: Union[SupportsIndex, RangeList], *more: U
     return bool(result) and inside
 
 
-def expand(ranges: RangeList, *, strict: bool = False) -> Iterator[int]:
+def expand(ranges: RangeList, *, strict: bool = False, sort: bool = False) -> Iterator[int]:
     """The list's values one by one, in list order: ``list(expand("3,1-2"))``
     is [3, 1, 2]. Read at once (warnings and failures come from the call);
     the values are made as they are taken, so ``expand("0-2147483647")``
     holds no more than its one run."""
-    runs = _runs(ranges, strict)
+    runs = _runs(ranges, strict, sort)
     return chain.from_iterable(range(runs[i], runs[i + 1] + 1) for i in range(0, len(runs), 2))
 
 
 def explain(ranges: RangeList) -> ReadingReport:
-    """How a list is read (a str as people write lists): each item with its
-    span and the values it names, the notes, and where reading failed.
-    Raises nothing for what the text holds and gives no warning: the notes
-    are its answer. ``explain("1..5").notes[0].message`` is "'1..5' read as
-    15: the digits join across '..'". A list of values is explained as the
-    text it is written as: ``explain([3, (5, 7)])`` has the items '3' and
-    '5-7'."""
-    given = _list("ranges", ranges, None)
-    text = given.text
-    kind, _count, notes, _note_count, failure = _native.call(_native.COUNT, 0, [text], b"", sys.maxsize)
-    if kind == _native.FAILED_MEMORY:
-        _raise(kind, failure, lambda place: (given, None))
-    found = _native.items(text)
-    if found is None:
-        _raise(_native.FAILED_MEMORY, None, lambda place: (given, None))
-    items, (fault, fault_begin, fault_end) = found
-    make = ReportedItem._make
-    if text.isascii():
-        # One byte a character: the spans are indexes already (the common
-        # case, and a large text has many items).
-        reported = [make((begin, end, text[begin:end], (first, last) if names else None))
-                    for begin, end, names, first, last in items]
-    else:
-        reported = []
-        for begin, end, names, first, last in items:
-            start, stop = given.span(begin, end)
-            reported.append(make((start, stop, text[start:stop], (first, last) if names else None)))
-    explained = []
-    for note_kind, (_list_number, begin, end, line, column), sentence, item in notes:
-        start, stop = given.span(begin, end)
-        explained.append(ReadingNote(_NOTE_KINDS.get(note_kind, ""), start, stop, _decoded(item), sentence,
-                                     line, column))
-    stopped = None
-    if failure is not None and kind == _native.FAILED_CONVERT:
-        _kind, _placed, (_list_number, begin, _end, _line, _column), message, sentence, _item = failure
-        start, stop = given.span(fault_begin, fault_end)
-        stopped = ReadingFailure(message, _FAULT_KINDS[fault], given.index(begin), start, stop, text[start:stop],
-                                 sentence)
-    elif failure is not None and kind == _native.FAILED_NUL:
-        _kind, _placed, (_list_number, begin, end, _line, _column), message, sentence, _item = failure
-        start, stop = given.span(begin, end)
-        stopped = ReadingFailure(message, "nul", start, start, stop, text[start:stop], sentence)
-    return ReadingReport(reported, explained, stopped)
+    """How a list is read (a text as people write lists): each item with its
+    span and the values it names, the notes, and where reading failed, as
+    rows made as they are taken (see ReadingReport). Raises nothing for what
+    the text holds and gives no warning: the notes are its answer.
+    ``next(iter(explain("1..5,8")))`` is ReportedItem(0, 4, '1..5', (15,
+    15)); ``explain("1..5").notes[0].message`` is "'1..5' read as 15: the
+    digits join across '..'". Spans count characters of a str, bytes of
+    bytes. A list of values is explained as the text it is written as:
+    ``explain([3, (5, 7)])`` has the items '3' and '5-7'."""
+    return ReadingReport(_list("ranges", ranges, None).text)

@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The Python module's native part: the layer for people, called with the
-// interpreter's lock released, and lists given as Python values made into
-// the (first, last) pairs that the layer writes as a list.
+// The Python module's native part: the layer for people called through
+// mirdal_people.hpp, the one adaptor of the C call that every C++ surface
+// shares, with the interpreter's lock released;
+// the rows of explain() made as they are taken; lists given as Python
+// values made into the (first, last) pairs that the layer writes as a list;
+// the tool.
 //
 // A call returns what the layer gave, the failure among it, instead of
 // raising it, so that the package raises its own classes with the library's
-// message and places counted in characters of the str given.
+// message and places counted in characters of the str given (in bytes of
+// bytes given).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,227 +26,127 @@
 #include <utility>
 #include <vector>
 
-#include "mirdal_people.h"
+#include "characters.h"
+#include "explanation.h"
+#include "layer_call.h"
+#include "mirdal_people.hpp"
 #include "tool/run.h"
 
 namespace py = pybind11;
 
 namespace {
 
+using namespace mirdal_python;
+
 constexpr int64_t kHighest = 2147483647;
 
-// The bytes of a list given as str or bytes, read without the lock while
-// the caller's arguments keep the objects alive. An ASCII str is its own
-// UTF-8, read where it lies; any other is encoded into keep for the call
-// (rather than into the UTF-8 the interpreter would keep with the str for
-// its whole life), surrogateescape giving back the bytes of a file that is
-// no UTF-8, as the interpreter decodes them.
-std::string_view View(py::handle list, std::vector<py::object>& keep) {
-  char* data = nullptr;
-  Py_ssize_t size = 0;
-  if (PyUnicode_Check(list.ptr())) {
-    if (PyUnicode_IS_ASCII(list.ptr())) {
-      const char* ascii = PyUnicode_AsUTF8AndSize(list.ptr(), &size);
-      if (!ascii) throw py::error_already_set();
-      return {ascii, static_cast<size_t>(size)};
-    }
-    py::object encoded =
-        py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(list.ptr(), "utf-8", "surrogateescape"));
-    if (!encoded) throw py::error_already_set();
-    keep.push_back(encoded);
-    list = encoded;
-  }
-  if (PyBytes_AsStringAndSize(list.ptr(), &data, &size) != 0) throw py::error_already_set();
-  return {data, static_cast<size_t>(size)};
-}
-
-struct TPlace {
-  size_t List = 0, Begin = 0, End = 0, Line = 0, Column = 0;
-};
-
-TPlace PlaceOf(const mirdal_people_place& place) {
-  return {place.list, place.begin, place.end, place.line, place.column};
-}
-
-struct TNote {
-  int Kind = 0;
-  TPlace Place;
-  std::string Sentence, Item;
-};
-
-struct TFailure {
-  int Kind = 0;
-  bool Placed = false;
-  TPlace Place;
-  std::string Message, Sentence, Item;
-};
-
-// What a call gives back, gathered without the lock: the result's text
-// (or the runs of PARSE), the first noteLimit notes (a text of a million odd
-// items costs no more than the few a person will read) and the failure.
-struct TGathered {
-  explicit TGathered(size_t noteLimit) : NoteLimit(noteLimit) {}
-  size_t NoteLimit;
-  // The result's text as the blocks it was written in: a long result is
-  // copied once, into the str, never moved as a string grows.
-  std::vector<std::string> Blocks;
-  size_t Size = 0;
-  std::vector<int32_t> Runs;
-  std::vector<TNote> Notes;
-  std::optional<TFailure> Failure;
-  // Memory ran out in a callback here: the call was stopped for it.
-  bool OutOfMemory = false;
-};
-
-template <class TBody>
-int Gather(void* context, TBody&& body) {
-  auto* gathered = static_cast<TGathered*>(context);
-  try {
-    body(*gathered);
-    return 1;
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  gathered->OutOfMemory = true;
-  return 0;
-}
-
-int Write(void* context, const char* bytes, size_t size) {
-  return Gather(context, [&](TGathered& g) {
-    g.Blocks.emplace_back(bytes, size);
-    g.Size += size;
-  });
-}
-
-int Runs(void* context, const int32_t* pairs, size_t count) {
-  return Gather(context, [&](TGathered& g) { g.Runs.insert(g.Runs.end(), pairs, pairs + 2 * count); });
-}
-
-int Note(void* context, const mirdal_people_note* note) {
-  return Gather(context, [&](TGathered& g) {
-    if (g.Notes.size() >= g.NoteLimit) return;
-    g.Notes.push_back({note->kind, PlaceOf(note->place), std::string(note->sentence, note->sentence_size),
-                       std::string(note->item, note->item_size)});
-  });
-}
-
-void Failure(void* context, const mirdal_people_failure* failure) {
-  Gather(context, [&](TGathered& g) {
-    g.Failure = TFailure{failure->kind,
-                         failure->placed != 0,
-                         PlaceOf(failure->place),
-                         std::string(failure->message, failure->message_size),
-                         std::string(failure->sentence, failure->sentence_size),
-                         std::string(failure->item, failure->item_size)};
-  });
-}
-
-py::tuple PlaceTuple(const TPlace& place) {
-  return py::make_tuple(place.List, place.Begin, place.End, place.Line, place.Column);
-}
-
-py::str Decoded(const std::string& text) {
-  PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
-  if (!decoded) throw py::error_already_set();
-  return py::reinterpret_steal<py::str>(decoded);
-}
-
-// The result's text as a str: ASCII, as the lists written are, straight
-// into the str's own storage; else decoded as UTF-8.
-py::str Joined(const TGathered& gathered) {
+// The result's text as a str, copied once from the blocks it was written
+// in: ASCII, as the lists written are, straight into the str's own storage;
+// else decoded as UTF-8.
+py::str Joined(const std::vector<std::string>& blocks, size_t size) {
   bool ascii = true;
-  for (const std::string& block : gathered.Blocks)
+  for (const std::string& block : blocks)
     for (const char c : block) ascii &= static_cast<unsigned char>(c) < 0x80;
   if (!ascii) {
     std::string text;
-    text.reserve(gathered.Size);
-    for (const std::string& block : gathered.Blocks) text += block;
+    text.reserve(size);
+    for (const std::string& block : blocks) text += block;
     return Decoded(text);
   }
-  PyObject* joined = PyUnicode_New(static_cast<Py_ssize_t>(gathered.Size), 127);
+  PyObject* joined = PyUnicode_New(static_cast<Py_ssize_t>(size), 127);
   if (!joined) throw py::error_already_set();
   char* into = static_cast<char*>(PyUnicode_DATA(joined));
-  for (const std::string& block : gathered.Blocks) {
+  for (const std::string& block : blocks) {
     std::memcpy(into, block.data(), block.size());
     into += block.size();
   }
   return py::reinterpret_steal<py::str>(joined);
 }
 
-// Runs one call of the layer on lists (each a str or bytes) and values
-// (native int32, for CONTAINS and FORMAT). Returns (kind, result, notes,
-// number of notes, failure or None): result the text (str) of a set
-// operation, NORMALIZE, FORMAT, EXPLAIN or ESCAPE, the count, whether the
-// list holds the values, or the runs of PARSE as native int32 pairs (bytes);
-// a note (kind, place, sentence, item), a failure (kind, placed, place,
-// message, sentence, item), a place (list, begin, end, line, column) in
-// bytes of the list as given.
+// Runs one call of the layer on lists (each a str, bytes or bytearray) and
+// values (native int32: the values CONTAINS tests, FORMAT's (first, last)
+// pairs). Returns (kind, result,
+// notes, number of notes, failure or None): result the text (str) of a set
+// operation, NORMALIZE or FORMAT, the count, whether the list holds the
+// values, or the runs of PARSE as native int32 pairs (bytes); a note (kind,
+// place, sentence, item) for each of the first noteLimit notes (a text of a
+// million odd items costs no more than the few a person will read); a
+// failure (kind, placed, place, message, sentence, item, fault, item place);
+// a place (list, begin, end, line, column) in bytes of the list as given.
 py::tuple Call(int operation, unsigned flags, const py::sequence& lists, const py::bytes& values,
                size_t noteLimit) {
-  std::vector<py::object> keep;
-  std::vector<mirdal_people_list> given;
+  TakeThreadStorage();
+  std::vector<std::unique_ptr<TText>> texts;
+  mirdal::TCall call;
+  call.Command = static_cast<mirdal::TCommand>(operation);
+  call.OneText = (flags & MIRDAL_PEOPLE_ONE_TEXT) != 0;
+  call.OneArgument = (flags & MIRDAL_PEOPLE_ONE_ARGUMENT) != 0;
+  call.Sort = (flags & MIRDAL_PEOPLE_SORT) != 0;
   for (py::handle list : lists) {
-    const std::string_view bytes = View(list, keep);
-    given.push_back({bytes.data(), bytes.size()});
+    texts.push_back(std::make_unique<TText>(list));
+    call.Lists.push_back(texts.back()->Bytes());
   }
   const std::string_view packed = values;
   std::vector<int32_t> numbers(packed.size() / sizeof(int32_t));
   if (!numbers.empty()) std::memcpy(numbers.data(), packed.data(), numbers.size() * sizeof(int32_t));
-
-  TGathered gathered(noteLimit);
-  mirdal_people_call call{};
-  call.size = sizeof call;
-  call.operation = operation;
-  call.flags = flags;
-  call.lists = given.data();
-  call.list_count = given.size();
-  // Each field of the call has one meaning: format takes its ranges, not
-  // values.
-  std::vector<mirdal_people_range> ranges;
   if (operation == MIRDAL_PEOPLE_FORMAT) {
-    for (size_t i = 0; i + 1 < numbers.size(); i += 2) ranges.push_back({numbers[i], numbers[i + 1]});
-    numbers.clear();
+    for (size_t i = 0; i + 1 < numbers.size(); i += 2) call.FormatRanges.push_back({numbers[i], numbers[i + 1]});
+  } else {
+    call.Values = std::move(numbers);
   }
-  call.values = numbers.data();
-  call.value_count = numbers.size();
-  call.ranges = ranges.data();
-  call.range_count = ranges.size();
-  call.context = &gathered;
-  call.write = Write;
-  call.note = Note;
-  call.failure = Failure;
-  call.runs = Runs;
-  int kind = MIRDAL_PEOPLE_OK;
+
+  // The result's text as the blocks it was written in: a long result is
+  // copied once, into the str, never moved as a string grows.
+  std::vector<std::string> blocks;
+  size_t size = 0;
+  std::vector<int32_t> runs;
+  struct TNote {
+    int Kind;
+    mirdal::TPlace Place;
+    std::string Sentence, Item;
+  };
+  std::vector<TNote> notes;
+  size_t noteCount = 0;
+  call.Write = [&](std::string_view text) {
+    blocks.emplace_back(text);
+    size += text.size();
+    return true;
+  };
+  call.Ranges = [&](const mirdal::TRange* ranges, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      runs.push_back(ranges[i].First);
+      runs.push_back(ranges[i].Last);
+    }
+    return true;
+  };
+  mirdal::TReading reading;
+  reading.Strict = (flags & MIRDAL_PEOPLE_STRICT) != 0;
+  reading.Notes = [&](const mirdal::TNote& note) {
+    if (noteCount++ < noteLimit) notes.push_back({static_cast<int>(note.Kind), note.Place, note.Sentence, note.Item});
+  };
+  mirdal::TAnswer answer;
+  std::optional<TFailure> failure;
   {
     py::gil_scoped_release unlocked;
-    kind = mirdal_people_run(&call);
+    failure = Failed([&] { answer = mirdal::Run(call, reading); });
   }
-  if (gathered.OutOfMemory) kind = MIRDAL_PEOPLE_FAILED_MEMORY;
-
-  py::object result;
-  if (kind != MIRDAL_PEOPLE_OK) {
-    result = py::none();
+  const int kind = failure ? failure->Kind : MIRDAL_PEOPLE_OK;
+  py::object result = py::none();
+  if (failure) {
   } else if (operation == MIRDAL_PEOPLE_COUNT) {
-    result = py::int_(call.count);
+    result = py::int_(answer.Count);
   } else if (operation == MIRDAL_PEOPLE_CONTAINS) {
-    result = py::bool_(call.holds != 0);
+    result = py::bool_(answer.Holds);
   } else if (operation == MIRDAL_PEOPLE_PARSE) {
-    result = py::bytes(reinterpret_cast<const char*>(gathered.Runs.data()), gathered.Runs.size() * sizeof(int32_t));
+    result = py::bytes(reinterpret_cast<const char*>(runs.data()), runs.size() * sizeof(int32_t));
   } else {
-    result = Joined(gathered);
+    result = Joined(blocks, size);
   }
-  py::list notes;
-  for (const TNote& note : gathered.Notes)
-    notes.append(py::make_tuple(note.Kind, PlaceTuple(note.Place), Decoded(note.Sentence), py::bytes(note.Item)));
-  py::object failure = py::none();
-  if (gathered.Failure && !gathered.OutOfMemory) {
-    const TFailure& f = *gathered.Failure;
-    failure = py::make_tuple(f.Kind, f.Placed, PlaceTuple(f.Place), Decoded(f.Message), Decoded(f.Sentence),
-                             py::bytes(f.Item));
-  }
-  return py::make_tuple(kind, result, notes, call.notes, failure);
+  py::list given;
+  for (const TNote& note : notes)
+    given.append(py::make_tuple(note.Kind, PlaceTuple(note.Place), Decoded(note.Sentence), py::bytes(note.Item)));
+  return py::make_tuple(kind, result, given, noteCount, FailureTuple(failure));
 }
-
 // ---- Lists given as Python values ------------------------------------------
 
 // What is wrong with an element of a list given as values (0: nothing).
@@ -261,29 +167,15 @@ int64_t ValueOf(PyObject* object) {
   return value;
 }
 
-// The elements as (first, last) pairs, those that follow each other joined,
-// so that a million ints in order are one pair, not a million.
-class TPairs {
- public:
-  void Add(int64_t first, int64_t last) {
-    if (!FPairs.empty() && FPairs.back() + 1 == first) {
-      FPairs.back() = static_cast<int32_t>(last);
-      return;
-    }
-    FPairs.push_back(static_cast<int32_t>(first));
-    FPairs.push_back(static_cast<int32_t>(last));
-  }
-  const std::vector<int32_t>& Pairs() const { return FPairs; }
-
- private:
-  std::vector<int32_t> FPairs;
-};
-
-EValueProblem AddElement(PyObject* element, TPairs& pairs) {
+EValueProblem AddElement(PyObject* element, std::vector<int32_t>& pairs) {
+  auto add = [&pairs](int64_t first, int64_t last) {
+    pairs.push_back(static_cast<int32_t>(first));
+    pairs.push_back(static_cast<int32_t>(last));
+  };
   if (IsInteger(element)) {
     const int64_t value = ValueOf(element);
     if (value < 0) return kOutOfRange;
-    pairs.Add(value, value);
+    add(value, value);
     return kNoProblem;
   }
   if (PyRange_Check(element)) {
@@ -295,7 +187,7 @@ EValueProblem AddElement(PyObject* element, TPairs& pairs) {
     const int64_t first = ValueOf(start.ptr());
     const int64_t last = ValueOf(py::int_(stop - py::int_(1)).ptr());
     if (first < 0 || last < 0) return kOutOfRange;
-    pairs.Add(first, last);
+    add(first, last);
     return kNoProblem;
   }
   if (PyTuple_Check(element) || PyList_Check(element)) {
@@ -306,17 +198,19 @@ EValueProblem AddElement(PyObject* element, TPairs& pairs) {
     const int64_t low = ValueOf(first.ptr()), high = ValueOf(last.ptr());
     if (low < 0 || high < 0) return kOutOfRange;
     if (low > high) return kReversedPair;
-    pairs.Add(low, high);
+    add(low, high);
     return kNoProblem;
   }
   return kNotAnItem;
 }
 
 // (pairs as native int32, None) for an iterable of ints, (first, last) pairs
-// and ranges of step 1; else (None, (position, element, problem)) for the
-// first element that is none of them or names a value outside 0-2147483647.
+// and ranges of step 1, one pair an element (the layer joins those that
+// follow each other as it writes them); else (None, (position, element,
+// problem)) for the first element that is none of them or names a value
+// outside 0-2147483647.
 py::tuple ValuePairs(const py::iterable& values) {
-  TPairs pairs;
+  std::vector<int32_t> pairs;
   Py_ssize_t position = 0;
   for (py::handle element : values) {
     const EValueProblem problem = AddElement(element.ptr(), pairs);
@@ -325,14 +219,9 @@ py::tuple ValuePairs(const py::iterable& values) {
                                                        static_cast<int>(problem)));
     ++position;
   }
-  const std::vector<int32_t>& found = pairs.Pairs();
-  return py::make_tuple(py::bytes(reinterpret_cast<const char*>(found.data()), found.size() * sizeof(int32_t)),
+  return py::make_tuple(py::bytes(reinterpret_cast<const char*>(pairs.data()), pairs.size() * sizeof(int32_t)),
                         py::none());
 }
-
-}  // namespace
-
-namespace {
 
 // The tool run on arguments (argv[0] first) with the process's streams; its
 // exit status.
@@ -346,59 +235,17 @@ int Tool(std::vector<std::string> arguments) {
 
 }  // namespace
 
-namespace {
-
-// ([(begin, end, names, first, last)], fault) of the items of a list (a
-// str or bytes) as the layer reads it, spans in its bytes, fault (kind,
-// begin, end) of the failing item, kind 0 for none; None when memory ran out.
-py::object Items(py::handle list) {
-  std::vector<py::object> keep;
-  const std::string_view bytes = View(list, keep);
-  struct TItems {
-    std::vector<mirdal_people_item> Items;
-    int Fault = 0;
-    size_t Begin = 0, End = 0;
-    bool OutOfMemory = false;
-  } found;
-  const mirdal_people_list given = {bytes.data(), bytes.size()};
-  mirdal_people_call call{};
-  call.size = sizeof call;
-  call.operation = MIRDAL_PEOPLE_COUNT;
-  call.lists = &given;
-  call.list_count = 1;
-  call.context = &found;
-  call.item = [](void* context, const mirdal_people_item* item) {
-    auto& f = *static_cast<TItems*>(context);
-    try {
-      f.Items.push_back(*item);
-      return 1;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    f.OutOfMemory = true;
-    return 0;
-  };
-  call.failure = [](void* context, const mirdal_people_failure* failure) {
-    auto& f = *static_cast<TItems*>(context);
-    f.Fault = failure->fault;
-    f.Begin = failure->item_place.begin;
-    f.End = failure->item_place.end;
-  };
-  int kind = MIRDAL_PEOPLE_OK;
-  {
-    py::gil_scoped_release unlocked;
-    kind = mirdal_people_run(&call);
-  }
-  if (found.OutOfMemory || kind == MIRDAL_PEOPLE_FAILED_MEMORY) return py::none();
-  py::list items;
-  for (const mirdal_people_item& item : found.Items)
-    items.append(py::make_tuple(item.place.begin, item.place.end, item.names != 0, item.first, item.last));
-  return py::make_tuple(items, py::make_tuple(found.Fault, found.Begin, found.End));
-}
-
-}  // namespace
-
 PYBIND11_MODULE(_native, m) {
+  TakeThreadStorage();
+  // Memory running out in the module itself (a vector of rows, or pybind11
+  // keeping the interpreter's MemoryError) says what the layer says.
+  py::register_local_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      PyErr_SetString(PyExc_MemoryError, "Out of memory");
+    }
+  });
   m.doc() = "The mirdal layer for people, and lists given as Python values";
   m.def("call", &Call, py::arg("operation"), py::arg("flags"), py::arg("lists"), py::arg("values"),
         py::arg("note_limit"),
@@ -406,9 +253,11 @@ PYBIND11_MODULE(_native, m) {
   m.def("value_pairs", &ValuePairs, py::arg("values"),
         "(native int32 (first, last) pairs, None) of an iterable of ints, pairs and ranges, or (None, "
         "(position, element, problem)).");
-  m.def("items", &Items, py::arg("list"),
-        "[(begin, end, names, first, last)] of the items of a list as read, spans in bytes; None when memory ran "
-        "out.");
+  mirdal_python::DefineExplanation(m);
+  py::class_<TCharacters>(m, "Characters", "Character indexes of a str from byte offsets of its UTF-8.")
+      .def(py::init<py::object>(), py::arg("text"))
+      .def("index", &TCharacters::Index, py::arg("offset"),
+           "The index of the character that holds the byte at offset (the length at the end).");
   m.def("tool", &Tool, py::arg("arguments"),
         "Runs the command-line tool on arguments (bytes, the program's name first) with the process's standard "
         "streams; returns its exit status.");
@@ -423,12 +272,12 @@ PYBIND11_MODULE(_native, m) {
            {"NORMALIZE", MIRDAL_PEOPLE_NORMALIZE},
            {"COUNT", MIRDAL_PEOPLE_COUNT},
            {"CONTAINS", MIRDAL_PEOPLE_CONTAINS},
-           {"EXPLAIN", MIRDAL_PEOPLE_EXPLAIN},
            {"PARSE", MIRDAL_PEOPLE_PARSE},
            {"FORMAT", MIRDAL_PEOPLE_FORMAT},
            {"STRICT", MIRDAL_PEOPLE_STRICT},
            {"SORT", MIRDAL_PEOPLE_SORT},
            {"ONE_TEXT", MIRDAL_PEOPLE_ONE_TEXT},
+           {"ONE_ARGUMENT", MIRDAL_PEOPLE_ONE_ARGUMENT},
            {"OK", MIRDAL_PEOPLE_OK},
            {"FAILED_CONVERT", MIRDAL_PEOPLE_FAILED_CONVERT},
            {"FAILED_LIST_INDEX", MIRDAL_PEOPLE_FAILED_LIST_INDEX},
@@ -443,6 +292,8 @@ PYBIND11_MODULE(_native, m) {
            {"UTF16", MIRDAL_PEOPLE_UTF16},
            {"MORE_LISTS", MIRDAL_PEOPLE_MORE_LISTS},
            {"NUL_ENDS_TEXT", MIRDAL_PEOPLE_NUL_ENDS_TEXT},
+           {"NO_VALUES", MIRDAL_PEOPLE_NO_VALUES},
+           {"FORM_CHANGED", MIRDAL_PEOPLE_FORM_CHANGED},
            {"NOT_AN_ITEM", kNotAnItem},
            {"OUT_OF_RANGE", kOutOfRange},
            {"REVERSED_PAIR", kReversedPair},

@@ -3,6 +3,8 @@
 says that a list is not read as it is written: warnings, strict errors,
 errors that say where, explain()."""
 import collections.abc
+import gc
+import os
 import itertools
 import pickle
 import subprocess
@@ -67,8 +69,7 @@ def test_lists_as_values(first, second, function, result):
     (["1-5"], TypeError, "'1-5' is not an int", None),
     ([(1, 2, 3)], TypeError, "list 1, element 0: (1, 2, 3) is not a (first, last) pair", None),
     ([(1, "2")], TypeError, "is not an int, a (first, last) pair or a range", None),
-    (5, TypeError, "first must be a str or an iterable", None),
-    (b"1-5", TypeError, "first must be str, not bytes", None),
+    (5, TypeError, "first must be a str, bytes or an iterable", None),
 ])
 def test_wrong_values(values, error, message, offset):
     with pytest.raises(error) as caught:
@@ -78,9 +79,13 @@ def test_wrong_values(values, error, message, offset):
         assert (caught.value.list, caught.value.offset) == (1, offset)
 
 
-def test_values_need_two_lists():
-    with pytest.raises(TypeError, match="one argument is the text 'A|B'"):
-        mirdal.union([1, 2])
+def test_a_union_of_one_list_of_values_is_that_list():
+    assert mirdal.union([5, (1, 3)]) == mirdal.intersect([5, (1, 3)]) == "5,1-3"
+    # A memoryview is a list of values (its bytes' ints), not a text.
+    assert mirdal.union(memoryview(b"12")) == "49,50"
+    for operation in (mirdal.exclude, mirdal.missing):
+        with pytest.raises(TypeError, match="one argument is the text 'A|B'"):
+            operation([1, 2])
 
 
 values = st.lists(st.one_of(
@@ -113,6 +118,56 @@ def test_values_read_as_their_text(operation, first, second):
     assert mirdal.format_ranges(first) == model.format_ranges(model.parse_ranges(as_text(first)))
 
 
+# ---- Lists as bytes ----------------------------------------------------------------
+
+@pytest.mark.filterwarnings("ignore::mirdal.ReadingWarning")
+@pytest.mark.parametrize("call", [
+    lambda t: mirdal.union(t("1-5"), t("3-8")),
+    lambda t: mirdal.union(t("5-7|1-3")),
+    lambda t: mirdal.exclude(t("1-10"), [(4, 6)]),
+    lambda t: mirdal.intersect(t("1-10"), "3-12", t("4,5,11")),
+    lambda t: mirdal.missing(t("1-10\n4-6,12")),
+    lambda t: mirdal.count(t("1\n2\n3..4\n")),
+    lambda t: mirdal.contains(t("1-10"), 3, t("4-5")),
+    lambda t: mirdal.normalize(t("9,1,2,3"), sort=True),
+    lambda t: mirdal.parse(t("8,1-5,6")),
+    lambda t: mirdal.format_ranges(t("3\n1\n2\n")),
+    lambda t: list(mirdal.expand(t("3,1-2"))),
+    lambda t: [row[:2] for row in mirdal.explain(t("1..5,8"))],
+])
+def test_bytes_are_read_as_the_str_they_encode(call):
+    as_str = call(str)
+    assert call(lambda text: text.encode()) == call(lambda text: bytearray(text.encode())) == as_str
+
+
+def test_places_in_bytes_count_bytes():
+    given = "é,1..5".encode()
+    with pytest.warns(mirdal.ReadingWarning) as caught:
+        mirdal.count(given)
+    # 'é' is two bytes: the note's item begins at byte 3, character 2.
+    assert [(w.message.offset, w.message.item) for w in caught][1] == (3, "1..5")
+    with warnings.catch_warnings(), pytest.raises(mirdal.ConvertError) as raised:
+        warnings.simplefilter("ignore", mirdal.ReadingWarning)
+        mirdal.union(b"1", "é,5-".encode())
+    assert (raised.value.list, raised.value.offset, raised.value.item) == (2, 4, "5-")
+    rows = list(mirdal.explain(given + b",\xff7"))
+    assert [(r.start, r.end, r.text) for r in rows if isinstance(r, mirdal.ReportedItem)] == [
+        (0, 2, "é"), (3, 7, "1..5"), (8, 10, "\udcff7")]
+    assert given[3:7] == b"1..5"
+
+
+def test_a_bytearray_is_held_still_while_it_is_read():
+    text = bytearray(b",".join(b"%d" % (3 * i) for i in range(300000)))
+    rows = iter(mirdal.explain(text))
+    next(rows)
+    # The reading holds the buffer: the bytearray cannot change size under it.
+    with pytest.raises(BufferError):
+        text.extend(b",1")
+    del rows
+    gc.collect()
+    text.extend(b",1")
+
+
 # ---- A column of numbers, and the one-text form --------------------------------
 
 @pytest.mark.parametrize("args, result", [
@@ -130,13 +185,52 @@ def test_line_breaks_separate_items_of_a_list_given_apart(args, result):
 @pytest.mark.filterwarnings("ignore::mirdal.ReadingWarning")
 @pytest.mark.parametrize("text", ["1\n2\n3\n4\n5", "1-10\n4-6", "5-7|1-3", "1..5|2", '"1|2"|3', "1|2|3|4"])
 def test_one_text_form_as_the_library_reads_it(text):
+    # Given one text, exclude and missing read it as the one text; union and
+    # intersect when it holds a "|", as every front end of the layer does.
     for operation in ("union", "intersect", "exclude", "missing"):
-        assert getattr(mirdal, operation)(text) == model.run(operation, text)
+        if "|" in text or operation in ("exclude", "missing"):
+            assert getattr(mirdal, operation)(text) == model.run(operation, text)
+
+
+@pytest.mark.parametrize("function", [mirdal.union, mirdal.intersect])
+def test_one_text_without_a_bar_is_one_list(function):
+    # union(*lists) of one list is that list; where 1.3 divided the text at a
+    # line break, a deprecation says so.
+    assert function(*["5,1-3"]) == "5,1-3"
+    with pytest.warns(mirdal.FormChangedWarning) as caught:
+        assert function(*["1\n2\n3"]) == "1-3"
+    assert [str(w.message) for w in caught] == [
+        "list 1, line 1, column 2: read as one list: before 1.4 a single list was divided at this line break into "
+        "two lists (to give two lists, separate them with '|')"]
+    warning = caught[0].message
+    assert isinstance(warning, DeprecationWarning) and isinstance(warning, mirdal.ReadingWarning)
+    assert (warning.kind, warning.offset, caught[0].filename) == ("form_changed", 1, HERE)
+    with pytest.raises(mirdal.ReadingError, match="read as one list"):
+        function("1\n2", strict=True)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert function("1-10|4-6") == model.run(function.__name__, "1-10|4-6")
+
+
+DEPRECATED_CALLS = """
+import mirdal
+mirdal.union("1\\n2")
+# The same call from a library's module: hidden, as deprecations are.
+exec(compile('import mirdal\\nmirdal.union("1\\\\n2")', "library.py", "exec"), {"__name__": "library"})
+"""
+
+
+def test_a_deprecation_is_shown_as_python_shows_deprecations():
+    # By default, for code run as __main__, and not for a library's code.
+    done = subprocess.run([sys.executable, "-c", DEPRECATED_CALLS], capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stderr.count("FormChangedWarning: list 1, line 1, column 2: read as one list") == 1, done.stderr
+    assert "<string>:3:" in done.stderr
 
 
 def test_one_text_form_warns_of_lists_it_ignores():
     with pytest.warns(mirdal.ReadingWarning) as caught:
-        assert mirdal.union("1\n2\n3\n4\n5") == "1,2"
+        assert mirdal.exclude("1\n2\n3\n4\n5") == "1"
     # A text of several lines is placed by line and column.
     assert [str(w.message) for w in caught] == [
         "line 3, column 1: 3 more lines ignored: a text holds two lists (a list of one value a line is given as "
@@ -193,12 +287,40 @@ def test_functions_of_one_list(call, result):
     assert call() == result
 
 
+@pytest.mark.parametrize("call, result", [
+    (lambda: mirdal.union("9", [5], "1-3", sort=True), "1-3,5,9"),
+    (lambda: mirdal.union("9,1|5", sort=True), "1,5,9"),
+    (lambda: mirdal.intersect("5,9,2", "1-5", sort=True), "2,5"),
+    (lambda: mirdal.exclude(b"8,1-5", "3-5", sort=True), "1,2,8"),
+    (lambda: mirdal.missing("1|7,2", sort=True), "2,7"),
+    (lambda: mirdal.normalize("9,5,1-4", sort=True), "1-5,9"),
+    (lambda: mirdal.format_ranges([9, (1, 3), 4], sort=True), "1-4,9"),
+    (lambda: mirdal.format_ranges("9\n1\n2", sort=True), "1,2,9"),
+    (lambda: mirdal.parse("8,1-5,6", sort=True), [(1, 6), (8, 8)]),
+    (lambda: list(mirdal.expand("9,3,1-2", sort=True)), [1, 2, 3, 9]),
+])
+def test_every_list_written_sorted_on_request(call, result):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert call() == result
+
+
+def test_a_value_no_list_holds_is_something_to_test():
+    # Held by no list: no, and no word of nothing to test.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert mirdal.contains("1-10", -1) is False
+        assert mirdal.contains("0-2147483647", 2 ** 40, strict=True) is False
+    with pytest.raises(mirdal.ReadingError, match="no values to test"):
+        mirdal.contains("1-10", "", strict=True)
+
+
 @pytest.mark.parametrize("call, error", [
     (lambda: mirdal.contains("1", True), TypeError),
     (lambda: mirdal.contains("1", 1.0), TypeError),
     (lambda: mirdal.count(7), TypeError),
     (lambda: mirdal.explain(["1"]), TypeError),
-    (lambda: mirdal.explain(b"1"), TypeError),
+    (lambda: mirdal.explain(7), TypeError),
     (lambda: mirdal.contains("1", [-1]), mirdal.ItemError),
     (lambda: mirdal.count("1\0"), mirdal.Error),
     # A lone surrogate is no text at all.
@@ -296,8 +418,12 @@ def test_functions_of_one_list_as_the_model(text, value):
      "1-2-3", "several_dashes"),
     (lambda **k: mirdal.parse("a.txt", **k), "offset 0: 'a.txt' names nothing: it holds no digits", None, 0, "a.txt",
      "ignored_bytes"),
+    # A letter other than ASCII is shown as it is.
     (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: 'é' names nothing: it holds no digits", None, 0,
      "é", "ignored_bytes"),
+    # A guard given nothing to test holds, and says so.
+    (lambda **k: mirdal.contains("1-10", "", **k),
+     "list 2, offset 0: no values to test: the list names none, so every list holds it", 2, 0, None, "no_values"),
     (lambda **k: mirdal.union("1,2|3..4", **k),
      "list 2, offset 4: '3..4' read as 34: the digits join across '..'", 2, 4, "3..4", "joined_digits"),
 ])
@@ -417,7 +543,7 @@ def test_a_warning_exactly_when_explain_has_a_note(text):
     (lambda: mirdal.union("é1,2147483648|1"), mirdal.ConvertError, "'2147483648' is not a valid integer value",
      (1, 3, "2147483648")),
     (lambda: mirdal.count("1\n2\n3-\n"), mirdal.ConvertError, "'' is not a valid integer value", (None, 5, "3-")),
-    (lambda: mirdal.union("1"), mirdal.StringListError, "List index out of bounds (1)", (None, None, None)),
+    (lambda: mirdal.exclude("1"), mirdal.StringListError, "List index out of bounds (1)", (None, None, None)),
 ])
 def test_errors_say_where(call, error, message, where):
     with pytest.raises(error) as caught:
@@ -500,7 +626,62 @@ def test_explain_a_list_of_values():
     report = mirdal.explain([3, (5, 7), range(8, 10)])
     assert report.items == [mirdal.ReportedItem(0, 1, "3", (3, 3)), mirdal.ReportedItem(2, 5, "5-9", (5, 9))]
     assert (report.notes, report.failure) == ([], None)
-    assert mirdal.explain([]) == mirdal.ReadingReport([], [], None)
+    empty = mirdal.explain([])
+    assert (list(empty), empty.items, empty.notes, empty.failure) == ([], [], [], None)
+
+
+def test_explain_gives_rows_as_read():
+    report = mirdal.explain("1..5,7,5-")
+    rows = list(report)
+    assert rows == [
+        mirdal.ReportedItem(0, 4, "1..5", (15, 15)),
+        mirdal.ReadingNote("joined_digits", 0, 4, "1..5", "'1..5' read as 15: the digits join across '..'", 1, 1),
+        mirdal.ReportedItem(5, 6, "7", (7, 7)),
+        mirdal.ReadingFailure("'' is not a valid integer value", "no_number_after", 8, 7, 9, "5-",
+                              "'5-': the '-' has no number after it (a range is FIRST-LAST)"),
+    ]
+    # Each iteration reads the list anew; the whole report is the same rows.
+    assert list(report) == rows
+    assert (report.items, report.notes, report.failure) == (rows[0:3:2], [rows[1]], rows[3])
+    nul = list(mirdal.explain("1,2\0"))
+    assert [type(row) for row in nul] == [mirdal.ReadingFailure]
+    assert (nul[0].kind, nul[0].offset) == ("nul", 3)
+
+
+def big_column(count):
+    return "\n".join(map(str, range(1, count + 1)))
+
+
+def test_explain_holds_a_few_rows_at_a_time():
+    # A list of 300,000 items: the whole report holds every row (tens of
+    # megabytes), its rows taken one by one a few thousand at a time.
+    text = big_column(300000)
+    tracemalloc.start()
+    try:
+        count = 0
+        for row in mirdal.explain(text):
+            count += 1
+        _, streamed = tracemalloc.get_traced_memory()
+        tracemalloc.reset_peak()
+        whole = len(mirdal.explain(text).items)
+        _, gathered = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert count == whole == 300000
+    assert streamed < 4 * 2 ** 20
+    assert gathered > 10 * streamed
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="counts threads in /proc/self/task")
+def test_explain_dropped_before_its_end_stops_reading():
+    threads = len(os.listdir("/proc/self/task"))
+    rows = iter(mirdal.explain(big_column(1000000)))
+    assert [next(rows) for _ in range(3)] == [mirdal.ReportedItem(i, i + 1, str(n), (n, n))
+                                               for i, n in ((0, 1), (2, 2), (4, 3))]
+    assert len(os.listdir("/proc/self/task")) == threads + 1
+    del rows
+    gc.collect()
+    assert len(os.listdir("/proc/self/task")) == threads
 
 
 @pytest.mark.parametrize("text, failure", [
@@ -537,13 +718,39 @@ def test_explain_names_the_values_read(text):
     assert list(named) == members
 
 
+texts_of_any_character = st.lists(st.sampled_from(["1", "23", "-", ",", " ", "\n", "é", "€", "𝟘", "\udcff", "x", "'"]),
+                                  max_size=16).map("".join)
+
+
+@settings(max_examples=300, deadline=None)
+@given(texts_of_any_character)
+def test_explain_places_rows_in_characters_and_in_bytes(text):
+    # Each row's span is of the str given (its characters), or of the bytes
+    # given (their bytes); a note's place may lie before the item before it.
+    data = text.encode("utf-8", "surrogateescape")
+    for given, decoded in ((text, lambda part: part), (data, lambda part: part.decode("utf-8", "surrogateescape"))):
+        rows = list(mirdal.explain(given))
+        for row in rows:
+            if isinstance(row, mirdal.ReportedItem):
+                assert row.text == decoded(given[row.start:row.end])
+            elif isinstance(row, mirdal.ReadingFailure):
+                assert row.item == decoded(given[row.start:row.end])
+            else:
+                assert 0 <= row.start <= row.end <= len(given)
+    # The same rows, their characters those bytes.
+    for in_characters, in_bytes in itertools.zip_longest(mirdal.explain(text), mirdal.explain(data)):
+        assert type(in_characters) is type(in_bytes)
+        assert text[in_characters.start:in_characters.end].encode("utf-8", "surrogateescape") == (
+            data[in_bytes.start:in_bytes.end])
+
+
 # ---- The lock, and the types ---------------------------------------------------------
 
 @pytest.mark.parametrize("call", [
     mirdal.count,
     mirdal.parse,
     lambda text: mirdal.normalize(text, sort=True),
-    mirdal.explain,
+    lambda text: mirdal.explain(text).items,
     lambda text: mirdal.union(text, text),
 ])
 def test_lock_released_while_a_list_is_read(call):
@@ -568,6 +775,13 @@ every: bool = mirdal.contains("1-10", 2, [3, 4], "7")
 three: str = mirdal.union("1", "2", [3])
 pairs: str = mirdal.union([(1, 2), 5, range(7, 9)], "1")
 explained: mirdal.ReadingReport = mirdal.explain([(1, 2)])
+rows: List[mirdal.ReadingRow] = list(mirdal.explain(b"1,5-"))
+from_bytes: int = mirdal.count(b"1-3") + mirdal.count(bytearray(b"1-3"))
+both: str = mirdal.union(b"1", "2", bytearray(b"3")) + mirdal.exclude(b"1-10|4-6")
+bytes_held: bool = mirdal.contains(b"1-5", b"2", 3)
+ascending: str = mirdal.union("3", "1", sort=True) + mirdal.format_ranges([3, 1], sort=True)
+ascending_runs: List[Tuple[int, int]] = mirdal.parse("3,1", sort=True)
+deprecated: type = mirdal.FormChangedWarning
 values: Iterator[int] = mirdal.expand("1-3")
 report: mirdal.ReadingReport = mirdal.explain("1..5")
 failure: Optional[mirdal.ReadingFailure] = report.failure
@@ -587,6 +801,8 @@ mirdal.contains("1", 1.5)
 mirdal.union("1", 2.5)
 mirdal.normalize("1", sort=True, strict="yes")
 mirdal.union([(1, 2, 3)], "1")
+mirdal.exclude(b"1", "2", sort="yes")
+mirdal.explain("1").items[0].kind
 """
 
 
@@ -611,4 +827,4 @@ def test_mypy_finds_misuse(tmp_path):
     (tmp_path / "misuse.py").write_text(MISUSE)
     status, output = mypy(tmp_path, "misuse.py")
     assert status == 1
-    assert sorted({int(line.split(":")[1]) for line in output.splitlines() if ": error:" in line}) == [3, 4, 5, 6, 7, 8]
+    assert sorted({int(line.split(":")[1]) for line in output.splitlines() if ": error:" in line}) == [3, 4, 5, 6, 7, 8, 9, 10]

@@ -54,8 +54,8 @@ def test_results(function, args, result):
 
 
 @pytest.mark.parametrize("function, args, error, message", [
-    (mirdal.union, ("1-3",), mirdal.StringListError, "List index out of bounds (1)"),
-    (mirdal.union, ("",), mirdal.StringListError, "List index out of bounds (0)"),
+    (mirdal.exclude, ("1-3",), mirdal.StringListError, "List index out of bounds (1)"),
+    (mirdal.missing, ("",), mirdal.StringListError, "List index out of bounds (0)"),
     (mirdal.union, ("|\n|",), mirdal.StringListError, "List index out of bounds (0)"),
     (mirdal.union, ("1|2147483648",), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
     (mirdal.missing, ("-1|2147483648",), mirdal.ConvertError, "'2147483648' is not a valid integer value"),
@@ -77,7 +77,6 @@ def test_error_classes():
 
 
 @pytest.mark.parametrize("args, error", [
-    ((b"1|2",), TypeError),
     ((1,), TypeError),
     (("1", 2), TypeError),
     (("1", "2\0"), ValueError),
@@ -103,7 +102,7 @@ def test_one_text_is_read_up_to_a_nul_as_the_library_reads_it():
 
 
 @pytest.mark.parametrize("call", ["mirdal.union(text, text)", "mirdal.normalize(text, sort=True)",
-                                  "mirdal.explain(text)"])
+                                  "for row in mirdal.explain(text): pass"])
 @pytest.mark.parametrize("headroom_mb", [8, 40])
 def test_out_of_memory(headroom_mb, call):
     # In a child process whose address space is capped a little above what it
@@ -122,6 +121,45 @@ except MemoryError as e:
     done = subprocess.run([sys.executable, "-c", child % call, str(headroom_mb)],
                           capture_output=True, text=True, timeout=120)
     assert done.stdout == "MemoryError: Out of memory\n", done.stderr
+
+
+def test_explain_streams_in_an_address_space_too_small_for_its_rows():
+    # 80 MB above what the process holds with its 2,000,000-item text: its
+    # rows taken one by one fit; kept, they do not.
+    child = r"""
+import resource, sys, mirdal
+text = ",".join(str(2 * i) for i in range(2000000))
+usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (usage + 80 * 2**20, resource.RLIM_INFINITY))
+print(sum(1 for row in mirdal.explain(text)))
+try:
+    print(len(list(mirdal.explain(text))))
+except MemoryError:
+    print("MemoryError")
+"""
+    done = subprocess.run([sys.executable, "-c", child], capture_output=True, text=True, timeout=120)
+    assert done.stdout == "2000000\nMemoryError\n", done.stderr
+
+
+@pytest.mark.parametrize("headroom_mb", [40, 100, 130, 140])
+def test_out_of_memory_while_explain_makes_rows(headroom_mb):
+    # With more room, memory runs out as the rows are made and kept, in the
+    # interpreter or in the module: a MemoryError either way, never the end
+    # of the process (glibc's for thread-local storage it cannot allocate).
+    child = r"""
+import resource, sys, mirdal
+text = ",".join(str(2 * i) for i in range(2000000))
+usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (usage + int(sys.argv[1]) * 2**20, resource.RLIM_INFINITY))
+try:
+    list(mirdal.explain(text))
+except MemoryError as e:
+    print("MemoryError", e)
+"""
+    for _ in range(3):
+        done = subprocess.run([sys.executable, "-c", child, str(headroom_mb)], capture_output=True, text=True,
+                              timeout=120)
+        assert (done.returncode, done.stdout.split(" ")[0]) == (0, "MemoryError"), done.stderr
 
 
 def test_lock_released_during_a_call():
@@ -169,9 +207,12 @@ def outcome(call):
 @settings(max_examples=400, deadline=None)
 @given(st.sampled_from(sorted(OPERATIONS)), texts)
 def test_one_text_as_the_model(operation, text):
+    # One text is the one text for exclude and missing, and for union and
+    # intersect where it holds a "|"; else it is one list.
     want = None
+    one_text = "|" in text or operation in ("exclude", "missing")
     try:
-        want = outcome(lambda: model.run(operation, text))
+        want = outcome(lambda: model.run(operation, text) if one_text else model.combine("union", text, ""))
     except model.TooWide:
         assume(False)
     assert outcome(lambda: OPERATIONS[operation](text)) == want
@@ -193,20 +234,29 @@ def test_the_module_includes_public_headers_only():
     # The module goes through the layer for people by its public headers
     # (include/), as any program does, explain()'s items among what they
     # give; the tool by its entry (tool/run.h), and tool_test.sh holds the
-    # tool's own includes to public headers.
+    # tool's own includes to public headers. Its own headers lie beside it.
     import glob
     import os
     import re
     folder = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "mirdal")
-    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"tool/run\.h")')
+    public = re.compile(r'#\s*include\s*(<[a-z0-9_/.]+>|"mirdal(_people|_errors)?\.hp?p?"|"tool/run\.h"|"([a-z_]+\.h)")')
     sources = sorted(glob.glob(os.path.join(folder, "*.cpp")) + glob.glob(os.path.join(folder, "*.h")))
     assert sources
     private = []
     for path in sources:
         with open(path, encoding="utf-8") as f:
-            private += ["%s: %s" % (os.path.basename(path), line.strip()) for line in f
-                        if re.match(r"\s*#\s*include", line) and not public.match(line.strip())]
+            for line in f:
+                if not re.match(r"\s*#\s*include", line):
+                    continue
+                match = public.match(line.strip())
+                if not match or (match.group(3) and not os.path.isfile(os.path.join(folder, match.group(3)))):
+                    private.append("%s: %s" % (os.path.basename(path), line.strip()))
     assert private == []
+    # The C call is made by mirdal_people.hpp's adaptor, which every C++
+    # surface shares: the module has none of its own.
+    for path in sources:
+        with open(path, encoding="utf-8") as f:
+            assert "mirdal_people_run" not in f.read(), path
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc/self/maps")

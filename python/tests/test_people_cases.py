@@ -12,7 +12,8 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 TABLE = os.path.join(SOURCE, "tests", "people_cases.tsv")
 
 KINDS = {"joined_digits": "joined", "empty_range": "empty-range", "several_dashes": "dashes",
-         "ignored_bytes": "ignored", "zeros_only": "zeros", "utf16": "utf16"}
+         "ignored_bytes": "ignored", "zeros_only": "zeros", "utf16": "utf16", "no_values": "no-values",
+         "form_changed": "form-changed"}
 
 
 def unescaped(field):
@@ -55,25 +56,26 @@ def place(texts, list_number, offset):
 
 
 def run(command, lists):
-    """The row's call in Python's own terms. A single argument of union is
-    the library's one text, so a union of one list is that list and an empty
-    one; a command of one list given several takes them as their union, read
-    one after the other as the layer does."""
-    if command in ("union", "intersect"):
-        return getattr(mirdal, command)(*(lists if len(lists) > 1 else lists + [[]]))
-    if command in ("exclude", "missing"):
-        return getattr(mirdal, command)(*lists)
+    """The row's call in Python's own terms: a union or intersect of one
+    list is of its one argument, as the table says; a command of one list
+    given several takes them as their union, read one after the other as the
+    layer does."""
+    command, _, option = command.partition(" ")
+    assert option in ("", "--sort"), option
+    sort = option == "--sort"
+    if command in ("union", "intersect", "exclude", "missing"):
+        return getattr(mirdal, command)(*lists, sort=sort)
     if command == "contains":
         return "yes" if mirdal.contains(*lists) else "no"
     one = lists[0] if len(lists) == 1 else mirdal.union(*lists)
     if command == "normalize":
-        return mirdal.normalize(one)
+        return mirdal.normalize(one, sort=sort)
     if command == "sort":
         return mirdal.normalize(one, sort=True)
     if command == "count":
         return str(mirdal.count(one))
     if command == "expand":
-        return "\n".join(map(str, mirdal.expand(one)))
+        return "\n".join(map(str, mirdal.expand(one, sort=sort)))
     raise AssertionError("unknown command %s" % command)
 
 
