@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// The WebAssembly module and the one door into it: the lists written into
+// the module's memory, one call of the layer, its answer read back from the
+// records that wasm/glue.cpp lays out. Everything above this file speaks
+// JavaScript; everything below it is the layer's C interface.
+
+// The layer's operations, flags, failures and note kinds (mirdal_people.h).
+export const UNION = 1, INTERSECT = 2, EXCLUDE = 3, MISSING = 4, NORMALIZE = 5, COUNT = 6,
+  CONTAINS = 7, EXPAND = 8, EXPLAIN = 9, PARSE = 10, FORMAT = 11;
+export const STRICT = 1, SORT = 2, ONE_TEXT = 4;
+export const OK = 0, FAILED_CONVERT = 1, FAILED_LIST_INDEX = 2, FAILED_MEMORY = 3, FAILED_NUL = 4,
+  FAILED_NOTE = 5;
+export const NOTE_KINDS = ['', 'joined_digits', 'empty_range', 'several_dashes', 'ignored_bytes',
+  'zeros_only', 'utf16', 'ignored_lists', 'nul_ends_text'];
+export const FAULT_KINDS = ['', 'no_number_before', 'no_number_after', 'too_large'];
+
+const NOTE_WORDS = 10, FAILURE_WORDS = 19, ITEM_WORDS = 8;
+
+/** The module's bytes: read beside this file, from the file system in Node
+ * and by fetch in a browser (new URL(..., import.meta.url) is also the form
+ * that bundlers follow to the asset). */
+async function compiled() {
+  const url = new URL('./mirdal.wasm', import.meta.url);
+  if (url.protocol === 'file:') {
+    const { readFile } = await import(/* webpackIgnore: true */ 'node:fs/promises');
+    return WebAssembly.compile(await readFile(url));
+  }
+  const response = fetch(url);
+  if (WebAssembly.compileStreaming) {
+    try {
+      return await WebAssembly.compileStreaming(response);
+    } catch {
+      // A server that gives the file without application/wasm.
+    }
+  }
+  const answer = await response;
+  if (!answer.ok) throw new Error(`mirdal: cannot load ${url}: ${answer.status} ${answer.statusText}`);
+  return WebAssembly.compile(await answer.arrayBuffer());
+}
+
+const latin1 = typeof Buffer === 'function' && typeof Buffer.prototype.latin1Slice === 'function';
+const utf8 = new TextDecoder('utf-8');
+const encoder = new TextEncoder();
+
+/** One instance of the module, with the buffers that every call reuses. */
+export class Native {
+  /** @param {WebAssembly.Module} module @param {{maximumBytes?: number}} [options] */
+  constructor(module, options = {}) {
+    const pages = Math.ceil((options.maximumBytes ?? 2 ** 31) / 65536);
+    this.memory = new WebAssembly.Memory({ initial: Math.min(32, pages), maximum: pages });
+    const exit = (code) => {
+      throw new WebAssembly.RuntimeError(`mirdal: the module stopped (${code})`);
+    };
+    this.instance = new WebAssembly.Instance(module, {
+      env: { memory: this.memory, emscripten_notify_memory_growth: () => this.views() },
+      wasi_snapshot_preview1: { proc_exit: exit },
+    });
+    this.exports = this.instance.exports;
+    this.exports._initialize();
+    this.views();
+    this.outAddress = this.exports.mirdal_js_out() >>> 2;
+    this.capacity = 0;
+    this.scratch = 0;
+    const version = this.exports.mirdal_js_version();
+    this.version = this.bytes.subarray(version, this.bytes.indexOf(0, version)).reduce(
+      (text, byte) => text + String.fromCharCode(byte), '');
+  }
+
+  views() {
+    if (this.bytes?.buffer === this.memory.buffer) return;
+    this.bytes = new Uint8Array(this.memory.buffer);
+    this.words = new Uint32Array(this.memory.buffer);
+    this.signed = new Int32Array(this.memory.buffer);
+    this.node = latin1 ? Buffer.from(this.memory.buffer) : null;
+  }
+
+  /** Room for size bytes at this.scratch, kept from call to call. */
+  reserve(size) {
+    if (size <= this.capacity) return;
+    const capacity = Math.max(size, this.capacity * 2, 4096);
+    if (this.scratch) this.exports.free(this.scratch);
+    this.scratch = 0;
+    this.capacity = 0;
+    const address = this.exports.malloc(capacity);
+    this.views();
+    if (!address) return false;
+    this.scratch = address;
+    this.capacity = capacity;
+    return true;
+  }
+
+  /**
+   * One call of the layer.
+   * @param {number} operation
+   * @param {number} flags
+   * @param {Array<string|Uint8Array>} lists
+   * @param {ArrayLike<number>|null} values int32 values (CONTAINS, FORMAT)
+   * @param {number} noteLimit notes kept (all are counted)
+   * @param {boolean} items whether each item read is kept
+   * @returns {{kind: number, ascii: boolean[]}} ascii: per list, whether
+   *   every byte is its character (places in it need no translation)
+   */
+  call(operation, flags, lists, values, noteLimit, items = false) {
+    const count = lists.length;
+    const valueCount = values ? values.length : 0;
+    const ascii = new Array(count);
+    // The room: the lists' descriptors, the values, then the lists' bytes.
+    // A long text is taken to be ASCII, as lists nearly always are; where it
+    // is not, its bytes are counted and the lists written again.
+    for (let exact = false; ;) {
+      let need = 8 * count + 4 * valueCount;
+      for (let i = 0; i < count; ++i) {
+        const list = lists[i];
+        need += typeof list !== 'string' ? list.length
+          : exact ? utf8Length(list) : list.length < 64 ? 3 * list.length : list.length;
+      }
+      if (need > this.capacity && !this.reserve(need)) return { kind: FAILED_MEMORY, ascii };
+      if (this.write(lists, values, ascii)) break;
+      exact = true;
+    }
+    const base = this.scratch;
+    let kind;
+    try {
+      kind = this.exports.mirdal_js_run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit,
+        items ? 1 : 0);
+    } finally {
+      this.views();
+    }
+    return { kind, ascii };
+  }
+
+  /** Writes the call's lists and values into the room; false where a text
+   * did not fit. */
+  write(lists, values, ascii) {
+    const count = lists.length, valueCount = values ? values.length : 0;
+    const base = this.scratch, end = base + this.capacity;
+    const words = this.words, bytes = this.bytes;
+    let at = base + 8 * count;
+    for (let i = 0; i < valueCount; ++i) words[(at >>> 2) + i] = values[i];
+    at += 4 * valueCount;
+    for (let i = 0; i < count; ++i) {
+      const list = lists[i];
+      const start = at;
+      if (typeof list === 'string') {
+        const length = list.length;
+        let j = 0;
+        if (length < 64) {
+          // Short texts: a loop costs less than a call into the encoder.
+          for (; j < length; ++j) {
+            const c = list.charCodeAt(j);
+            if (c >= 0x80) break;
+            bytes[at++] = c;
+          }
+        }
+        if (j < length) {
+          const rest = j === 0 ? list : list.slice(j);
+          const { read, written } = encoder.encodeInto(rest, bytes.subarray(at, end));
+          if (read < rest.length) return false;
+          ascii[i] = j === 0 && written === length;
+          at += written;
+        } else {
+          ascii[i] = true;
+        }
+      } else {
+        bytes.set(list, at);
+        at += list.length;
+        ascii[i] = true;
+      }
+      words[(base >>> 2) + 2 * i] = start;
+      words[(base >>> 2) + 2 * i + 1] = at - start;
+    }
+    return true;
+  }
+
+  /** A field of the last call's answer (TOut of wasm/glue.cpp). */
+  out(index) {
+    return this.words[this.outAddress + index];
+  }
+
+  /** The last call's result as text: ASCII (a list as written) straight
+   * into a string of one byte a character, else decoded as UTF-8. */
+  result() {
+    const address = this.out(1), size = this.out(2);
+    if (size === 0) return '';
+    const bytes = this.bytes;
+    if (size <= 32) {
+      let text = '';
+      for (let i = address, end = address + size; i < end; ++i) {
+        const byte = bytes[i];
+        if (byte >= 0x80) return utf8.decode(bytes.subarray(address, end));
+        text += String.fromCharCode(byte);
+      }
+      return text;
+    }
+    if (this.node) {
+      const text = this.node.latin1Slice(address, address + size);
+      // Only a list written is sure to be ASCII; anything else is checked.
+      if (isAscii(text)) return text;
+    }
+    return utf8.decode(bytes.subarray(address, address + size));
+  }
+
+  /** The last call's result as raw bytes (a copy). */
+  resultBytes() {
+    const address = this.out(1), size = this.out(2);
+    return this.bytes.slice(address, address + size);
+  }
+
+  text(offset, size) {
+    const from = this.out(14) + offset;
+    return utf8.decode(this.bytes.subarray(from, from + size));
+  }
+
+  rawText(offset, size) {
+    const from = this.out(14) + offset;
+    return this.bytes.slice(from, from + size);
+  }
+
+  place(word) {
+    const w = this.words;
+    return { list: w[word], begin: w[word + 1], end: w[word + 2], line: w[word + 3], column: w[word + 4] };
+  }
+
+  /** The notes kept: {kind, place, sentence, item (bytes)}. */
+  notes() {
+    const found = [];
+    const first = this.out(3) >>> 2, records = this.out(4);
+    for (let r = 0; r < records; ++r) {
+      const w = first + r * NOTE_WORDS;
+      found.push({
+        kind: this.words[w],
+        place: this.place(w + 1),
+        sentence: this.text(this.words[w + 6], this.words[w + 7]),
+        item: this.rawText(this.words[w + 8], this.words[w + 9]),
+      });
+    }
+    return found;
+  }
+
+  noteTotal() {
+    return this.out(5);
+  }
+
+  /** The failure, or null: {kind, placed, place, message, sentence, item, fault, itemPlace}. */
+  failure() {
+    const address = this.out(6);
+    if (!address) return null;
+    const w = address >>> 2, words = this.words;
+    return {
+      kind: words[w],
+      placed: words[w + 1] !== 0,
+      place: this.place(w + 2),
+      message: this.text(words[w + 7], words[w + 8]),
+      sentence: this.text(words[w + 9], words[w + 10]),
+      item: this.rawText(words[w + 11], words[w + 12]),
+      fault: words[w + 13],
+      itemPlace: this.place(w + 14),
+    };
+  }
+
+  /** The items read: {place, names, first, last}. */
+  items() {
+    const found = [];
+    const first = this.out(7) >>> 2, records = this.out(8);
+    for (let r = 0; r < records; ++r) {
+      const w = first + r * ITEM_WORDS;
+      found.push({ place: this.place(w), names: this.words[w + 5] !== 0, first: this.signed[w + 6],
+        last: this.signed[w + 7] });
+    }
+    return found;
+  }
+
+  /** PARSE: the runs as a copy of the int32 pairs. */
+  runs() {
+    const first = this.out(9) >>> 2, count = this.out(10);
+    return this.signed.slice(first, first + 2 * count);
+  }
+
+  count() {
+    return this.out(11) + this.out(12) * 2 ** 32;
+  }
+
+  holds() {
+    return this.out(13) !== 0;
+  }
+}
+
+/** The bytes of text in UTF-8 (a lone surrogate is written as U+FFFD). */
+export function utf8Length(text) {
+  let size = 0;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) size += 1;
+    else if (c < 0x800) size += 2;
+    else if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+      size += 4;
+      ++i;
+    } else size += 3;
+  }
+  return size;
+}
+
+function isAscii(text) {
+  // A regular expression runs over a one-byte string faster than a loop.
+  return !/[^\x00-\x7f]/.test(text);
+}
+
+let module_;
+/** The compiled module, once. */
+export async function loadModule() {
+  module_ ??= compiled();
+  return module_;
+}
+
+/** A new instance; the package's own is made once, when it is imported. */
+export async function instantiate(options) {
+  return new Native(await loadModule(), options);
+}
+
+export { encoder };
