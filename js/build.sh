@@ -4,10 +4,10 @@
 # (CMakeLists.txt here adds the project as it is) into src/mirdal.wasm, where
 # src/native.js loads it. Needs Debian's emscripten (apt-get install
 # emscripten); run by `npm run build` and before `npm pack`.
-#   bash js/build.sh [CMAKE_BUILD_TYPE]     (MinSizeRel by default)
+#   bash js/build.sh [CMAKE_BUILD_TYPE]     (Release by default: -O3, which runs 2-3 times faster than -Os here)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-type=${1:-MinSizeRel}
+type=${1:-Release}
 command -v emcmake >/dev/null || { echo "build.sh: emcmake not found: install emscripten (apt-get install emscripten)" >&2; exit 1; }
 # emscripten's tools are Node programs that need Debian's Node modules
 # (acorn among them), which this machine's Node does not search by itself.

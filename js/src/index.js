@@ -159,16 +159,24 @@ function pairs(name, value, number) {
   return out;
 }
 
-/** A list given on its own: a text, or values written as one. */
-function given(name, value, number) {
-  if (isText(value)) return new Given(value, number);
-  const written = call(N.FORMAT, 0, [], [], pairs(name, value, number), {}, false, takeResult);
-  return new Given(written, number);
+/** The text of a list given on its own: as given, or the text that its
+ * values are written as. */
+function textOf(name, value, number) {
+  if (isText(value)) return value;
+  return call(N.FORMAT, 0, [], null, pairs(name, value, number), NO_OPTIONS, false, takeResult);
 }
 
 const NAMES = ['first', 'second'];
-function givenAll(values) {
-  return values.map((value, i) => given(NAMES[i] ?? `list ${i + 1}`, value, i + 1));
+function textsOf(values) {
+  const texts = new Array(values.length);
+  for (let i = 0; i < values.length; ++i) texts[i] = textOf(NAMES[i] ?? `list ${i + 1}`, values[i], i + 1);
+  return texts;
+}
+
+const NUMBERED = [1, 2];
+function numbered(count) {
+  if (count <= 2) return NUMBERED;
+  return Array.from({ length: count }, (_, i) => i + 1);
 }
 
 // ---- One call ----------------------------------------------------------------
@@ -192,38 +200,50 @@ function warn(warning) {
 }
 
 /**
- * One call of the layer on lists: its notes given as warnings (or to
- * onNote; with strict, the first thrown), its failure thrown, its result
- * taken by take (before any note reaches the caller's code, which may call
- * again).
+ * One call of the layer on lists (texts, their numbers in messages: null
+ * for a function of one list and the one text): its notes given as warnings
+ * (or to onNote; with strict, the first thrown), its failure thrown, its
+ * result taken by take (before any note reaches the caller's code, which
+ * may call again). A call with no note and no failure makes nothing but its
+ * result.
  */
-function call(operation, flags, lists, numbered, values, options, oneText, take) {
+function call(operation, flags, texts, numbers, values, options, oneText, take) {
   const strict = options.strict === true;
   const onNote = typeof options.onNote === 'function' ? options.onNote : null;
-  flags |= (strict ? N.STRICT : 0) | (oneText ? N.ONE_TEXT : 0);
-  const texts = new Array(lists.length);
-  for (let i = 0; i < lists.length; ++i) texts[i] = lists[i].text;
-  let answer;
+  if (strict) flags |= N.STRICT;
+  if (oneText) flags |= N.ONE_TEXT;
+  let kind;
   try {
-    answer = native.call(operation, flags, texts, values, onNote ? 0xffffffff : WARNINGS_PER_CALL);
+    kind = native.call(operation, flags, texts, values, onNote ? 0xffffffff : WARNINGS_PER_CALL);
   } catch (error) {
-    if (!(error instanceof WebAssembly.RuntimeError)) throw error;
-    // The module stopped inside the call: a new one takes its place, so that
-    // the next call starts from a whole module.
-    native = new N.Native(compiledModule);
-    throw new MirdalError(`mirdal: the call failed inside the module (${error.message})`, { cause: error });
+    throw restarted(error);
   }
-  const { kind, ascii } = answer;
-  for (let i = 0; i < lists.length; ++i) lists[i].ascii = ascii[i];
   if (kind === N.OK && native.out(4) === 0) return take(native);
+  return answered(kind, texts, numbers, options, oneText, take, strict, onNote);
+}
 
+/** A new module in place of one that stopped inside a call, so that the
+ * next call starts from a whole one; the error to throw. */
+function restarted(error) {
+  if (!(error instanceof WebAssembly.RuntimeError)) return error;
+  native = new N.Native(compiledModule);
+  return new MirdalError(`mirdal: the call failed inside the module (${error.message})`, { cause: error });
+}
+
+/** The rest of a call that gave notes or failed. */
+function answered(kind, texts, numbers, options, oneText, take, strict, onNote) {
   const result = kind === N.OK ? take(native) : undefined;
   const notes = native.notes();
   const total = native.noteTotal();
   const failure = native.failure();
+  const lists = texts.map((text, i) => {
+    const list = new Given(text, numbers ? numbers[i] : null);
+    list.ascii = native.ascii[i] === 1;
+    return list;
+  });
   const located = (place) => {
     if (oneText) return [lists[0], place.list || null];
-    const list = numbered[place.list - 1];
+    const list = lists[place.list - 1];
     return [list, list.number];
   };
   const noted = (Type, note) => {
@@ -275,26 +295,33 @@ function fail(kind, failure, located) {
 
 const NO_OPTIONS = Object.freeze({});
 
-/** The arguments and the options object that may end them. */
-function split(args) {
-  const last = args[args.length - 1];
-  if (args.length > 0 && isOptions(last)) return [args.slice(0, -1), last];
-  return [args, NO_OPTIONS];
+function operate(operation, args) {
+  let count = args.length;
+  let options = NO_OPTIONS;
+  if (count > 0 && isOptions(args[count - 1])) options = args[--count];
+  while (count > 1 && args[count - 1] === undefined) --count;
+  if (count === 0) throw new TypeError('a list is needed: one text "A|B", or two lists');
+  if (count === 1) return oneText(operation, args[0], options);
+  return call(operation, 0, textsOf(count === args.length ? args : args.slice(0, count)), numbered(count), null,
+    options, false, takeResult);
 }
 
-function operate(operation, args, most) {
-  const [lists, options] = split(args);
-  while (lists.length > 1 && lists[lists.length - 1] === undefined) lists.pop();
-  if (lists.length === 0) throw new TypeError('a list is needed: one text "A|B", or two lists');
-  if (lists.length > most) throw new TypeError(`at most ${most} lists, not ${lists.length}`);
-  if (lists.length === 1) {
-    const text = lists[0];
-    if (!isText(text)) throw new TypeError('a list of values needs a second list; one argument is the text "A|B"');
-    const one = new Given(text, null);
-    return call(operation, 0, [one], [one], null, options, true, takeResult);
+function oneText(operation, text, options) {
+  if (!isText(text)) throw new TypeError('a list of values needs a second list; one argument is the text "A|B"');
+  return call(operation, 0, [text], null, null, options, true, takeResult);
+}
+
+// Two lists, the common call, without an array of arguments.
+function operateOnTwo(operation, first, second, options) {
+  if (options === undefined && isOptions(second)) {
+    options = second;
+    second = undefined;
   }
-  const all = givenAll(lists);
-  return call(operation, 0, all, all, null, options, false, takeResult);
+  if (options !== undefined && !isOptions(options)) throw new TypeError('at most two lists, then the options');
+  options ??= NO_OPTIONS;
+  if (second === undefined) return oneText(operation, first, options);
+  const texts = [isText(first) ? first : textOf('first', first, 1), isText(second) ? second : textOf('second', second, 2)];
+  return call(operation, 0, texts, NUMBERED, null, options, false, takeResult);
 }
 
 // ---- The operations -----------------------------------------------------------
@@ -303,29 +330,28 @@ function operate(operation, args, most) {
  * before lack: union("5-7", [1, 2, 3]) is "5-7,1-3"; union("5-7|1-3") reads
  * the library's one text. */
 export function union(...args) {
-  return operate(N.UNION, args, Infinity);
+  return operate(N.UNION, args);
 }
 
 /** Values of the first list that every other list also names. */
 export function intersect(...args) {
-  return operate(N.INTERSECT, args, Infinity);
+  return operate(N.INTERSECT, args);
 }
 
 /** Values of the first list that the second does not name. */
-export function exclude(...args) {
-  return operate(N.EXCLUDE, args, 2);
+export function exclude(first, second, options) {
+  return operateOnTwo(N.EXCLUDE, first, second, options);
 }
 
 /** Values of the second list that the first does not name. */
-export function missing(...args) {
-  return operate(N.MISSING, args, 2);
+export function missing(first, second, options) {
+  return operateOnTwo(N.MISSING, first, second, options);
 }
 
 // ---- Functions of one list ------------------------------------------------------
 
 function one(operation, list, options, flags, take) {
-  const g = given('list', list, null);
-  return call(operation, flags, [g], [g], null, options ?? NO_OPTIONS, false, take);
+  return call(operation, flags, [textOf('list', list, null)], null, null, options ?? NO_OPTIONS, false, take);
 }
 
 /** The list written compactly, in list order or, with sort, ascending:
@@ -334,7 +360,7 @@ export function normalize(list, options = NO_OPTIONS) {
   const flags = options.sort ? N.SORT : 0;
   if (isText(list)) return one(N.NORMALIZE, list, options, flags, takeResult);
   // Values are written as a list straight away: no text to read.
-  return call(N.FORMAT, flags, [], [], pairs('list', list, null), options, false, takeResult);
+  return call(N.FORMAT, flags, [], null, pairs('list', list, null), options, false, takeResult);
 }
 
 /** The list written as the library writes one, compact and in list order:
@@ -377,7 +403,10 @@ function* values(runs) {
  * contains("1-10", 2, [3, 4], "7") are true. An empty list is held by every
  * list. Lists after the first are numbered 2, 3... in messages. */
 export function contains(list, ...args) {
-  const [given_, options] = split(args);
+  let count = args.length;
+  let options = NO_OPTIONS;
+  if (count > 0 && isOptions(args[count - 1])) options = args[--count];
+  const given_ = args.slice(0, count);
   const numbers = [];
   const others = [];
   let inside = true;
@@ -393,10 +422,9 @@ export function contains(list, ...args) {
       others.push(item);
     }
   }
-  let lists;
-  if (others.length) lists = givenAll([list, ...others]);
-  else lists = [given('list', list, null)];
-  const holds = call(N.CONTAINS, 0, lists, lists, numbers, options, false, (n) => n.holds());
+  const texts = others.length ? textsOf([list, ...others]) : [textOf('list', list, null)];
+  const holds = call(N.CONTAINS, 0, texts, others.length ? numbered(texts.length) : null, numbers, options, false,
+    (n) => n.holds());
   return holds && inside;
 }
 
@@ -405,17 +433,15 @@ export function contains(list, ...args) {
  * nothing for what the text holds and gives no warning: the notes are its
  * answer. A list of values is explained as the text it is written as. */
 export function explain(list) {
-  const g = given('list', list, null);
-  let answer;
+  const g = new Given(textOf('list', list, null), null);
+  let kind;
   try {
-    answer = native.call(N.COUNT, 0, [g.text], null, 0xffffffff, true);
+    kind = native.call(N.COUNT, 0, [g.text], null, 0xffffffff, true);
   } catch (error) {
-    if (!(error instanceof WebAssembly.RuntimeError)) throw error;
-    native = new N.Native(compiledModule);
-    throw new MirdalError(`mirdal: the call failed inside the module (${error.message})`, { cause: error });
+    throw restarted(error);
   }
-  g.ascii = answer.ascii[0];
-  if (answer.kind === N.FAILED_MEMORY) throw new OutOfMemoryError(native.failure()?.message || 'Out of memory');
+  g.ascii = native.ascii[0] === 1;
+  if (kind === N.FAILED_MEMORY) throw new OutOfMemoryError(native.failure()?.message || 'Out of memory');
   const items = native.items().map(({ place, names, first, last }) => {
     const [start, end] = g.span(place.begin, place.end);
     return { start, end, text: g.slice(start, end), values: names ? [first, last] : null };
@@ -427,8 +453,8 @@ export function explain(list) {
   });
   const failure = native.failure();
   let stopped = null;
-  if (failure && (answer.kind === N.FAILED_CONVERT || answer.kind === N.FAILED_NUL)) {
-    const convert = answer.kind === N.FAILED_CONVERT;
+  if (failure && (kind === N.FAILED_CONVERT || kind === N.FAILED_NUL)) {
+    const convert = kind === N.FAILED_CONVERT;
     const [start, end] = g.span(convert ? failure.itemPlace.begin : failure.place.begin,
       convert ? failure.itemPlace.end : failure.place.end);
     stopped = { message: failure.message, kind: convert ? N.FAULT_KINDS[failure.fault] : 'nul',

@@ -61,13 +61,13 @@ export class Native {
     this.outAddress = this.exports.mirdal_js_out() >>> 2;
     this.capacity = 0;
     this.scratch = 0;
+    this.ascii = new Uint8Array(8);
     const version = this.exports.mirdal_js_version();
     this.version = this.bytes.subarray(version, this.bytes.indexOf(0, version)).reduce(
       (text, byte) => text + String.fromCharCode(byte), '');
   }
 
   views() {
-    if (this.bytes?.buffer === this.memory.buffer) return;
     this.bytes = new Uint8Array(this.memory.buffer);
     this.words = new Uint32Array(this.memory.buffer);
     this.signed = new Int32Array(this.memory.buffer);
@@ -97,13 +97,14 @@ export class Native {
    * @param {ArrayLike<number>|null} values int32 values (CONTAINS, FORMAT)
    * @param {number} noteLimit notes kept (all are counted)
    * @param {boolean} items whether each item read is kept
-   * @returns {{kind: number, ascii: boolean[]}} ascii: per list, whether
-   *   every byte is its character (places in it need no translation)
+   * @returns {number} the layer's answer; this.ascii[i] tells whether
+   *   every byte of list i is its character (places in it need no translation)
    */
   call(operation, flags, lists, values, noteLimit, items = false) {
     const count = lists.length;
     const valueCount = values ? values.length : 0;
-    const ascii = new Array(count);
+    if (this.ascii.length < count) this.ascii = new Uint8Array(2 * count);
+    const ascii = this.ascii;
     // The room: the lists' descriptors, the values, then the lists' bytes.
     // A long text is taken to be ASCII, as lists nearly always are; where it
     // is not, its bytes are counted and the lists written again.
@@ -114,19 +115,14 @@ export class Native {
         need += typeof list !== 'string' ? list.length
           : exact ? utf8Length(list) : list.length < 64 ? 3 * list.length : list.length;
       }
-      if (need > this.capacity && !this.reserve(need)) return { kind: FAILED_MEMORY, ascii };
+      if (need > this.capacity && !this.reserve(need)) return FAILED_MEMORY;
       if (this.write(lists, values, ascii)) break;
       exact = true;
     }
     const base = this.scratch;
-    let kind;
-    try {
-      kind = this.exports.mirdal_js_run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit,
-        items ? 1 : 0);
-    } finally {
-      this.views();
-    }
-    return { kind, ascii };
+    // The module tells of its memory's growth (views() renews the views).
+    return this.exports.mirdal_js_run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit,
+      items ? 1 : 0);
   }
 
   /** Writes the call's lists and values into the room; false where a text
@@ -156,15 +152,15 @@ export class Native {
           const rest = j === 0 ? list : list.slice(j);
           const { read, written } = encoder.encodeInto(rest, bytes.subarray(at, end));
           if (read < rest.length) return false;
-          ascii[i] = j === 0 && written === length;
+          ascii[i] = j === 0 && written === length ? 1 : 0;
           at += written;
         } else {
-          ascii[i] = true;
+          ascii[i] = 1;
         }
       } else {
         bytes.set(list, at);
         at += list.length;
-        ascii[i] = true;
+        ascii[i] = 1;
       }
       words[(base >>> 2) + 2 * i] = start;
       words[(base >>> 2) + 2 * i + 1] = at - start;

@@ -197,3 +197,29 @@ __attribute__((used)) int mirdal_js_run(int operation, unsigned flags, const mir
 }
 
 }  // extern "C"
+
+// The C library's memset, memcpy and memmove, replaced by WebAssembly's bulk
+// memory instructions (memory.fill, memory.copy; the bulk memory operations
+// of WebAssembly 2.0), which this file alone is compiled for: the C
+// library's are loops of words, and a small call of the layer spends a
+// quarter of its time clearing and copying batches (1-10|4-6: 0.31 µs a
+// call with the library's, 0.28 µs with these; bench/bench.js). They are
+// exported for test/module.test.js, which holds them to their meaning.
+extern "C" {
+
+__attribute__((used)) void* memset(void* dest, int c, size_t n) {
+  __builtin_memset(dest, c, n);
+  return dest;
+}
+
+__attribute__((used)) void* memcpy(void* __restrict dest, const void* __restrict source, size_t n) {
+  __builtin_memcpy(dest, source, n);
+  return dest;
+}
+
+__attribute__((used)) void* memmove(void* dest, const void* source, size_t n) {
+  __builtin_memmove(dest, source, n);
+  return dest;
+}
+
+}  // extern "C"
