@@ -173,26 +173,22 @@ export class Native {
     return this.words[this.outAddress + index];
   }
 
-  /** The last call's result as text: ASCII (a list as written) straight
-   * into a string of one byte a character, else decoded as UTF-8. */
+  /** The last call's result as text: a list as the layer writes one,
+   * digits, "," and "-" alone, so one byte a character. */
   result() {
     const address = this.out(1), size = this.out(2);
-    if (size === 0) return '';
     const bytes = this.bytes;
-    if (size <= 32) {
+    if (size <= 32 && address + 32 <= bytes.length) {
+      // Eight characters at a time cost about what one does in a loop of
+      // one at a time; the bytes read past the end are cut off.
       let text = '';
-      for (let i = address, end = address + size; i < end; ++i) {
-        const byte = bytes[i];
-        if (byte >= 0x80) return utf8.decode(bytes.subarray(address, end));
-        text += String.fromCharCode(byte);
+      for (let i = address, end = address + size; i < end; i += 8) {
+        text += String.fromCharCode(bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3], bytes[i + 4], bytes[i + 5],
+          bytes[i + 6], bytes[i + 7]);
       }
-      return text;
+      return size & 7 ? text.slice(0, size) : text;
     }
-    if (this.node) {
-      const text = this.node.latin1Slice(address, address + size);
-      // Only a list written is sure to be ASCII; anything else is checked.
-      if (isAscii(text)) return text;
-    }
+    if (this.node) return this.node.latin1Slice(address, address + size);
     return utf8.decode(bytes.subarray(address, address + size));
   }
 
@@ -294,11 +290,6 @@ export function utf8Length(text) {
     } else size += 3;
   }
   return size;
-}
-
-function isAscii(text) {
-  // A regular expression runs over a one-byte string faster than a loop.
-  return !/[^\x00-\x7f]/.test(text);
 }
 
 let module_;
