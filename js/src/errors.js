@@ -51,7 +51,7 @@ export class ReadingError extends MirdalError {
 export class ReadingWarning extends ReadingError {
   constructor(message, options = {}) {
     super(message, options);
-    this.code = 'MIRDAL_' + (this.kind || 'more_notes').toUpperCase();
+    this.code = 'MIRDAL_' + (this.kind || 'reading').toUpperCase();
   }
 }
 

@@ -247,10 +247,15 @@ function answered(kind, texts, numbers, options, oneText, take, strict, onNote) 
     return [list, list.number];
   };
   const noted = (Type, note) => {
+    const fields = { kind: N.NOTE_KINDS[note.kind] ?? `kind_${note.kind}` };
+    if (!oneText && !(note.place.list >= 1 && note.place.list <= lists.length)) {
+      // A note on the call as a whole (nothing to test, say), of no list.
+      return new Type(said(note.kind, note.sentence), fields);
+    }
     const [list, number] = located(note.place);
     const [where, offset] = list.where(number, note.place);
     return new Type(`${where}: ${said(note.kind, note.sentence)}`, {
-      list: number, offset, item: note.item.length ? decoded(note.item) : null, kind: N.NOTE_KINDS[note.kind] ?? '',
+      list: number, offset, item: note.item.length ? decoded(note.item) : null, kind: N.NOTE_KINDS[note.kind] ?? `kind_${note.kind}`,
       line: note.place.line, column: note.place.column,
     });
   };
@@ -265,7 +270,8 @@ function answered(kind, texts, numbers, options, oneText, take, strict, onNote) 
   }
   if (!onNote && total > notes.length) {
     const more = total - notes.length;
-    warn(new ReadingWarning(`${more} more note${more === 1 ? '' : 's'} like these; explain() gives them all`));
+    warn(new ReadingWarning(`${more} more note${more === 1 ? '' : 's'} like these; explain() gives them all`,
+      { kind: 'more_notes' }));
   }
   if (kind !== N.OK) fail(kind, failure, located);
   return result;
@@ -448,7 +454,7 @@ export function explain(list) {
   });
   const notes = native.notes().map(({ kind, place, sentence, item }) => {
     const [start, end] = g.span(place.begin, place.end);
-    return { kind: N.NOTE_KINDS[kind] ?? '', start, end, item: decoded(item), message: sentence, line: place.line,
+    return { kind: N.NOTE_KINDS[kind] ?? `kind_${kind}`, start, end, item: decoded(item), message: sentence, line: place.line,
       column: place.column };
   });
   const failure = native.failure();

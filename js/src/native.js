@@ -22,18 +22,18 @@ const NOTE_WORDS = 10, FAILURE_WORDS = 19, ITEM_WORDS = 8;
 async function compiled() {
   const url = new URL('./mirdal.wasm', import.meta.url);
   if (url.protocol === 'file:') {
-    const { readFile } = await import(/* webpackIgnore: true */ 'node:fs/promises');
+    const { readFile } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:fs/promises');
     return WebAssembly.compile(await readFile(url));
   }
-  const response = fetch(url);
   if (WebAssembly.compileStreaming) {
     try {
-      return await WebAssembly.compileStreaming(response);
+      return await WebAssembly.compileStreaming(fetch(url));
     } catch {
-      // A server that gives the file without application/wasm.
+      // A server that gives the file without application/wasm: fetched
+      // again, whole, below.
     }
   }
-  const answer = await response;
+  const answer = await fetch(url);
   if (!answer.ok) throw new Error(`mirdal: cannot load ${url}: ${answer.status} ${answer.statusText}`);
   return WebAssembly.compile(await answer.arrayBuffer());
 }
