@@ -40,9 +40,13 @@ def library_sources():
                           if not is_test(path))
     # The tool's, for python -m mirdal: all but its main (the module calls
     # the tool's entry, tool/run.h, itself).
-    sources += sorted(path for path in glob.glob(os.path.join("tool", "*.cpp"))
-                      if not is_test(path) and os.path.basename(path) != "main.cpp")
+    # What differs between the systems is in a file of each (platform_*.cpp,
+    # the tool's system_*.cpp): this system's alone.
     system = "win32" if sys.platform == "win32" else "posix"
+    sources += sorted(path for path in glob.glob(os.path.join("tool", "*.cpp"))
+                      if not is_test(path) and os.path.basename(path) != "main.cpp"
+                      and not os.path.basename(path).startswith("system_"))
+    sources.append(os.path.join("tool", f"system_{system}.cpp"))
     sources.append(os.path.join("platform", f"platform_{system}.cpp"))
     return sources
 

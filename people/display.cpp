@@ -1,71 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "people/display.h"
 
-#include <algorithm>
-#include <cstdio>
 
 namespace mirdal::people {
-
-TCharacter DecodeUtf8(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return {lead, 1};
-  size_t length = 0;
-  uint32_t point = 0, least = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2, point = lead & 0x1fu, least = 0x80;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3, point = lead & 0x0fu, least = 0x800;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4, point = lead & 0x07u, least = 0x10000;
-  } else {
-    return {};
-  }
-  if (bytes.size() < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c & 0xc0) != 0x80) return {};
-    point = point << 6 | (c & 0x3fu);
-  }
-  // Over-long forms, surrogates and points above the last are no UTF-8.
-  if (point < least || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff) return {};
-  return {point, length};
-}
-
-std::string Escaped(std::string_view bytes, TNonAscii nonAscii) {
-  // Most items are printable ASCII alone, shown as they are.
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
-    return std::string(bytes);
-  std::string shown;
-  shown.reserve(bytes.size());
-  char hex[16];
-  for (size_t i = 0; i < bytes.size();) {
-    const auto u = static_cast<unsigned char>(bytes[i]);
-    if (u >= 0x20 && u < 0x7f) {
-      shown += bytes[i++];
-      continue;
-    }
-    if (u == '\t' || u == '\n' || u == '\r') {
-      shown += u == '\t' ? "\\t" : u == '\n' ? "\\n" : "\\r";
-      ++i;
-      continue;
-    }
-    const TCharacter c = u < 0x80 ? TCharacter{} : DecodeUtf8(bytes.substr(i));
-    if (c.Length == 0) {
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      shown += hex;
-      ++i;
-    } else if (nonAscii == TNonAscii::AsIs) {
-      shown.append(bytes.substr(i, c.Length));
-      i += c.Length;
-    } else {
-      std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(c.CodePoint));
-      shown += hex;
-      i += c.Length;
-    }
-  }
-  return shown;
-}
 
 namespace {
 

@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Bytes shown to a person: on one line, nothing hidden, and how wide that
-// line is on a terminal. The one escape of every surface for people.
+// Bytes shown to a person: the one escape (ranges/shown_text.h), how wide a
+// line is on a terminal, and an item cut to a width.
 #ifndef MIRDAL_PEOPLE_DISPLAY_H
 #define MIRDAL_PEOPLE_DISPLAY_H
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "ranges/shown_text.h"
+
 namespace mirdal::people {
-
-// How a character other than ASCII is shown: as it is (a table, where the
-// person sees the item as typed), or by its code point, <U+00A0> (a sentence
-// about it, where an invisible or look-alike character must be named).
-enum class TNonAscii { AsIs, CodePoint };
-
-// Printable ASCII as it is; tab, line feed, carriage return as \t \n \r;
-// other control bytes and bytes that are no UTF-8 as \xHH.
-std::string Escaped(std::string_view bytes, TNonAscii nonAscii);
 
 // The columns a line of text takes on a terminal: wide characters (CJK,
 // full-width forms) two, combining marks and zero-width characters none,
@@ -29,14 +21,6 @@ size_t DisplayWidth(std::string_view text);
 // start of it that leaves room for "..." within width, cut before a
 // character or an escape, never inside one, and "...".
 std::string EscapedWithin(std::string_view bytes, size_t width);
-
-// The UTF-8 character at the start of bytes: its code point and length, or
-// length 0 for a byte that begins no valid character.
-struct TCharacter {
-  uint32_t CodePoint = 0;
-  size_t Length = 0;
-};
-TCharacter DecodeUtf8(std::string_view bytes);
 
 }  // namespace mirdal::people
 

@@ -3,18 +3,12 @@
 
 #include <algorithm>
 
+#include "mirdal_people.hpp"
 #include "people/display.h"
 
 namespace mirdal::people {
 
 namespace {
-
-// "5-8", "3": bytes counted from 1, both ends included, as cut -b counts.
-std::string ByteRange(TByteSpan span) {
-  const size_t first = span.Begin + 1;
-  const size_t last = span.End > span.Begin ? span.End : span.Begin + 1;
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
 
 size_t Digits(uint64_t v) {
   size_t digits = 1;
@@ -28,11 +22,17 @@ bool PrintableAscii(std::string_view bytes) {
 
 }  // namespace
 
-TExplainTable::TRow TExplainTable::RowOf(const TReportedItem& item) const {
+std::string TExplainTable::PlaceCell(TByteSpan span) {
+  if (!FLines) return ByteRange(span.Begin, span.End);
+  const TLineCounter::TLineColumn at = FCounter.At(span.Begin);
+  return std::to_string(at.Line) + ":" + std::to_string(at.Column);
+}
+
+TExplainTable::TRow TExplainTable::RowOf(const TReportedItem& item) {
   TRow row;
   const size_t length = item.Span.End - item.Span.Begin;
   const std::string_view bytes = FList.substr(item.Span.Begin, length);
-  row.Bytes = length == 0 ? "" : ByteRange(item.Span);
+  row.Bytes = length == 0 ? "" : PlaceCell(item.Span);
   row.Item = length == 0 ? "(empty)" : EscapedWithin(bytes, kWidest);
   const bool range = item.First != item.Last || bytes.find('-') != std::string_view::npos;
   if (item.Names) {
@@ -78,7 +78,11 @@ void TExplainTable::Item(const TReportedItem& item) {
     Measure(RowOf(item));
     return;
   }
-  const size_t byteRange = Digits(item.Span.Begin + 1) + (length > 1 ? 1 + Digits(item.Span.End) : 0);
+  size_t byteRange = Digits(item.Span.Begin + 1) + (length > 1 ? 1 + Digits(item.Span.End) : 0);
+  if (FLines) {
+    const TLineCounter::TLineColumn at = FCounter.At(item.Span.Begin);
+    byteRange = Digits(at.Line) + 1 + Digits(at.Column);
+  }
   const bool range = item.First != item.Last || bytes.find('-') != std::string_view::npos;
   const size_t readAs =
       Digits(static_cast<uint64_t>(item.First)) + (range ? 1 + Digits(static_cast<uint64_t>(item.Last)) : 0);
@@ -95,18 +99,18 @@ void TExplainTable::Note(const TReadingNote& note) {
 void TExplainTable::StartWriting(TLineSink& out, const TReadingFailure* failure) {
   if (failure) {
     const TByteSpan span = failure->ItemSpan;
-    Measure({ByteRange(span), EscapedWithin(FList.substr(span.Begin, span.End - span.Begin), kWidest), "(fails)", ""});
+    Measure({PlaceCell(span), EscapedWithin(FList.substr(span.Begin, span.End - span.Begin), kWidest), "(fails)", ""});
   }
   FOut = &out;
   FItems = FNotes = 0;
-  Write({"BYTES", "ITEM", "READ AS", "VALUES"});
+  Write({FLines ? "LINE:COL" : "BYTES", "ITEM", "READ AS", "VALUES"});
 }
 
 void TExplainTable::Finish(int64_t values, const TReadingFailure* failure) {
   const std::string notes = std::to_string(FNotes) + (FNotes == 1 ? " note" : " notes");
   if (failure) {
     const TByteSpan span = failure->ItemSpan;
-    Write({ByteRange(span), EscapedWithin(FList.substr(span.Begin, span.End - span.Begin), kWidest), "(fails)", ""});
+    Write({PlaceCell(span), EscapedWithin(FList.substr(span.Begin, span.End - span.Begin), kWidest), "(fails)", ""});
     FOut->Line(std::to_string(FItems) + (FItems == 1 ? " item" : " items") + " read, then item " +
                std::to_string(FItems + 1) + " failed; " + notes);
   } else {

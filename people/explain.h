@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "people/people_text.h"
 #include "ranges/reading_report.h"
 
 namespace mirdal::people {
@@ -28,7 +29,12 @@ class TLineSink {
 // StartWriting, then writes.
 class TExplainTable final : public TReadingSink {
  public:
-  explicit TExplainTable(std::string_view list) : FList(list) {}
+  // lines: each item placed by LINE:COLUMN (a list from a file), else by
+  // its bytes.
+  explicit TExplainTable(std::string_view list, bool lines = false)
+      : FList(list), FLines(lines), FCounter(list) {
+    if (lines) FWidths[0] = 8;  // "LINE:COL"
+  }
   void Item(const TReportedItem& item) override;
   void Note(const TReadingNote& note) override;
   // After the first pass: failure, if any, is the failing item's row, the
@@ -44,11 +50,15 @@ class TExplainTable final : public TReadingSink {
   struct TRow {
     std::string Bytes, Item, ReadAs, Values;
   };
-  TRow RowOf(const TReportedItem& item) const;
+  TRow RowOf(const TReportedItem& item);
+  // The first cell: bytes "5-8", or "3:1".
+  std::string PlaceCell(TByteSpan span);
   void Measure(const TRow& row);
   void Write(const TRow& row);
 
   std::string_view FList;
+  bool FLines;
+  TLineCounter FCounter;
   TLineSink* FOut = nullptr;
   size_t FWidths[3] = {5, 4, 7};  // "BYTES", "ITEM", "READ AS"
   size_t FItems = 0;

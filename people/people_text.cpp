@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "ranges/grammar_bytes.h"
+
 namespace mirdal::people {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
 // UTF-16 by its byte-order mark, or text of ASCII characters in UTF-16
 // without one: of its first 32 units, every one has one byte NUL, on the
@@ -111,6 +110,8 @@ void ForPeoplePiece(std::string_view list, size_t begin, size_t end, std::string
 TLineCounter::TLineColumn TLineCounter::At(size_t offset) {
   if (offset < FOffset) *this = TLineCounter(FText);
   if (offset > FText.size()) offset = FText.size();
+  // A byte-order mark is skipped unseen: it takes no column.
+  if (FOffset == 0 && offset >= 3 && HasMark(FText)) FOffset = 3;
   for (; FOffset < offset; ++FOffset) {
     const char c = FText[FOffset];
     if (c == '\n' || (c == '\r' && (FOffset + 1 == FText.size() || FText[FOffset + 1] != '\n'))) {

@@ -25,6 +25,18 @@ TIntList::TIntList(TRunSequence&& members) {
   FMembers.Ascending = RunsAscend(FMembers.Runs);
 }
 
+TIntList TIntList::OfRanges(TRuns&& ranges) {
+  TIntList list;
+  list.FMembers = AddOutOfOrder(std::move(ranges));
+  return list;
+}
+
+TRuns TIntList::AscendingRuns() const {
+  if (FMembers.Ascending) return FMembers.Runs;
+  if (!FMembers.Index.empty()) return FMembers.Index;
+  return SortedIntervals(FMembers.Runs);
+}
+
 TSortedSpan TIntList::Sorted(TRuns& scratch) const {
   if (FMembers.Ascending) return SpanOf(FMembers.Runs);
   if (!FMembers.Index.empty()) return SpanOf(FMembers.Index);

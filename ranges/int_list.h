@@ -18,21 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "members.h"
 #include "runs.h"
 
 namespace mirdal {
-
-// The members of a list: its runs in list order, the intervals they cover
-// (sorted, those that touch joined) unless the runs ascend or the index was
-// released, and the number of values.
-struct TMembers {
-  TRuns Runs;
-  TRuns Index;
-  int64_t Count = 0;
-  // Every run starts after the end of the one before: the runs are then
-  // their own index.
-  bool Ascending = true;
-};
 
 // Maximal runs in list order and the number of values they hold: the members
 // of a list without its index.
@@ -57,6 +46,10 @@ class TIntList {
   TIntList() = default;
   // A list of the members that a sink collected.
   explicit TIntList(TRunSequence&& members);
+  // The list that ranges make, added one at a time in their order: a value
+  // added again keeps its first place, a range whose last value is below
+  // its first adds nothing.
+  static TIntList OfRanges(TRuns&& ranges);
 
   // Whether value is a member: a search, or a scan of runs out of order whose
   // index was released.
@@ -99,6 +92,8 @@ class TIntList {
   int64_t Count() const { return FMembers.Count; }
   // The members as maximal runs, in list order.
   const TRuns& Runs() const { return FMembers.Runs; }
+  // The members as maximal runs, ascending.
+  TRuns AscendingRuns() const;
 
  private:
   // Gives sink the members of this list that other covers (kept = Covered) or

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "int_list.h"
+#include "members.h"
 #include "runs.h"
 
 namespace mirdal {

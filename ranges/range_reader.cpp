@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "grammar_bytes.h"
 #include "int_list.h"
 #include "mirdal_errors.hpp"
 #include "range_reader.h"
@@ -12,7 +13,6 @@ namespace mirdal {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number being read. Bytes other than digits and separators do not end a
 // number, so "1 2" reads as 12. Its value is formed as the digits come, so

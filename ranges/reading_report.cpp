@@ -3,11 +3,12 @@
 // look at the item's bytes tells what a person would not guess of it.
 #include "reading_report.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "grammar_bytes.h"
 #include "mirdal_errors.hpp"
 #include "range_reader.h"
+#include "shown_text.h"
 
 namespace mirdal {
 
@@ -15,53 +16,6 @@ namespace {
 
 constexpr int32_t kLargest = 2147483647;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSeparator(char c) { return c == ',' || c == '/'; }
-// Around an item, and between its numbers and its "-", these are how people
-// lay lists out; the reader ignores them without surprise.
-bool IsSpaceOrQuote(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\'' || c == '"';
-}
-
-// Bytes as a sentence shows them: control bytes escaped, so that a tab or a
-// line break cannot hide; bytes of 0x80 and above as they are, so that a
-// multibyte character (a non-ASCII dash) shows as the person typed it.
-std::string Shown(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (u < 0x20 || u == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      shown += hex;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-std::string Quoted(std::string_view bytes) { return "'" + Shown(bytes) + "'"; }
-
-// An item as a sentence quotes it: whole if short, else its two ends, so that
-// a note on a million-digit item stays one line a person can read. The cuts
-// fall before a byte that begins a character in UTF-8.
-std::string QuotedItem(std::string_view item) {
-  constexpr size_t kWhole = 64, kEnd = 28;
-  if (item.size() <= kWhole) return Quoted(item);
-  auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
-  size_t head = kEnd, tail = item.size() - kEnd;
-  while (head > 0 && continues(item[head])) --head;
-  while (tail < item.size() && continues(item[tail])) ++tail;
-  return "'" + Shown(item.substr(0, head)) + "..." + Shown(item.substr(tail)) + "' (" +
-         std::to_string(item.size()) + " bytes)";
-}
 
 // "'a', 'b' and 'c'"; of many, the first three and how many more.
 std::string QuotedList(const std::vector<std::string_view>& pieces) {
@@ -179,11 +133,23 @@ class TItemLook {
   std::optional<std::pair<TFaultKind, size_t>> FFault;
 };
 
-// What an item names, in the form the writer would give it.
+// What an item was read as, in the form the writer would give it: its
+// range even when that names nothing ("34-6"), so that no note says an item
+// was read as nothing and then why its digits joined.
 std::string ReadAs(const TItemLook& look, const TItem& item) {
-  if (!item.Names) return "nothing";
+  if (!look.HasDigits()) return "nothing";
   if (look.Dashes() == 0) return std::to_string(item.First);
   return std::to_string(item.First) + "-" + std::to_string(item.Last);
+}
+
+// Whether bytes hold a full-width digit (U+FF10 to U+FF19), which people
+// take for a digit and the grammar does not.
+bool HoldsFullWidthDigit(std::string_view bytes) {
+  for (size_t i = 0; i + 2 < bytes.size(); ++i)
+    if (bytes[i] == '\xef' && bytes[i + 1] == '\xbc' && static_cast<unsigned char>(bytes[i + 2]) >= 0x90 &&
+        static_cast<unsigned char>(bytes[i + 2]) <= 0x99)
+      return true;
+  return false;
 }
 
 void NoteItem(std::string_view text, const TItemLook& look, const TItem& item, TReadingSink& sink) {
@@ -208,11 +174,15 @@ void NoteItem(std::string_view text, const TItemLook& look, const TItem& item, T
     std::vector<std::string_view> pieces;
     for (const TByteSpan& s : look.Ignored()) pieces.push_back(text.substr(s.Begin, s.End - s.Begin));
     const TByteSpan span{look.Ignored().front().Begin, look.Ignored().back().End};
+    const bool fullWidth = HoldsFullWidthDigit(text.substr(span.Begin, span.End - span.Begin));
     if (!look.HasDigits())
-      note(TNoteKind::IgnoredBytes, span, quotedItem + " names nothing: it holds no digits");
+      note(TNoteKind::IgnoredBytes, span,
+           quotedItem + " names nothing: " +
+               (fullWidth ? "full-width digits are not read as digits" : "it holds no digits"));
     else
-      note(TNoteKind::IgnoredBytes, span, quotedItem + " read as " + readAs + ": " + QuotedList(pieces) +
-                                              (pieces.size() == 1 ? " is" : " are") + " ignored");
+      note(TNoteKind::IgnoredBytes, span,
+           quotedItem + " read as " + readAs + ": " + QuotedList(pieces) + (pieces.size() == 1 ? " is" : " are") +
+               " ignored" + (fullWidth ? " (full-width digits are not read as digits)" : ""));
   }
 }
 

@@ -73,7 +73,7 @@ TEST(ReadingReport, NotesWhatAPersonWouldNotGuess) {
       {"1 2", TNoteKind::JoinedDigits, {0, 3}, "1 2", "'1 2' read as 12: the digits join across ' '"},
       {"0x10", TNoteKind::JoinedDigits, {0, 4}, "0x10", "'0x10' read as 10: the digits join across 'x'"},
       {"1\xe2\x80\x93" "3", TNoteKind::JoinedDigits, {0, 5}, "1\xe2\x80\x93" "3",
-       "'1\xe2\x80\x93" "3' read as 13: the digits join across '\xe2\x80\x93'"},
+       "'1<U+2013>3' read as 13: the digits join across '<U+2013>'"},
       {"1 2 3", TNoteKind::JoinedDigits, {0, 5}, "1 2 3", "'1 2 3' read as 123: the digits join across ' ' and ' '"},
       {"4,1\t0-20", TNoteKind::JoinedDigits, {2, 5}, "1\t0-20", "'1\\t0-20' read as 10-20: the digits join across '\\t'"},
       {"'1|2'", TNoteKind::JoinedDigits, {1, 4}, "1|2", "'1|2' read as 12: the digits join across '|'"},
@@ -84,8 +84,22 @@ TEST(ReadingReport, NotesWhatAPersonWouldNotGuess) {
       {"1, 5x ,2", TNoteKind::IgnoredBytes, {4, 5}, "5x", "'5x' read as 5: 'x' is ignored"},
       {"x1-y2", TNoteKind::IgnoredBytes, {0, 4}, "x1-y2", "'x1-y2' read as 1-2: 'x' and 'y' are ignored"},
       {"\xe2\x80\x9c" "7\xe2\x80\x9d", TNoteKind::IgnoredBytes, {0, 7}, "\xe2\x80\x9c" "7\xe2\x80\x9d",
-       "'\xe2\x80\x9c" "7\xe2\x80\x9d' read as 7: '\xe2\x80\x9c' and '\xe2\x80\x9d' are ignored"},
+       "'<U+201C>7<U+201D>' read as 7: '<U+201C>' and '<U+201D>' are ignored"},
       {"1\x01", TNoteKind::IgnoredBytes, {1, 2}, "1\x01", "'1\\x01' read as 1: '\\x01' is ignored"},
+      // Letters other than ASCII as they are; a byte that is no UTF-8 escaped.
+      {"\xe3\x82\xa2\xe3\x82\xa4", TNoteKind::IgnoredBytes, {0, 6}, "\xe3\x82\xa2\xe3\x82\xa4",
+       "'\xe3\x82\xa2\xe3\x82\xa4' names nothing: it holds no digits"},
+      {"5\xff", TNoteKind::IgnoredBytes, {1, 2}, "5\xff", "'5\\xff' read as 5: '\\xff' is ignored"},
+      // Full-width digits are named for what they are.
+      {"\xef\xbc\x91\xef\xbc\x92", TNoteKind::IgnoredBytes, {0, 6}, "\xef\xbc\x91\xef\xbc\x92",
+       "'<U+FF11><U+FF12>' names nothing: full-width digits are not read as digits"},
+      {"7\xef\xbc\x98", TNoteKind::IgnoredBytes, {1, 4}, "7\xef\xbc\x98",
+       "'7<U+FF18>' read as 7: '<U+FF18>' is ignored (full-width digits are not read as digits)"},
+      // An apostrophe in what is quoted: in double quotes, or escaped beside
+      // a double quote.
+      {"it's", TNoteKind::IgnoredBytes, {0, 4}, "it's", "\"it's\" names nothing: it holds no digits"},
+      {"1's 2", TNoteKind::JoinedDigits, {0, 5}, "1's 2", "\"1's 2\" read as 12: the digits join across \"'s \""},
+      {"a'\"b", TNoteKind::IgnoredBytes, {0, 4}, "a'\"b", "'a\\'\"b' names nothing: it holds no digits"},
   };
   for (const NoteCase& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -125,7 +139,13 @@ TEST(ReadingReport, AnItemMayHaveSeveralNotes) {
   EXPECT_EQ(report.Notes[1].Kind, TNoteKind::SeveralDashes);
   EXPECT_EQ(report.Notes[2].Kind, TNoteKind::EmptyRange);
   EXPECT_EQ(report.Notes[3].Kind, TNoteKind::IgnoredBytes);
-  EXPECT_EQ(report.Notes[0].Sentence, "'1 0-2-1 x' read as nothing: the digits join across ' '");
+  // Read as its range, though it names nothing: no note says an item was
+  // read as nothing and then why its digits joined.
+  EXPECT_EQ(report.Notes[0].Sentence, "'1 0-2-1 x' read as 2-1: the digits join across ' '");
+  const TReadingReport bar = ReportReading("1-3|4-6");
+  ASSERT_EQ(bar.Notes.size(), 3u);
+  EXPECT_EQ(bar.Notes[0].Sentence, "'1-3|4-6' read as 34-6: the digits join across '|'");
+  EXPECT_EQ(bar.Notes[1].Sentence, "'1-3|4-6' read as 34-6: with several '-' in one item, only the last one makes a range");
 }
 
 // Lists as people lay them out, which the reader takes as written.

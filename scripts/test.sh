@@ -46,7 +46,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/test/CMakeCache.txt
 echo "== installed: the tool with a clean environment; C and C++ consumers via find_package and pkg-config"
 bash tests/install_test.sh build/test . "$version"
 
-echo "== ABI: the shared library's binary interface against abi/libmirdal.abi"
+echo "== ABI: the shared libraries' binary interfaces against abi/libmirdal.abi and abi/libmirdal_people.abi"
 bash tests/check_abi.sh build/test .
 
 echo "== static library (BUILD_SHARED_LIBS=OFF): installed and used"

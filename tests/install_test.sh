@@ -16,8 +16,8 @@ ok() { echo "ok   $1"; }
 fail() { echo "FAIL $1"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp include/mirdal_version.h \
-         include/mirdal_people.h bin/mirdal share/man/man1/mirdal.1; do
+for f in include/mirdal.h include/mirdal.hpp include/mirdal_errors.hpp include/mirdal_reporting.hpp include/mirdal_version.h \
+         include/mirdal_people.h include/mirdal_people.hpp bin/mirdal share/man/man1/mirdal.1; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 lib=$(find "$prefix" -name 'libmirdal.so.1' | head -n 1)
@@ -47,7 +47,7 @@ esac
 [ "$(env -i "$prefix/bin/mirdal" exclude '1-10|4-6')" = "1-3,7-10" ] || fail "env -i mirdal exclude"
 [ "$(env -i "$prefix/bin/mirdal" normalize --sort 9,5,1-4)" = "1-5,9" ] || fail "env -i mirdal normalize --sort"
 [ "$(env -i "$prefix/bin/mirdal" union 1..5 2 2>&1 >/dev/null)" = \
-  "mirdal: warning: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" ] || fail "env -i mirdal warning"
+  "mirdal: list 1, bytes 1-4: warning: '1..5' read as 15: the digits join across '..'" ] || fail "env -i mirdal warning"
 # Moved elsewhere, the prefix still works: the run path is relative.
 mv "$prefix" "$work/moved"
 [ "$(env -i "$work/moved/bin/mirdal" union 1-5 3-8)" = "1-8" ] || fail "moved prefix"
@@ -131,7 +131,7 @@ fi
 # message, and says nothing else: its one error names the C++17 it needs.
 for cxx in g++ "$clangxx"; do
   command -v "$cxx" >/dev/null || continue
-  for header in mirdal.hpp mirdal_errors.hpp; do
+  for header in mirdal.hpp mirdal_people.hpp mirdal_reporting.hpp mirdal_errors.hpp; do
     errors=$(echo "#include <$header>" | "$cxx" -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 |
              grep -E ': (fatal )?error:' || true)
     case "$errors" in

@@ -4,7 +4,10 @@
 #ifndef MIRDAL_TOOL_OPERANDS_H
 #define MIRDAL_TOOL_OPERANDS_H
 
+#include <cstdio>
 #include <string>
+
+#include "tool/system.h"
 
 namespace tool {
 
@@ -14,21 +17,30 @@ struct TOperand {
   // read from Name ("-" or the file), placed by line and column.
   bool Literal = false;
   std::string Name;
+  TFileIdentity Identity;
 };
 
 // Whether arg names standard input.
 bool IsStandardInput(const char* arg);
 
-// Reads the operand arg stands for. On failure prints the reason
-// ("mirdal: a.txt: No such file or directory") and returns false.
-bool ReadOperand(const char* arg, TOperand& operand);
+// An operand opened, not yet read: its stream (none for an argument), or
+// the error of opening it.
+struct TOpened {
+  std::FILE* File = nullptr;
+  int Error = 0;
+};
 
-// Whether standard input holds data that no operand asked for: a pipe, or a
-// file that is not empty (a terminal or /dev/null is no data).
-bool StandardInputHoldsData();
+// Opens the operand arg stands for (an argument is then already whole), so
+// that which stream it reads is known before any is read.
+TOpened Open(const char* arg, TOperand& operand);
 
-// Whether name is a file that can be read.
-bool IsReadableFile(const std::string& name);
+// Reads an opened operand. On failure prints the reason ("mirdal: a.txt: No
+// such file or directory") and returns false.
+bool Read(TOpened opened, TOperand& operand);
+
+// Whether two operands read one stream that can be read only once:
+// standard input named twice ("-" twice, "-" and "@/dev/stdin" of a pipe).
+bool SameStream(const TOperand& a, const TOperand& b);
 
 }  // namespace tool
 

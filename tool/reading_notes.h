@@ -18,11 +18,11 @@
 namespace tool {
 
 // The operands of one call in the layer's order: place.List 1 is the first.
-// For the one-text form, the one operand holds the TEXT, and place.List 0
-// stands for the TEXT as a whole.
+// A single operand holds whatever is placed (read as a TEXT, its lists 1
+// and 2, and place.List 0 for the TEXT as a whole).
 struct TSources {
   std::vector<const TOperand*> Operands;
-  bool OneText = false;
+  bool Single = false;
 };
 
 // Where place lies, as its operand was given.

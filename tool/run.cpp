@@ -2,6 +2,7 @@
 // mirdal: range lists from the command line, through the layer for people
 // (mirdal.hpp) alone: the tool reads its operands, says what the layer
 // found in the words of a shell user, and gives the exit status.
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "tool/operands.h"
 #include "tool/reading_notes.h"
 #include "tool/run.h"
+#include "tool/system.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ constexpr const char* kHelp =
     "usage: mirdal [--strict] OPERATION LIST1 LIST2\n"
     "       mirdal [--strict] union|intersect LIST1 LIST2 LIST...\n"
     "       mirdal [--strict] OPERATION [TEXT]\n"
-    "       mirdal [--strict] normalize [--sort] [LIST...]\n"
-    "       mirdal [--strict] count|expand [LIST...]\n"
+    "       mirdal [--strict] normalize|expand [LIST...]\n"
+    "       mirdal [--strict] count [LIST...]\n"
     "       mirdal [--strict] explain [LIST]\n"
     "       mirdal [--strict] contains LIST VALUE|LIST...\n"
     "       mirdal --help | --version\n"
@@ -58,17 +60,19 @@ constexpr const char* kHelp =
     "A LIST is the list itself, - for standard input, or @FILE for that file.\n"
     "Without LIST, standard input is read. A list that begins with '-' follows --.\n"
     "\n"
-    "operations on lists (results keep the order of the lists, unsorted):\n"
+    "operations on lists (results keep the order of the lists; --sort sorts them):\n"
     "  union      values of the first list, then those of the next it lacks\n"
     "  intersect  values of the first list that every other names\n"
     "  exclude    values of the first list that the second does not name\n"
     "  missing    values of the second list that the first does not name\n"
     "Given one TEXT instead (an argument, - or @FILE; without it, standard input),\n"
-    "both lists are in it, separated by '|' or a line break, read exactly as the\n"
-    "library reads them; quote it, since the shell reads '|' as a pipe.\n"
+    "exclude and missing find both lists in it, separated by '|' or a line break,\n"
+    "read exactly as the library reads them; so do union and intersect when the\n"
+    "TEXT holds a '|' (without one it is one list). Quote it, since the shell\n"
+    "reads '|' as a pipe.\n"
     "\n"
     "commands on one list (several LISTs are read one after the other as one):\n"
-    "  normalize  the list written compactly, in its order (--sort: ascending)\n"
+    "  normalize  the list written compactly, in its order\n"
     "  count      how many values the list holds\n"
     "  contains   whether the list holds every VALUE and every value of each\n"
     "             further LIST, as the exit status alone\n"
@@ -80,11 +84,12 @@ constexpr const char* kHelp =
     "list is read otherwise than it looks, a warning on standard error says\n"
     "where (list N, bytes B-E of an argument, counted from 1; FILE:LINE:COLUMN\n"
     "of a file; -:LINE:COLUMN of standard input) and what was read; the answer\n"
-    "is unchanged.\n"
+    "is unchanged. contains warns when there is no value to test.\n"
     "\n"
     "options:\n"
     "  --strict       every warning is an error: nothing printed, exit status 1\n"
-    "  --sort         normalize in ascending order\n"
+    "  --sort         every list written in ascending order (the operations on\n"
+    "                 lists, normalize, expand)\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
@@ -96,15 +101,16 @@ constexpr const char* kHelp =
     "  mirdal normalize \"$(seq 1 3)\"             prints 1-3\n"
     "  mirdal normalize 1 2 3 7                  prints 1-3,7\n"
     "  mirdal union 1-3 2-5 9                    prints 1-5,9\n"
+    "  mirdal union --sort 9 5 1-3               prints 1-3,5,9\n"
     "  mirdal normalize --sort 9,5,1-4           prints 1-5,9\n"
     "  mirdal count 0-9,100                      prints 11\n"
     "  mirdal contains 1-10 3 7 && echo yes      prints yes\n"
     "  mirdal contains 1-10 3-4 && echo yes      prints yes\n"
     "  mirdal expand 7-9 | paste -sd, -          prints 7,8,9\n"
     "  mirdal union 1..5 2                       prints 15,2\n"
-    "    mirdal: warning: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'\n"
+    "    mirdal: list 1, bytes 1-4: warning: '1..5' read as 15: the digits join across '..'\n"
     "  mirdal count 1,000                        prints 2\n"
-    "    mirdal: warning: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)\n"
+    "    mirdal: list 1, bytes 3-5: warning: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)\n"
     "  mirdal union 1 5-\n"
     "    mirdal: '' is not a valid integer value\n"
     "    mirdal: list 2, byte 2: '5-': the '-' has no number after it (a range is FIRST-LAST)\n"
@@ -128,10 +134,21 @@ int Usage(const std::string& problem) {
 // The result to standard output as it comes; a write that fails stops it.
 bool WriteOut(std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size(); }
 
+// Standard output flushed, or the write error named, as coreutils name it:
+// "mirdal: write error: No space left on device".
 int Written(bool ok) {
-  if (ok && std::fflush(stdout) == 0) return 0;
-  std::perror("mirdal: write");
+  if (ok && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "mirdal: write error: %s\n", std::strerror(errno));
   return 1;
+}
+
+// An argument echoed in a hint, on one line through the one escape: as it
+// is when it holds only what a list is written with, else quoted.
+std::string ShownArgument(const char* arg) {
+  const std::string shown = mirdal::Escape(arg, mirdal::TShown::Lookalikes);
+  if (!shown.empty() && std::strspn(arg, "0123456789,/-") == std::strlen(arg)) return shown;
+  const char quote = shown.find('\'') == std::string::npos ? '\'' : '"';
+  return quote + shown + quote;
 }
 
 // A VALUE of contains: decimal digits alone, 0 to 2147483647.
@@ -162,12 +179,20 @@ int RunCommand(const TCommandLine& line) {
   if (IsSetOperation(command)) {
     const bool many = command == mirdal::TCommand::Union || command == mirdal::TCommand::Intersect;
     if (!many && args.size() > 2) return Usage("too many arguments: give OPERATION LIST1 LIST2, or OPERATION TEXT");
-    call.OneText = args.size() < 2;
+    // One argument is a TEXT or a list as the layer's rule for a single
+    // argument has it.
+    call.OneArgument = args.size() < 2;
     listArgs = args.empty() ? std::vector<const char*>{"-"} : args;
   } else if (command == mirdal::TCommand::Contains) {
     failedStatus = 2;
     if (args.empty()) return Usage("missing LIST");
-    if (args.size() < 2) return Usage("missing VALUE");
+    if (args.size() < 2) {
+      // A list waiting on standard input, which only - reads.
+      if (IsValueLike(args[0]) && tool::StandardInputHoldsData())
+        return Usage("missing VALUE (to read standard input as the list, write -: mirdal contains - " +
+                     ShownArgument(args[0]) + ")");
+      return Usage("missing VALUE");
+    }
     listArgs.push_back(args[0]);
     for (size_t i = 1; i < args.size(); ++i) {
       const char* arg = args[i];
@@ -184,19 +209,27 @@ int RunCommand(const TCommandLine& line) {
     if (command == mirdal::TCommand::Explain && args.size() > 1) return Usage("too many arguments: give one LIST");
     listArgs = args.empty() ? std::vector<const char*>{"-"} : args;
   }
-  size_t fromInput = 0;
-  for (const char* arg : listArgs) fromInput += tool::IsStandardInput(arg);
-  if (fromInput > 1) return Usage("standard input can stand for one list only");
-
   std::vector<tool::TOperand> operands(listArgs.size());
   tool::TSources sources;
-  sources.OneText = call.OneText;
+  sources.Single = listArgs.size() == 1;
   for (size_t i = 0; i < listArgs.size(); ++i) {
-    if (!tool::ReadOperand(listArgs[i], operands[i])) return failedStatus;
-    sources.Operands.push_back(&operands[i]);
-    call.Lists.push_back(operands[i].Text);
+    const tool::TOpened opened = tool::Open(listArgs[i], operands[i]);
+    // A stream is read once: named again, its second list would be empty.
+    for (size_t j = 0; j < i; ++j)
+      if (tool::SameStream(operands[j], operands[i]))
+        return Usage(operands[i].Name == "-" && operands[j].Name == "-"
+                         ? std::string("standard input can stand for one list only")
+                         : "standard input can stand for one list only: '" + std::string(listArgs[j]) + "' and '" +
+                               listArgs[i] + "' both read it");
+    if (!tool::Read(opened, operands[i])) return failedStatus;
+  }
+  for (tool::TOperand& operand : operands) {
+    sources.Operands.push_back(&operand);
+    call.Lists.push_back(operand.Text);
   }
 
+  // explain places a file's items by line and column, as its warnings do.
+  call.PlaceLines = command == mirdal::TCommand::Explain && !operands.empty() && !operands[0].Literal;
   tool::TNotePrinter printer(sources, line.Strict);
   mirdal::TReading reading = printer.Reading();
   // explain shows its notes in its table; they go to standard error only as
@@ -224,7 +257,7 @@ int RunCommand(const TCommandLine& line) {
       // A list waits on standard input, which only - reads.
       if (!args.empty() && operands[0].Literal && tool::StandardInputHoldsData())
         std::fprintf(stderr, "mirdal: to read standard input as a list, write -: mirdal %s - %s\n",
-                     line.Command->Name, args[0]);
+                     line.Command->Name, ShownArgument(args[0]).c_str());
     }
     return failedStatus;
   }
@@ -251,11 +284,9 @@ int Run(int argc, char** argv) {
     if (!optionsEnded && std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
     } else if (!optionsEnded && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Written(std::fputs(kHelp, stdout) >= 0);
     } else if (!optionsEnded && (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0)) {
-      std::fputs("mirdal " MIRDAL_VERSION_STRING "\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Written(std::fputs("mirdal " MIRDAL_VERSION_STRING "\n", stdout) >= 0);
     } else if (!optionsEnded && std::strcmp(arg, "--strict") == 0) {
       line.Strict = true;
     } else if (!optionsEnded && std::strcmp(arg, "--sort") == 0) {
@@ -273,8 +304,9 @@ int Run(int argc, char** argv) {
   for (const TNamedCommand& c : kCommands)
     if (std::strcmp(args[0], c.Name) == 0) line.Command = &c;
   if (!line.Command) return Usage(std::string("unknown operation '") + args[0] + "'");
-  if (line.Sort && line.Command->Command != mirdal::TCommand::Normalize)
-    return Usage("--sort is an option of normalize only");
+  const mirdal::TCommand c = line.Command->Command;
+  if (line.Sort && (c == mirdal::TCommand::Count || c == mirdal::TCommand::Contains || c == mirdal::TCommand::Explain))
+    return Usage("--sort is an option of the commands that write a list");
   return RunCommand(line);
 }
 

@@ -54,7 +54,6 @@ expect() {
 
 try="Try 'mirdal --help' for more information."
 lists="mirdal: expected two lists: give them as two arguments, or separate them with '|' or a line break"
-w="mirdal: warning:"
 
 # One TEXT holding both lists, as an argument or on standard input.
 expect "exclude text"           0 "1-3,7-10" "" -- "$tool" exclude '1-10|4-6'
@@ -68,13 +67,13 @@ expect "TEXT from a file"       0 "1-3,7-10" "" -- sh -c "printf '1-10|4-6\n' >t
 expect "empty result"           0 "" "" -- "$tool" intersect '1,2|3'
 # More than two lists in a TEXT: the library reads two, the tool says so.
 more="a text holds two lists (a list of one value a line is given as - or @FILE)"
-expect "column as one TEXT"     0 "1,2" "$w -:3:1: 3 more lines ignored: $more" -- \
-  sh -c "seq 1 5 | '$tool' union"
-expect "three lists in a TEXT"  0 "1,2" "$w TEXT, byte 5: 1 more list ignored: $more" -- \
+expect "column as one TEXT"     0 "1" "mirdal: -:3:1: warning: 3 more lines ignored: $more" -- \
+  sh -c "seq 1 5 | '$tool' exclude"
+expect "three lists in a TEXT"  0 "1,2" "mirdal: TEXT, byte 5: warning: 1 more list ignored: $more" -- \
   "$tool" union '1|2|3'
-expect "NUL ends a TEXT"        0 "1,2" "$w -:1:4: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
+expect "NUL ends a TEXT"        0 "1,2" "mirdal: -:1:4: warning: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
   sh -c "printf '1|2\\0|34' | '$tool' union"
-expect "NUL ends a TEXT file"   0 "1,2" "$w text0.txt:2:2: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
+expect "NUL ends a TEXT file"   0 "1,2" "mirdal: text0.txt:2:2: warning: a NUL byte ends the text; the 4 bytes from it on are ignored" -- \
   sh -c "printf '1\\n2\\0|34' >text0.txt && '$tool' union @text0.txt"
 
 # Two lists, each its own argument, - (standard input) or @FILE; in a list
@@ -97,50 +96,50 @@ native && expect "a folder is no file" 1 "" "mirdal: .: Is a directory" -- "$too
 
 # A list that is read otherwise than it looks: the answer as the library
 # gives it, and a warning naming the list, its bytes and what was read.
-expect "file names as lists"    0 "" "$w list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read the file, write @a.txt)
-$w list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read the file, write @b.txt)" -- "$tool" exclude a.txt b.txt
+expect "file names as lists"    0 "" "mirdal: list 1, bytes 1-5: warning: 'a.txt' names nothing: it holds no digits (to read the file, write @a.txt)
+mirdal: list 2, bytes 1-5: warning: 'b.txt' names nothing: it holds no digits (to read the file, write @b.txt)" -- "$tool" exclude a.txt b.txt
 # The hint only where the file is there, digits in its name or not.
 printf '1\n' >node1.txt
-expect "file name with a digit" 0 "1" "$w list 1, bytes 1-9: 'node1.txt' read as 1: 'node' and '.txt' are ignored (to read the file, write @node1.txt)" -- \
+expect "file name with a digit" 0 "1" "mirdal: list 1, bytes 1-9: warning: 'node1.txt' read as 1: 'node' and '.txt' are ignored (to read the file, write @node1.txt)" -- \
   "$tool" count node1.txt
-expect "no file, no hint"       0 "0" "$w list 1, bytes 1-5: 'c.txt' names nothing: it holds no digits" -- "$tool" count c.txt
-expect "dots join digits"       0 "15,2" "$w list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" -- "$tool" union 1..5 2
-expect "hexadecimal"            0 "10,2" "$w list 1, bytes 1-4: '0x10' read as 10: the digits join across 'x'" -- "$tool" union 0x10 2
+expect "no file, no hint"       0 "0" "mirdal: list 1, bytes 1-5: warning: 'c.txt' names nothing: it holds no digits" -- "$tool" count c.txt
+expect "dots join digits"       0 "15,2" "mirdal: list 1, bytes 1-4: warning: '1..5' read as 15: the digits join across '..'" -- "$tool" union 1..5 2
+expect "hexadecimal"            0 "10,2" "mirdal: list 1, bytes 1-4: warning: '0x10' read as 10: the digits join across 'x'" -- "$tool" union 0x10 2
 expect "space separates numbers" 0 "1,2" "" -- "$tool" union '1 2' 2
 expect "echo's numbers"         0 "1-3" "" -- sh -c "echo 1 2 3 | '$tool' normalize"
 expect "seq -s' '"              0 "1-5" "" -- sh -c "seq -s' ' 1 5 | '$tool' normalize -"
 expect "xargs's numbers"        0 "5" "" -- sh -c "seq 1 5 | xargs | '$tool' count"
 expect "a column as an argument" 0 "1-3" "" -- sh -c "'$tool' normalize \"\$(seq 1 3)\""
-expect "a thousand"             0 "2" "$w list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)" -- "$tool" count 1,000
+expect "a thousand"             0 "2" "mirdal: list 1, bytes 3-5: warning: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)" -- "$tool" count 1,000
 expect "zero after a comma"     0 "1,0" "" -- "$tool" normalize 1,0
 printf '\357\273\2771-3\n' >bom.txt
 expect "byte-order mark"        0 "1-3" "" -- "$tool" normalize @bom.txt
 printf '\377\376\061\000\n\000\062\000\n\000' >utf16.txt
-expect "UTF-16 named"           0 "1,2" "$w utf16.txt:1:1: the list is UTF-16 text, read byte by byte with its NUL bytes skipped (convert it to UTF-8, e.g. with iconv -f UTF-16 -t UTF-8)" -- \
+expect "UTF-16 named"           0 "1,2" "mirdal: utf16.txt:1:1: warning: the list is UTF-16 text, read byte by byte with its NUL bytes skipped (convert it to UTF-8, e.g. with iconv -f UTF-16 -t UTF-8)" -- \
   "$tool" normalize @utf16.txt
 # (NUL is a device's name on Windows, nul.txt too.)
 printf '1\000,2\n' >list0.txt
 expect "NUL in a list file"     1 "" "mirdal: a NUL byte in a list
 mirdal: list0.txt:1:2: a NUL byte: a list is text, and text holds none (is this a binary file?)" -- "$tool" count @list0.txt
 printf '1\302\2402' >nbsp.txt
-expect "no-break space named"   0 "1" "$w nbsp.txt:1:1: '1<U+00A0>2' read as 12: the digits join across '<U+00A0>'" -- "$tool" count @nbsp.txt
+expect "no-break space named"   0 "1" "mirdal: nbsp.txt:1:1: warning: '1<U+00A0>2' read as 12: the digits join across '<U+00A0>'" -- "$tool" count @nbsp.txt
 printf '\357\274\221\357\274\215\357\274\225' >wide.txt
-expect "full-width digits named" 0 "" "$w wide.txt:1:1: '<U+FF11><U+FF0D><U+FF15>' names nothing: it holds no digits" -- "$tool" normalize @wide.txt
-expect "several dashes"         0 "2,3" "$w list 1, bytes 1-5: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" union 1-2-3 2
-expect "range backwards"        0 "2" "$w list 1, bytes 1-3: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" union 5-1 2
+expect "full-width digits named" 0 "" "mirdal: wide.txt:1:1: warning: '<U+FF11><U+FF0D><U+FF15>' names nothing: full-width digits are not read as digits" -- "$tool" normalize @wide.txt
+expect "several dashes"         0 "2,3" "mirdal: list 1, bytes 1-5: warning: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range" -- "$tool" union 1-2-3 2
+expect "range backwards"        0 "2" "mirdal: list 1, bytes 1-3: warning: '5-1' names nothing: the range's last number, 1, is below its first, 5" -- "$tool" union 5-1 2
 # From a file: a command line of Windows holds characters, not bytes.
 printf '1\342\200\2233' >dash.txt
-expect "non-ASCII dash"         0 "13" "$w dash.txt:1:1: '1<U+2013>3' read as 13: the digits join across '<U+2013>'" -- "$tool" union '' @dash.txt
-expect "in a TEXT, bytes of it" 0 "7,15" "$w list 2, bytes 3-6: '1..5' read as 15: the digits join across '..'" -- "$tool" union '7|1..5'
-expect "in a file, line of it"  0 "1,2,35" "$w odd.txt:3:1: '3.5' read as 35: the digits join across '.'" -- sh -c "printf '1\n2\n3.5\n' >odd.txt && '$tool' union @odd.txt ''"
-expect "on stdin, line of it"   0 "1,2,35" "$w -:3:3: '3.5' read as 35: the digits join across '.'" -- sh -c "printf '1\n2\n  3.5\n' | '$tool' union - ''"
+expect "non-ASCII dash"         0 "13" "mirdal: dash.txt:1:1: warning: '1<U+2013>3' read as 13: the digits join across '<U+2013>'" -- "$tool" union '' @dash.txt
+expect "in a TEXT, bytes of it" 0 "7,15" "mirdal: list 2, bytes 3-6: warning: '1..5' read as 15: the digits join across '..'" -- "$tool" union '7|1..5'
+expect "in a file, line of it"  0 "1,2,35" "mirdal: odd.txt:3:1: warning: '3.5' read as 35: the digits join across '.'" -- sh -c "printf '1\n2\n3.5\n' >odd.txt && '$tool' union @odd.txt ''"
+expect "on stdin, line of it"   0 "1,2,35" "mirdal: -:3:3: warning: '3.5' read as 35: the digits join across '.'" -- sh -c "printf '1\n2\n  3.5\n' | '$tool' union - ''"
 # Places in a long file as compilers and grep give them: line 3001, column 5.
 (seq 1 3000; printf '7,8,5-\n') >c.txt
 expect "failure at line 3001"   1 "" "mirdal: '' is not a valid integer value
 mirdal: c.txt:3001:6: '5-': the '-' has no number after it (a range is FIRST-LAST)" -- "$tool" count @c.txt
 expect "layout is no reason"    0 "1-5,8" "" -- "$tool" union " 1 - 5 , '8' " '"5"'
-expect "ten notes, then a count" 0 "" "$(for i in 1 3 5 7 9 11 13 15 17 19; do echo "$w list 1, byte $i: 'x' names nothing: it holds no digits"; done)
-$w list 1: 2 more notes like these ('mirdal explain' shows them all)" -- "$tool" normalize 'x,x,x,x,x,x,x,x,x,x,x,x'
+expect "ten notes, then a count" 0 "" "$(for i in 1 3 5 7 9 11 13 15 17 19; do echo "mirdal: list 1, byte $i: warning: 'x' names nothing: it holds no digits"; done)
+mirdal: list 1: warning: 2 more notes like these ('mirdal explain' shows them all)" -- "$tool" normalize 'x,x,x,x,x,x,x,x,x,x,x,x'
 # --strict: every such warning is an error, and nothing is printed.
 expect "strict: dots"           1 "" "mirdal: list 1, bytes 1-4: '1..5' read as 15: the digits join across '..'" -- "$tool" --strict union 1..5 2
 expect "strict: hexadecimal"    1 "" "mirdal: list 1, bytes 1-4: '0x10' read as 10: the digits join across 'x'" -- "$tool" union --strict 0x10 2
@@ -150,33 +149,34 @@ expect "strict: backwards"      1 "" "mirdal: list 1, bytes 1-3: '5-1' names not
 expect "strict: file names"     1 "" "mirdal: list 1, bytes 1-5: 'a.txt' names nothing: it holds no digits (to read the file, write @a.txt)
 mirdal: list 2, bytes 1-5: 'b.txt' names nothing: it holds no digits (to read the file, write @b.txt)" -- "$tool" --strict exclude a.txt b.txt
 expect "strict: more lines"     1 "" "mirdal: -:3:1: 3 more lines ignored: $more" -- \
-  sh -c "seq 1 5 | '$tool' --strict union"
+  sh -c "seq 1 5 | '$tool' --strict exclude"
 expect "strict: one list"       1 "" "mirdal: list 1, bytes 3-5: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict count '7,1x2'
 expect "strict: contains"       2 "" "mirdal: list 1, bytes 1-3: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict contains '1x2' 12
 expect "strict: a thousand"     1 "" "mirdal: list 1, bytes 3-5: '1,000' is two values, 1 and 0: ',' separates items (a thousand is 1000)" -- "$tool" --strict count 1,000
 expect "strict: explain"        1 "" "mirdal: list 1, bytes 1-3: '1x2' read as 12: the digits join across 'x'" -- "$tool" --strict explain 1x2
 expect "strict: clean list"     0 "1-5" "" -- "$tool" --strict union ' 1-3 ' "'4,5'"
+bar=" (a '|' divides two lists only in a TEXT given alone)"
 # Whatever a list given as an argument holds stays in it: a "|" or a quote
 # is an ignored byte of that list, never a division between two lists; a
 # line break separates its items, as in any list.
-expect "bar inside a list"      0 "12,3" "$w list 1, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- "$tool" union '1|2' 3
-expect "bar inside second"      0 "3,12" "$w list 2, bytes 1-3: '1|2' read as 12: the digits join across '|'" -- "$tool" union 3 '1|2'
+expect "bar inside a list"      0 "12,3" "mirdal: list 1, bytes 1-3: warning: '1|2' read as 12: the digits join across '|'$bar" -- "$tool" union '1|2' 3
+expect "bar inside second"      0 "3,12" "mirdal: list 2, bytes 1-3: warning: '1|2' read as 12: the digits join across '|'$bar" -- "$tool" union 3 '1|2'
 expect "line break in a list"   0 "1-3" "" -- "$tool" union $'1\n2' 3
 expect "CR in a list"           0 "3,1,2" "" -- "$tool" union 3 $'\r1\r2\r'
 expect "open double quote"      0 "1,2" "" -- "$tool" union '"1' '2'
-expect "open single quote"      0 "1,2" "$w list 1, byte 3: '1|' read as 1: '|' is ignored
-$w list 2, byte 1: '|2' read as 2: '|' is ignored" -- "$tool" union "'1|" "|2"
-expect "both quotes and a bar"  0 "12,3" "$w list 1, bytes 2-5: '1|\"2' read as 12: the digits join across '|\"'" -- "$tool" union "'1|\"2" '3"'
-expect "quoted bar in second"   0 "1,23" "$w list 2, bytes 2-4: '2|3' read as 23: the digits join across '|'" -- "$tool" union '1' "'2|3'"
+expect "open single quote"      0 "1,2" "mirdal: list 1, byte 3: warning: '1|' read as 1: '|' is ignored$bar
+mirdal: list 2, byte 1: warning: '|2' read as 2: '|' is ignored$bar" -- "$tool" union "'1|" "|2"
+expect "both quotes and a bar"  0 "12,3" "mirdal: list 1, bytes 2-5: warning: '1|\"2' read as 12: the digits join across '|\"'$bar" -- "$tool" union "'1|\"2" '3"'
+expect "quoted bar in second"   0 "1,23" "mirdal: list 2, bytes 2-4: warning: '2|3' read as 23: the digits join across '|'$bar" -- "$tool" union '1' "'2|3'"
 expect "stdin first list"       0 "5-7,1-3" "" -- sh -c "printf '5-7\n' | '$tool' union - 1-3"
 expect "stdin second list"      0 "1-3,5-7" "" -- sh -c "printf '5-7\n' | '$tool' union 1-3 -"
-expect "stdin list keeps bar"   0 "12,3,4" "$w -:1:1: '1|2' read as 12: the digits join across '|'" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
+expect "stdin list keeps bar"   0 "12,3,4" "mirdal: -:1:1: warning: '1|2' read as 12: the digits join across '|'" -- sh -c "printf '1|2\n3' | '$tool' union - 4"
 # An unfinished multibyte character at a list's end does not take the
 # division with it (in the locale of the Linux tool; Windows gives a program
 # its command line as characters).
 if native; then
-  expect "lone UTF-8 lead byte"   0 "1,2" "$w list 1, byte 2: '1\\xe3' read as 1: '\\xe3' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
-  expect "lone lead, second list" 0 "1,2" "$w list 2, byte 2: '2\\xe3' read as 2: '\\xe3' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
+  expect "lone UTF-8 lead byte"   0 "1,2" "mirdal: list 1, byte 2: warning: '1\\xe3' read as 1: '\\xe3' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union $'1\xe3' 2
+  expect "lone lead, second list" 0 "1,2" "mirdal: list 2, byte 2: warning: '2\\xe3' read as 2: '\\xe3' is ignored" -- env LC_ALL=C.UTF-8 "$tool" union 1 $'2\xe3'
 fi
 
 # The two forms agree wherever the lists hold nothing that divides a TEXT
@@ -187,11 +187,34 @@ for op in union intersect exclude missing; do
     set -- $pair
     two=$("$tool" "$op" "$1" "$2" 2>"$err"; echo "exit $?"; head -n 1 "$err")
     one=$("$tool" "$op" "$1|$2" 2>"$err"; echo "exit $?"; head -n 1 "$err")
-    two=${two%%mirdal: warning*} one=${one%%mirdal: warning*}
+    two=${two%%mirdal: *warning:*} one=${one%%mirdal: *warning:*}
     [ "$two" = "$one" ] || { echo "  $op $1 $2: '$two' but as one text '$one'"; agree_failures=$((agree_failures + 1)); }
   done
 done
 [ $agree_failures = 0 ] && pass "two lists agree with one text" || fail "two lists agree with one text"
+
+# Messages: an apostrophe quoted in double quotes, letters other than ASCII
+# as they are, a byte-order mark taking no column, a '|' in one of several
+# lists read as the range it makes.
+expect "an apostrophe quoted"   0 "3,12" "mirdal: list 2, bytes 1-5: warning: \"1's 2\" read as 12: the digits join across \"'s \"" -- \
+  "$tool" union 3 "1's 2"
+kana=$(for i in $(seq 20); do printf '\343\202\242'; done)
+# (From a file: a command line of Windows holds characters, not bytes.)
+printf '%s' "$kana" >kana.txt
+expect "letters as they are"    0 "0" "mirdal: kana.txt:1:1: warning: '$kana' names nothing: it holds no digits" -- "$tool" count @kana.txt
+printf '\357\273\277x1\n' >bom_x.txt
+expect "a mark takes no column" 0 "1" "mirdal: bom_x.txt:1:1: warning: 'x1' read as 1: 'x' is ignored" -- "$tool" count @bom_x.txt
+expect "a bar in one of two"    0 "9" "mirdal: list 1, bytes 3-5: warning: '1-3|4-6' read as 34-6: the digits join across '|'$bar
+mirdal: list 1, bytes 1-7: warning: '1-3|4-6' read as 34-6: with several '-' in one item, only the last one makes a range
+mirdal: list 1, bytes 1-7: warning: '1-3|4-6' names nothing: the range's last number, 6, is below its first, 34" -- \
+  "$tool" union '1-3|4-6' 9
+# contains with nothing to test says so, and --strict refuses it.
+novalues="no values to test: the list names none, so every list holds it"
+expect "contains nothing"       0 "" "mirdal: list 2: warning: $novalues" -- "$tool" contains 1-10 ''
+expect "contains nothing named" 0 "" "mirdal: list 2, byte 1: warning: 'x' names nothing: it holds no digits
+mirdal: list 2, byte 1: warning: $novalues" -- "$tool" contains 1-10 x
+expect "contains empty stdin"   0 "" "mirdal: -:1:1: warning: $novalues" -- sh -c "printf '' | '$tool' contains 1-10 -"
+expect "strict: contains nothing" 2 "" "mirdal: list 2: $novalues" -- "$tool" --strict contains 1-10 ''
 
 # Failures: the library's message exactly, then where, and what is wrong.
 before="a '-' has no number before it (a range is FIRST-LAST; no value is negative)"
@@ -214,11 +237,21 @@ mirdal: list 1, byte 3: '99999999999': $large" -- "$tool" count 1,99999999999
 expect "failure, contains"      2 "" "mirdal: '' is not a valid integer value
 mirdal: list 1, byte 2: '5-': $after" -- "$tool" contains 5- 5
 expect "one operand"            1 "" "mirdal: List index out of bounds (1)
-$lists" -- "$tool" union '1-3'
+$lists" -- "$tool" exclude '1-3'
 expect "empty text"             1 "" "mirdal: List index out of bounds (0)
-$lists" -- "$tool" union ''
+$lists" -- "$tool" missing ''
 expect "no operand on stdin"    1 "" "mirdal: List index out of bounds (0)
-$lists" -- sh -c "'$tool' union </dev/null"
+$lists" -- sh -c "'$tool' exclude </dev/null"
+# union and intersect of one list, without '|', are that list: a TEXT is
+# reached on purpose. Where 1.3 divided it at a line break, a note says so.
+changed="read as one list: before 1.4 a single list was divided at this line break into two lists (to give two lists, separate them with '|')"
+expect "union of one list"      0 "1-3" "" -- "$tool" union '1-3'
+expect "union of nothing"       0 "" "" -- sh -c "'$tool' union </dev/null"
+expect "intersect of one list"  0 "5,1-3" "" -- "$tool" intersect '5,1-3'
+expect "union of a column"      0 "1-5" "mirdal: list 1, byte 2: warning: $changed" -- sh -c "'$tool' union \"\$(seq 1 5)\""
+expect "intersect of two lines" 0 "1-9" "mirdal: list 1, byte 4: warning: $changed" -- "$tool" intersect $'1-5\n3-9'
+expect "union of a TEXT"        0 "1-5" "" -- "$tool" union '1-3|4-5'
+expect "strict: a changed form" 1 "" "mirdal: -:1:2: $changed" -- sh -c "seq 1 5 | '$tool' --strict union"
 
 # The commands on one list.
 expect "normalize"              0 "3,1,2,5-7" "" -- "$tool" normalize 3,1,2,2,5-7,6
@@ -269,10 +302,22 @@ expect "too many arguments"     2 "" "mirdal: too many arguments: give OPERATION
 $try" -- "$tool" exclude 1 2 3
 expect "stdin twice"            2 "" "mirdal: standard input can stand for one list only
 $try" -- "$tool" union - -
+# The same stream by another name: its second reading would be empty.
+native && expect "stdin by two names" 2 "" "mirdal: standard input can stand for one list only: '-' and '@/dev/stdin' both read it
+$try" -- sh -c "echo 1-3 | '$tool' union - @/dev/stdin"
+# A file named twice is read twice.
+native && expect "a file by two names" 0 "1-3" "" -- sh -c "echo 1-3 >twice.txt && '$tool' union - @/dev/stdin <twice.txt"
 expect "@ without a file"       2 "" "mirdal: missing FILE after '@'
 $try" -- "$tool" union @ 1
-expect "--sort elsewhere"       2 "" "mirdal: --sort is an option of normalize only
-$try" -- "$tool" --sort union 1 2
+expect "--sort elsewhere"       2 "" "mirdal: --sort is an option of the commands that write a list
+$try" -- "$tool" --sort count 1 2
+# --sort on every command that writes a list.
+expect "--sort union"           0 "1-3,5,9" "" -- "$tool" union --sort 9 5 1-3
+expect "--sort exclude"         0 "1,2,8" "" -- "$tool" --sort exclude 8,1-5 3-5
+expect "--sort missing TEXT"    0 "2,7" "" -- "$tool" --sort missing '1|7,2'
+expect "--sort expand"          0 "1
+3
+9" "" -- "$tool" expand --sort 9,3,1
 expect "explain one list only"  2 "" "mirdal: too many arguments: give one LIST
 $try" -- "$tool" explain 1 2
 expect "contains no VALUE"      2 "" "mirdal: missing VALUE
@@ -286,6 +331,12 @@ $try" -- "$tool" contains 1-5 2147483648
 expect "stdin unread, say -"    1 "" "mirdal: List index out of bounds (1)
 $lists
 mirdal: to read standard input as a list, write -: mirdal exclude - 4-6" -- sh -c "seq 1 10 | '$tool' exclude 4-6"
+# The argument echoed on one line, through the one escape.
+expect "the hint on one line"   1 "" "mirdal: List index out of bounds (1)
+$lists
+mirdal: to read standard input as a list, write -: mirdal exclude - \"a'b\\r\\nc\"" -- sh -c "seq 1 10 | '$tool' exclude \"\$(printf \"a'b\\r\\nc\")\""
+expect "contains, say -"        2 "" "mirdal: missing VALUE (to read standard input as the list, write -: mirdal contains - 5)
+$try" -- sh -c "seq 1 10 | '$tool' contains 5"
 
 # Many lists: union and intersect of any number, the commands on one list
 # over several read as one, contains of values and of whole lists.
@@ -302,20 +353,22 @@ expect "contains, list fails"   2 "" "mirdal: '' is not a valid integer value
 mirdal: list 2, byte 2: '5-': $after" -- "$tool" contains 1-10 5-
 
 # explain: a row an item, the line break of CR LF no item of its own, items
-# cut by character and aligned by the columns they take, one escape style.
-expect "explain CR LF lines"    0 "BYTES  ITEM  READ AS  VALUES
-1      1     1        1
-4      2     2        1
+# cut by character and aligned by the columns they take, one escape style;
+# the items of a file or standard input placed by line and column, as the
+# warnings place them.
+expect "explain CR LF lines"    0 "LINE:COL  ITEM  READ AS  VALUES
+1:1       1     1        1
+2:1       2     2        1
 2 items; the list holds 2 values; 0 notes" "" -- sh -c "printf '1\\r\\n2\\r\\n' | '$tool' explain"
 e50=$(for i in $(seq 50); do printf '\303\251'; done)
 e37=$(for i in $(seq 37); do printf '\303\251'; done)
 w3=$'\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93'  # full-width 123, two columns each
-expect "explain cuts by character" 0 "BYTES    ITEM                                      READ AS  VALUES
-1-100    $e37...  nothing  0
-         note: '$(for i in $(seq 14); do printf '<U+00E9>'; done)...$(for i in $(seq 14); do printf '<U+00E9>'; done)' (100 bytes) names nothing: it holds no digits
-102-110  $w3                                    nothing  0
-         note: '<U+FF11><U+FF12><U+FF13>' names nothing: it holds no digits
-112      1                                         1        1
+expect "explain cuts by character" 0 "LINE:COL  ITEM                                      READ AS  VALUES
+1:1       $e37...  nothing  0
+          note: '$(for i in $(seq 14); do printf '\303\251'; done)...$(for i in $(seq 14); do printf '\303\251'; done)' (100 bytes) names nothing: it holds no digits
+1:52      $w3                                    nothing  0
+          note: '<U+FF11><U+FF12><U+FF13>' names nothing: full-width digits are not read as digits
+1:56      1                                         1        1
 3 items; the list holds 1 value; 2 notes" "" -- sh -c "printf '%s' '$e50,$w3,1' >wide_items.txt && '$tool' explain @wide_items.txt"
 expect "explain escapes a tab once" 0 "BYTES  ITEM  READ AS  VALUES
 1-3    a\\tb  nothing  0
@@ -331,15 +384,17 @@ table_runs=0
 # Places of what the tool said: "N:B" for an argument, "N" for a stream.
 said_places() {
   local file_map=$1
-  sed -n -e 's/^mirdal: warning: list \([0-9]*\), bytes\{0,1\} \([0-9]*\).*/\1:\2/p' \
+  sed -n -e 's/^mirdal: list \([0-9]*\), bytes\{0,1\} \([0-9]*\)[-0-9]*: warning: .*/\1:\2/p' \
+         -e 's/^mirdal: list \([0-9]*\): warning: .*/\1:1/p' \
          -e 's/^mirdal: list \([0-9]*\), bytes\{0,1\} \([0-9]*\).*/!\1:\2/p' \
-         -e 's/^mirdal: warning: \([^: ]*\):[0-9]*:[0-9]*: .*/\1/p' \
+         -e 's/^mirdal: \([^: ]*\):[0-9]*:[0-9]*: warning: .*/\1/p' \
          -e 's/^mirdal: \([^: ]*\):[0-9]*:[0-9]*: .*/!\1/p' "$err" |
     sed -e "$file_map" | tr '\n' ' ' | sed 's/ $//'
 }
 run_row() {  # FORM: literal, stdin or files
-  local form=$1 args=() i=0 cmd=$command stdin=/dev/null map=""
-  [ "$command" = sort ] && cmd=normalize && args+=(--sort)
+  local form=$1 args=() i=0 cmd=${command% --sort} stdin=/dev/null map=""
+  [ "$cmd" = sort ] && cmd=normalize && args+=(--sort)
+  [ "$cmd" != "$command" ] && args+=(--sort)
   args+=(--)
   for list in "${lists[@]}"; do
     i=$((i + 1))
@@ -357,7 +412,7 @@ run_row() {  # FORM: literal, stdin or files
   if [ "$command" = contains ]; then
     got=$([ $status = 0 ] && echo yes || { [ $status = 1 ] && echo no || echo "!$(head -n 1 "$err" | sed 's/^mirdal: //')"; })
   elif [ $status != 0 ]; then
-    got="!$(grep -v '^mirdal: warning: ' "$err" | head -n 1 | sed 's/^mirdal: //')"
+    got="!$(grep -v '^mirdal: [^ ]*[^:]*: warning: ' "$err" | head -n 1 | sed 's/^mirdal: //')"
   else
     got=$(cat "$out")
   fi
@@ -396,6 +451,13 @@ if [ -z "$table_problems" ] && [ $table_runs -gt 60 ]; then pass "people's lists
 
 # Version and help.
 expect "--version"              0 "mirdal $version" "" -- "$tool" --version
+# A write that fails is named, as coreutils name it (the runner of the
+# Windows tool writes its output itself).
+if native && [ -w /dev/full ]; then
+  expect "--help to a full disk"    1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' --help >/dev/full"
+  expect "--version to a full disk" 1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' --version >/dev/full"
+  expect "a result to a full disk"  1 "" "mirdal: write error: No space left on device" -- sh -c "'$tool' union 1 2 >/dev/full"
+fi
 expect "-V"                     0 "mirdal $version" "" -- "$tool" -V
 "$tool" --help >"$out" 2>"$err"
 help_status=$?

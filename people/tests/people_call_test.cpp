@@ -86,6 +86,7 @@ int Runs(void* context, const int32_t* pairs, size_t count) {
 struct TCall {
   std::vector<mirdal_people_list> Lists;
   std::vector<int32_t> Values;
+  std::vector<mirdal_people_range> Ranges;
   TSeen Seen;
   mirdal_people_call Call{};
 
@@ -106,6 +107,8 @@ struct TCall {
     Call.list_count = Lists.size();
     Call.values = Values.data();
     Call.value_count = Values.size();
+    Call.ranges = Ranges.data();
+    Call.range_count = Ranges.size();
     return mirdal_people_run(&Call);
   }
 };
@@ -120,10 +123,11 @@ TEST(PeopleCall, EveryCallbackMayBeLeftOut) {
     call.operation = operation;
     call.lists = given;
     call.list_count = operation == MIRDAL_PEOPLE_EXPLAIN || operation == MIRDAL_PEOPLE_ESCAPE ? 1 : 2;
-    const int32_t pairs[] = {1, 5};
+    const mirdal_people_range ranges[] = {{1, 5}};
     if (operation == MIRDAL_PEOPLE_FORMAT) {
-      call.values = pairs;
-      call.value_count = 2;
+      call.list_count = 0;
+      call.ranges = ranges;
+      call.range_count = 1;
     }
     EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
     given[0] = {lists[1].data(), lists[1].size()};
@@ -288,6 +292,36 @@ TEST(PeopleCall, ACallOfTheFirstSizeRunsWithoutTheLaterFields) {
   for (unsigned char byte : after) EXPECT_EQ(byte, 0xa5);
 }
 
+// A caller of 1.3 gave format its ranges as pairs of values, in a call
+// without the fields of ranges: it runs as it did.
+TEST(PeopleCall, FormatOfACallerOf13TakesPairsOfValues) {
+  struct {
+    mirdal_people_call Call;
+    unsigned char Poison[sizeof(mirdal_people_call)];
+  } given;
+  std::memset(&given, 0xa5, sizeof given);
+  TSeen seen;
+  const int32_t pairs[] = {5, 7, 1, 3, 6, 9};
+  mirdal_people_call& call = given.Call;
+  call.size = offsetof(mirdal_people_call, ranges);
+  call.operation = MIRDAL_PEOPLE_FORMAT;
+  call.flags = MIRDAL_PEOPLE_SORT;
+  call.lists = nullptr;
+  call.list_count = 0;
+  call.values = pairs;
+  call.value_count = 6;
+  call.context = &seen;
+  call.write = Write;
+  call.note = Note;
+  call.failure = Failure;
+  call.runs = Runs;
+  call.item = Item;
+  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(seen.Written, "1-3,5-9");
+  call.value_count = 5;
+  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_FAILED_CALL);
+}
+
 TEST(PeopleCall, ACallbackStopsTheCall) {
   TCall expand(MIRDAL_PEOPLE_EXPAND, {"0-2147483647"});
   expand.Seen.StopWriteAfter = 2;
@@ -441,13 +475,20 @@ TEST(PeopleCall, ParseFormatCount) {
             (std::vector<int32_t>{8, 8, 1, 6, 0, 0}));
 
   TCall format(MIRDAL_PEOPLE_FORMAT, {});
-  format.Values = {5, 7, 1, 3, 6, 9, 9, 2};
+  format.Ranges = {{5, 7}, {1, 3}, {6, 9}, {9, 2}};
   EXPECT_EQ(format.Run(), MIRDAL_PEOPLE_OK);
   EXPECT_EQ(format.Seen.Written, "5-7,1-3,8,9");
   TCall sorted(MIRDAL_PEOPLE_FORMAT, {}, MIRDAL_PEOPLE_SORT);
-  sorted.Values = {5, 7, 1, 3, 8, 9};
+  sorted.Ranges = {{5, 7}, {1, 3}, {8, 9}};
   EXPECT_EQ(sorted.Run(), MIRDAL_PEOPLE_OK);
   EXPECT_EQ(sorted.Seen.Written, "1-3,5-9");
+  // One meaning a field: format's ranges are no values, nor the reverse.
+  TCall pairs(MIRDAL_PEOPLE_FORMAT, {});
+  pairs.Values = {5, 7};
+  EXPECT_EQ(pairs.Run(), MIRDAL_PEOPLE_FAILED_CALL);
+  TCall ranged(MIRDAL_PEOPLE_CONTAINS, {"1-10"});
+  ranged.Ranges = {{5, 7}};
+  EXPECT_EQ(ranged.Run(), MIRDAL_PEOPLE_FAILED_CALL);
 
   TCall count(MIRDAL_PEOPLE_COUNT, {"0-2147483647", "5"});
   EXPECT_EQ(count.Run(), MIRDAL_PEOPLE_OK);
@@ -542,3 +583,69 @@ TEST(PeopleCall, OutOfMemoryThroughTheHeaderIsEOutOfMemory) {
 }
 
 }  // namespace
+
+namespace character_is_no_value {
+
+// Whether Contains(list, value) compiles for a value of type V.
+template <class V, class = void>
+constexpr bool kContains = false;
+template <class V>
+constexpr bool kContains<V, std::void_t<decltype(mirdal::Contains(std::string_view(), std::declval<V>()))>> = true;
+
+static_assert(kContains<int32_t> && kContains<int> && kContains<std::string_view> && kContains<const char*>,
+              "values and lists are what Contains tests");
+static_assert(!kContains<char> && !kContains<unsigned char> && !kContains<signed char> && !kContains<wchar_t> &&
+                  !kContains<char16_t> && !kContains<char32_t>,
+              "a character is no value: Contains(\"1-10\", '5') would test 53");
+
+}  // namespace character_is_no_value
+
+// The header's options: sorting every list written, the one-text form on
+// purpose, the escape's three ways, nothing to test noted.
+TEST(PeopleHeader, SortOneTextEscapeAndNothingToTest) {
+  mirdal::TReading sorted;
+  sorted.Sort = true;
+  EXPECT_EQ(mirdal::Union({"9", "5", "1-3"}, sorted), "1-3,5,9");
+  EXPECT_EQ(mirdal::Exclude("8,1-5", "3-5", sorted), "1,2,8");
+  EXPECT_EQ(mirdal::Missing("1", "7,2", sorted), "2,7");
+  std::vector<mirdal::TRange> parsed = mirdal::Parse("9,1-3", sorted);
+  ASSERT_EQ(parsed.size(), 2u);
+  EXPECT_EQ(parsed[0].First, 1);
+  EXPECT_EQ(parsed[1].First, 9);
+  std::string lines;
+  mirdal::Expand("9,3", [&lines](std::string_view l) { return lines += l, true; }, sorted);
+  EXPECT_EQ(lines, "3\n9\n");
+  // One list is that list; a text of two lists only through OnText.
+  EXPECT_EQ(mirdal::Union({"1\n2\n3"}), "1-3");
+  EXPECT_EQ(mirdal::Intersect({"1-5|3-9"}), "");
+  EXPECT_EQ(mirdal::OnText(mirdal::TCommand::Intersect, "1-5|3-9"), "3-5");
+  EXPECT_EQ(mirdal::Escape("1\xc2\xa0" "2 \xe3\x82\xa2\t"), "1\xc2\xa0" "2 \xe3\x82\xa2\\t");
+  EXPECT_EQ(mirdal::Escape("1\xc2\xa0" "2 \xe3\x82\xa2", mirdal::TShown::Lookalikes), "1<U+00A0>2 \xe3\x82\xa2");
+  EXPECT_EQ(mirdal::Escape("\xe3\x82\xa2", true), "<U+30A2>");
+  std::vector<mirdal::TNote> notes;
+  mirdal::TReading reading;
+  reading.Notes = [&notes](const mirdal::TNote& n) { notes.push_back(n); };
+  EXPECT_TRUE(mirdal::Contains("1-10", "", reading));
+  EXPECT_TRUE(mirdal::Contains("1-10", std::vector<int32_t>{}, {}, reading));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].Kind, mirdal::TNote::TKind::NoValues);
+  EXPECT_EQ(notes[0].Place.List, 2u);
+  EXPECT_EQ(notes[1].Place.List, 0u);
+  reading.Strict = true;
+  EXPECT_THROW(mirdal::Contains("1-10", "", reading), mirdal::EReadingError);
+  EXPECT_TRUE(mirdal::Contains("1-10", "5", reading));
+}
+
+// mirdal_people_escape: the length of the whole escape, and as much of it
+// as fits, always ended by a NUL.
+TEST(PeopleCall, EscapeIntoTheCallersRoom) {
+  const std::string_view text = "a\tb\xc2\xa0";
+  EXPECT_EQ(mirdal_people_escape(text.data(), text.size(), MIRDAL_PEOPLE_NAME_LOOKALIKES, nullptr, 0), 12u);
+  char room[8];
+  std::memset(room, 'z', sizeof room);
+  EXPECT_EQ(mirdal_people_escape(text.data(), text.size(), MIRDAL_PEOPLE_NAME_LOOKALIKES, room, sizeof room), 12u);
+  EXPECT_STREQ(room, "a\\tb<U+");
+  char whole[13];
+  EXPECT_EQ(mirdal_people_escape(text.data(), text.size(), 0, whole, sizeof whole), 6u);
+  EXPECT_STREQ(whole, "a\\tb\xc2\xa0");
+}

@@ -20,6 +20,8 @@ const char* KindName(mirdal::TNote::TKind kind) {
     case mirdal::TNote::TKind::IgnoredBytes: return "ignored";
     case mirdal::TNote::TKind::ZerosOnly: return "zeros";
     case mirdal::TNote::TKind::Utf16: return "utf16";
+    case mirdal::TNote::TKind::NoValues: return "no-values";
+    case mirdal::TNote::TKind::FormChanged: return "form-changed";
     default: return "other";
   }
 }
@@ -42,9 +44,26 @@ TOutcome RunRow(const people_cases::TRow& row) {
   };
   const std::vector<std::string_view> lists(row.Lists.begin(), row.Lists.end());
   const std::vector<std::string_view> rest(lists.begin() + 1, lists.end());
+  // "union --sort": the list written ascending.
+  const std::string suffix = " --sort";
+  const bool sorted = row.Command.size() > suffix.size() &&
+                      row.Command.compare(row.Command.size() - suffix.size(), suffix.size(), suffix) == 0;
+  const std::string c = sorted ? row.Command.substr(0, row.Command.size() - suffix.size()) : row.Command;
+  reading.Sort = sorted;
   try {
-    const std::string& c = row.Command;
-    if (c == "union") outcome.Result = mirdal::Union(lists, reading);
+    if ((c == "union" || c == "intersect") && lists.size() == 1) {
+      // One list of union or intersect is one argument, as the front ends
+      // give it.
+      mirdal::TCall call;
+      call.Command = c == "union" ? mirdal::TCommand::Union : mirdal::TCommand::Intersect;
+      call.Lists = lists;
+      call.OneArgument = true;
+      call.Write = [&outcome](std::string_view text) {
+        outcome.Result += text;
+        return true;
+      };
+      mirdal::Run(call, reading);
+    } else if (c == "union") outcome.Result = mirdal::Union(lists, reading);
     else if (c == "intersect") outcome.Result = mirdal::Intersect(lists, reading);
     else if (c == "exclude") outcome.Result = mirdal::Exclude(lists.at(0), lists.at(1), reading);
     else if (c == "missing") outcome.Result = mirdal::Missing(lists.at(0), lists.at(1), reading);

@@ -158,7 +158,7 @@ TEST(ExplainTable, ColumnsFitTheWidestCell) {
             "BYTES  ITEM      READ AS  VALUES\n"
             "1      1         1        1\n"
             "3-14   \xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94  nothing  0\n"
-            "       note: '\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94' names nothing: it holds no digits\n"
+            "       note: '<U+FF11><U+FF12><U+FF13><U+FF14>' names nothing: full-width digits are not read as digits\n"
             "16     7         7        1\n"
             "3 items; the list holds 99 values; 1 note\n");
   // A long item of printable ASCII is cut to 40 columns, measured as

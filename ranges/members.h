@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The members of a list as TIntList holds them, in a header of their own so
+// that the parts below the list (the out-of-order sorter) name them without
+// the list's header.
+#ifndef MIRDAL_RANGES_MEMBERS_H
+#define MIRDAL_RANGES_MEMBERS_H
+
+#include <cstdint>
+
+#include "runs.h"
+
+namespace mirdal {
+
+// The members of a list: its runs in list order, the intervals they cover
+// (sorted, those that touch joined) unless the runs ascend or the index was
+// released, and the number of values.
+struct TMembers {
+  TRuns Runs;
+  TRuns Index;
+  int64_t Count = 0;
+  // Every run starts after the end of the one before: the runs are then
+  // their own index.
+  bool Ascending = true;
+};
+
+}  // namespace mirdal
+
+#endif
