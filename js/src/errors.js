@@ -59,3 +59,12 @@ for (const type of [MirdalError, ConvertError, StringListError, ItemError, OutOf
   ReadingWarning]) {
   Object.defineProperty(type.prototype, 'name', { value: type.name, writable: true, configurable: true });
 }
+
+/** The note of a single text of union or intersect without "|", read as one
+ * list where 1.3 divided it at a line break into two (the one text): to give
+ * two lists, give them apart or separate them with "|". A ReadingWarning of
+ * kind "form_changed", named DeprecationWarning, so that Node shows it as
+ * one (--no-deprecation silences it, --throw-deprecation throws it). */
+export class FormChangedWarning extends ReadingWarning {}
+Object.defineProperty(FormChangedWarning.prototype, 'name', { value: 'DeprecationWarning', writable: true,
+  configurable: true });

@@ -16,51 +16,60 @@ export interface ReadOptions {
   onNote?: (note: ReadingWarning) => void;
 }
 
-export interface NormalizeOptions extends ReadOptions {
-  /** Ascending instead of in list order. */
+/** The options of every function that writes a list. */
+export interface ListOptions extends ReadOptions {
+  /** The list in ascending order instead of in list order. */
   sort?: boolean;
 }
+
+/** The options of a set operation. */
+export interface SetOptions extends ListOptions {
+  /** A single text read as the library's one text "A|B", whatever it holds
+   * (without it, a single text of union or intersect without "|" is a list). */
+  oneText?: boolean;
+}
+
 
 /** The library's version, e.g. "1.3.0". */
 export const version: string;
 
 /** Values of the first list, then those of each next one that the lists
- * before lack; one text "A|B" is read as the library reads it. */
-export function union(text: string | Uint8Array, options?: ReadOptions): string;
+ * before lack. Of one list, that list; a single text holding "|" is the
+ * library's one text "A|B" (exclude and missing: any single text). */
+export function union(list: RangeList, options?: SetOptions): string;
 export function union(first: RangeList, ...more: [RangeList, ...RangeList[]]): string;
-export function union(first: RangeList, ...more: [RangeList, ...(RangeList | ReadOptions)[]]): string;
+export function union(first: RangeList, ...more: [RangeList, ...(RangeList | SetOptions)[]]): string;
 
 /** Values of the first list that every other list also names. */
-export function intersect(text: string | Uint8Array, options?: ReadOptions): string;
+export function intersect(list: RangeList, options?: SetOptions): string;
 export function intersect(first: RangeList, ...more: [RangeList, ...RangeList[]]): string;
-export function intersect(first: RangeList, ...more: [RangeList, ...(RangeList | ReadOptions)[]]): string;
+export function intersect(first: RangeList, ...more: [RangeList, ...(RangeList | SetOptions)[]]): string;
 
 /** Values of the first list that the second does not name. */
-export function exclude(text: string | Uint8Array, options?: ReadOptions): string;
-export function exclude(first: RangeList, second: RangeList, options?: ReadOptions): string;
+export function exclude(text: string | Uint8Array, options?: SetOptions): string;
+export function exclude(first: RangeList, second: RangeList, options?: SetOptions): string;
 
 /** Values of the second list that the first does not name. */
-export function missing(text: string | Uint8Array, options?: ReadOptions): string;
-export function missing(first: RangeList, second: RangeList, options?: ReadOptions): string;
+export function missing(text: string | Uint8Array, options?: SetOptions): string;
+export function missing(first: RangeList, second: RangeList, options?: SetOptions): string;
 
 /** The list written compactly, in list order or, with sort, ascending. */
-export function normalize(list: RangeList, options?: NormalizeOptions): string;
+export function normalize(list: RangeList, options?: ListOptions): string;
 
 /** The list written as the library writes one, compact and in list order. */
-export function format(list: RangeList, options?: ReadOptions): string;
+export function format(list: RangeList, options?: ListOptions): string;
 
 /** The number of values in the list (up to 2^31). */
 export function count(list: RangeList, options?: ReadOptions): number;
 
 /** Whether the list holds every value given and every value of each list given. */
-export function contains(list: RangeList, ...given: [number | RangeList, ...(number | RangeList)[]]): boolean;
-export function contains(list: RangeList, ...given: [number | RangeList, ...(number | RangeList | ReadOptions)[]]): boolean;
+export function contains(list: RangeList, ...given: (number | bigint | RangeList | ReadOptions)[]): boolean;
 
 /** The list's runs of consecutive values in list order, as [first, last] pairs. */
-export function parse(list: RangeList, options?: ReadOptions): Array<[number, number]>;
+export function parse(list: RangeList, options?: ListOptions): Array<[number, number]>;
 
 /** The list's values one by one, in list order, made as they are taken. */
-export function expand(list: RangeList, options?: ReadOptions): Generator<number, void, undefined>;
+export function expand(list: RangeList, options?: ListOptions): Generator<number, void, undefined>;
 
 export interface ReportedItem {
   /** text.slice(start, end): the item without the separators and spaces around it. */
@@ -72,7 +81,7 @@ export interface ReportedItem {
 }
 
 export type NoteKind = 'joined_digits' | 'empty_range' | 'several_dashes' | 'ignored_bytes' | 'zeros_only' |
-  'utf16' | 'ignored_lists' | 'nul_ends_text';
+  'utf16' | 'ignored_lists' | 'nul_ends_text' | 'no_values' | 'form_changed';
 
 export interface ReadingNote {
   kind: NoteKind;
@@ -148,3 +157,6 @@ export class ReadingWarning extends ReadingError {
   /** "MIRDAL_" and the kind in capitals, e.g. "MIRDAL_JOINED_DIGITS". */
   code: string;
 }
+/** A single text of union or intersect without "|", read as one list where
+ * 1.3 divided it at a line break into two; named DeprecationWarning. */
+export class FormChangedWarning extends ReadingWarning {}

@@ -14,11 +14,13 @@
 // throws the first as a ReadingError.
 import * as N from './native.js';
 import {
-  ConvertError, ItemError, MirdalError, OutOfMemoryError, ReadingError, ReadingWarning, StringListError,
+  ConvertError, FormChangedWarning, ItemError, MirdalError, OutOfMemoryError, ReadingError, ReadingWarning,
+  StringListError,
 } from './errors.js';
 
 export {
-  ConvertError, ItemError, MirdalError, OutOfMemoryError, ReadingError, ReadingWarning, StringListError,
+  ConvertError, FormChangedWarning, ItemError, MirdalError, OutOfMemoryError, ReadingError, ReadingWarning,
+  StringListError,
 };
 
 const compiledModule = await N.loadModule();
@@ -199,9 +201,17 @@ function warn(warning) {
   else console.warn(`${warning.name} [${warning.code}]: ${warning.message}`);
 }
 
+// The commands that write a list, which sort writes in ascending order.
+const WRITES_A_LIST = [];
+for (const operation of [N.UNION, N.INTERSECT, N.EXCLUDE, N.MISSING, N.NORMALIZE, N.EXPAND, N.PARSE, N.FORMAT]) {
+  WRITES_A_LIST[operation] = true;
+}
+
 /**
  * One call of the layer on lists (texts, their numbers in messages: null
- * for a function of one list and the one text): its notes given as warnings
+ * for a function of one list and the one text; oneText: a set operation's
+ * one argument, whose places count in it whether it is read as a list or
+ * as the one text): its notes given as warnings
  * (or to onNote; with strict, the first thrown), its failure thrown, its
  * result taken by take (before any note reaches the caller's code, which
  * may call again). A call with no note and no failure makes nothing but its
@@ -211,7 +221,7 @@ function call(operation, flags, texts, numbers, values, options, oneText, take) 
   const strict = options.strict === true;
   const onNote = typeof options.onNote === 'function' ? options.onNote : null;
   if (strict) flags |= N.STRICT;
-  if (oneText) flags |= N.ONE_TEXT;
+  if (options.sort === true && WRITES_A_LIST[operation]) flags |= N.SORT;
   let kind;
   try {
     kind = native.call(operation, flags, texts, values, onNote ? 0xffffffff : WARNINGS_PER_CALL);
@@ -242,11 +252,12 @@ function answered(kind, texts, numbers, options, oneText, take, strict, onNote) 
     return list;
   });
   const located = (place) => {
-    if (oneText) return [lists[0], place.list || null];
+    if (oneText || !place.list) return [lists[0], place.list || null];
     const list = lists[place.list - 1];
     return [list, list.number];
   };
   const noted = (Type, note) => {
+    if (note.kind === N.FORM_CHANGED && Type === ReadingWarning) Type = FormChangedWarning;
     const fields = { kind: N.NOTE_KINDS[note.kind] ?? `kind_${note.kind}` };
     if (!oneText && !(note.place.list >= 1 && note.place.list <= lists.length)) {
       // A note on the call as a whole (nothing to test, say), of no list.
@@ -306,15 +317,26 @@ function operate(operation, args) {
   let options = NO_OPTIONS;
   if (count > 0 && isOptions(args[count - 1])) options = args[--count];
   while (count > 1 && args[count - 1] === undefined) --count;
-  if (count === 0) throw new TypeError('a list is needed: one text "A|B", or two lists');
-  if (count === 1) return oneText(operation, args[0], options);
+  if (count === 0) throw new TypeError('a list is needed: one text "A|B", or lists');
+  if (count === 1) return single(operation, args[0], options);
   return call(operation, 0, textsOf(count === args.length ? args : args.slice(0, count)), numbered(count), null,
     options, false, takeResult);
 }
 
-function oneText(operation, text, options) {
-  if (!isText(text)) throw new TypeError('a list of values needs a second list; one argument is the text "A|B"');
-  return call(operation, 0, [text], null, null, options, true, takeResult);
+/** A set operation's one argument. A text is read by the rule of every
+ * front end whose one argument may be a list or the one text: exclude and
+ * missing read the one text; union and intersect a list, unless it holds a
+ * "|" (oneText: true reads the one text whatever it holds, as the library
+ * does). A union or intersect of one list of values is that list. */
+function single(operation, list, options) {
+  if (isText(list)) {
+    return call(operation, options.oneText === true ? N.ONE_TEXT : N.ONE_ARGUMENT, [list], null, null, options,
+      true, takeResult);
+  }
+  if (operation === N.EXCLUDE || operation === N.MISSING) {
+    throw new TypeError('a list of values needs a second list; one argument is the text "A|B"');
+  }
+  return call(operation, 0, [textOf('first', list, 1)], NUMBERED, null, options, false, takeResult);
 }
 
 // Two lists, the common call, without an array of arguments.
@@ -325,7 +347,7 @@ function operateOnTwo(operation, first, second, options) {
   }
   if (options !== undefined && !isOptions(options)) throw new TypeError('at most two lists, then the options');
   options ??= NO_OPTIONS;
-  if (second === undefined) return oneText(operation, first, options);
+  if (second === undefined) return single(operation, first, options);
   const texts = [isText(first) ? first : textOf('first', first, 1), isText(second) ? second : textOf('second', second, 2)];
   return call(operation, 0, texts, NUMBERED, null, options, false, takeResult);
 }
@@ -363,16 +385,15 @@ function one(operation, list, options, flags, take) {
 /** The list written compactly, in list order or, with sort, ascending:
  * normalize("9,1,2,3,1") is "9,1-3", normalize("9,1,2,3", { sort: true }) "1-3,9". */
 export function normalize(list, options = NO_OPTIONS) {
-  const flags = options.sort ? N.SORT : 0;
-  if (isText(list)) return one(N.NORMALIZE, list, options, flags, takeResult);
+  if (isText(list)) return one(N.NORMALIZE, list, options, 0, takeResult);
   // Values are written as a list straight away: no text to read.
-  return call(N.FORMAT, flags, [], null, pairs('list', list, null), options, false, takeResult);
+  return call(N.FORMAT, 0, [], null, pairs('list', list, null), options, false, takeResult);
 }
 
-/** The list written as the library writes one, compact and in list order:
- * format([[1, 5], 8, [10, 11]]) is "1-5,8,10,11". */
+/** The list written as the library writes one, compact and in list order
+ * (with sort, ascending): format([[1, 5], 8, [10, 11]]) is "1-5,8,10,11". */
 export function format(list, options = NO_OPTIONS) {
-  return normalize(list, { ...options, sort: false });
+  return normalize(list, options);
 }
 
 /** The number of values in the list: count("1-5,3,8") is 6. */

@@ -7,11 +7,12 @@
 // The layer's operations, flags, failures and note kinds (mirdal_people.h).
 export const UNION = 1, INTERSECT = 2, EXCLUDE = 3, MISSING = 4, NORMALIZE = 5, COUNT = 6,
   CONTAINS = 7, EXPAND = 8, EXPLAIN = 9, PARSE = 10, FORMAT = 11;
-export const STRICT = 1, SORT = 2, ONE_TEXT = 4;
+export const STRICT = 1, SORT = 2, ONE_TEXT = 4, ONE_ARGUMENT = 16;
+export const NO_VALUES = 9, FORM_CHANGED = 10;
 export const OK = 0, FAILED_CONVERT = 1, FAILED_LIST_INDEX = 2, FAILED_MEMORY = 3, FAILED_NUL = 4,
   FAILED_NOTE = 5;
 export const NOTE_KINDS = ['', 'joined_digits', 'empty_range', 'several_dashes', 'ignored_bytes',
-  'zeros_only', 'utf16', 'ignored_lists', 'nul_ends_text'];
+  'zeros_only', 'utf16', 'ignored_lists', 'nul_ends_text', 'no_values', 'form_changed'];
 export const FAULT_KINDS = ['', 'no_number_before', 'no_number_after', 'too_large'];
 
 const NOTE_WORDS = 10, FAILURE_WORDS = 19, ITEM_WORDS = 8;

@@ -17,6 +17,12 @@ test('results of every function', () => {
     [() => mirdal.union('1', '5', '2'), '1,5,2'],
     [() => mirdal.union([1, 2, 3], [[7, 9], 4, 5]), '1-3,7-9,4,5'],
     [() => mirdal.union(new Set([9, 8]), '1'), '9,8,1'],
+    [() => mirdal.union([9, 8]), '9,8'],
+    [() => mirdal.union('9', '5', '1-3', { sort: true }), '1-3,5,9'],
+    [() => mirdal.exclude('8,1-5', '3-5', { sort: true }), '1,2,8'],
+    [() => mirdal.parse('9,3,1', { sort: true }), [[1, 1], [3, 3], [9, 9]]],
+    [() => [...mirdal.expand('9,3,1', { sort: true })], [1, 3, 9]],
+    [() => mirdal.format([9, [1, 3]], { sort: true }), '1-3,9'],
     [() => mirdal.union('1\n2\n3\n4\n5', ''), '1-5'],
     [() => mirdal.union(new TextEncoder().encode('1-3'), '7'), '1-3,7'],
     [() => mirdal.exclude(new TextEncoder().encode('1-10|4-6')), '1-3,7-10'],
@@ -87,7 +93,7 @@ test('failures are errors of their kind, with the library\'s message and their p
   e = failed(() => mirdal.count(new TextEncoder().encode('é,ü,5-'), quiet));
   assert.equal(e.offset, 7);
 
-  e = failed(() => mirdal.union('1-3'));
+  e = failed(() => mirdal.exclude('1-3'));
   assert.ok(e instanceof mirdal.StringListError);
   assert.deepEqual([e.message, e.list, e.offset], ['List index out of bounds (1)', null, null]);
 
@@ -101,7 +107,7 @@ test('failures are errors of their kind, with the library\'s message and their p
   e = failed(() => mirdal.normalize([[5, 1]]));
   assert.deepEqual([e.message, e.list, e.offset], ['element 0: [5,1]: the first value is above the last', null, 0]);
 
-  for (const call of [() => mirdal.union(5), () => mirdal.union([1, 2]), () => mirdal.count(7),
+  for (const call of [() => mirdal.union(5), () => mirdal.exclude([1, 2]), () => mirdal.count(7),
     () => mirdal.union(['1'], '2'), () => mirdal.union([[1, 2, 3]], '2'), () => mirdal.contains('1-3', 1.5),
     () => mirdal.exclude('1', '2', '3'), () => mirdal.union()]) {
     assert.throws(call, TypeError, call.toString());
@@ -118,13 +124,29 @@ test('notes reach onNote, in order, with their places', () => {
   assert.equal(notes[0].message, "list 1, offset 0: '1..5' read as 15: the digits join across '..'");
   assert.ok(notes[0] instanceof mirdal.ReadingError && notes[0] instanceof mirdal.MirdalError);
 
-  // The one text: its lists after the first two, placed by line in a text
-  // of lines.
+  // One text of union without "|" is one list, where 1.3 read the one text:
+  // a deprecation, so said.
+  const changed = [];
+  assert.equal(mirdal.union('1\n2\n3\n4\n5', { onNote: (note) => changed.push(note) }), '1-5');
+  assert.deepEqual(changed.map((n) => [n.name, n.kind, n.code, n.list, n.offset, n.line, n.column]), [
+    ['DeprecationWarning', 'form_changed', 'MIRDAL_FORM_CHANGED', 1, 1, 1, 2]]);
+  assert.ok(changed[0] instanceof mirdal.FormChangedWarning && changed[0] instanceof mirdal.ReadingWarning);
+
+  // The one text asked for: its lists after the first two, placed by line in
+  // a text of lines.
   const one = [];
-  assert.equal(mirdal.union('1\n2\n3\n4\n5', { onNote: (note) => one.push(note) }), '1,2');
+  assert.equal(mirdal.union('1\n2\n3\n4\n5', { oneText: true, onNote: (note) => one.push(note) }), '1,2');
   assert.deepEqual(one.map((n) => [n.message, n.kind, n.offset, n.line]), [[
     'line 3, column 1: 3 more lines ignored: a text holds two lists (a list of one value a line is given as ' +
     'a list of its own: union(column, other))', 'ignored_lists', 4, 3]]);
+  // A text with "|" is the one text; exclude and missing read any one text.
+  assert.equal(mirdal.union('5-7|1-3'), '5-7,1-3');
+  assert.equal(mirdal.missing('1-10\n4-6,12'), '12');
+
+  // Nothing to test is a note.
+  const vacuous = [];
+  assert.equal(mirdal.contains('1-10', '', { onNote: (note) => vacuous.push(note) }), true);
+  assert.deepEqual(vacuous.map((n) => [n.kind, n.list, n.offset]), [['no_values', 2, 0]]);
 
   // Every note reaches onNote, however many.
   const many = [];
@@ -137,6 +159,8 @@ test('strict: the first note is thrown, before anything is written', () => {
     !(e instanceof mirdal.ReadingWarning) && e.kind === 'several_dashes' &&
     e.message === "offset 0: '1-2-3' read as 2-3: with several '-' in one item, only the last one makes a range");
   assert.throws(() => mirdal.union('1|2|3', { strict: true }), /1 more list ignored/);
+  assert.throws(() => mirdal.union('1\n2', { strict: true }), (e) => e.kind === 'form_changed' &&
+    e instanceof mirdal.ReadingError && !(e instanceof mirdal.ReadingWarning));
   assert.equal(mirdal.count('1-3', { strict: true }), 3);
   // A failure beside the notes is still the failure, as in Python.
   assert.throws(() => mirdal.union('1..5', '5-', { strict: true }), mirdal.ConvertError);

@@ -76,7 +76,7 @@ test('memory running out in the module is an error, and the module stays usable'
 test('a failed call leaves the module whole for the next one', () => {
   for (let i = 0; i < 200; ++i) {
     assert.throws(() => mirdal.union('1', '5-'), mirdal.ConvertError);
-    assert.throws(() => mirdal.union('1-3'), mirdal.StringListError);
+    assert.throws(() => mirdal.exclude('1-3'), mirdal.StringListError);
     assert.throws(() => mirdal.count('1-2-3', { strict: true }), mirdal.ReadingError);
   }
   assert.equal(mirdal.union('5-7|1-3'), '5-7,1-3');

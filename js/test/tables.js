@@ -61,8 +61,9 @@ export function casesRows(text) {
   return rows;
 }
 
-/** The answer to a row of tests/cases.tsv through the one-text form, given
- * as the bytes and, where they are UTF-8, as a string: the same in both. */
+/** The answer to a row of tests/cases.tsv through the one-text form (asked
+ * for: a single text without "|" is otherwise a list), given as the bytes
+ * and, where they are UTF-8, as a string: the same in both. */
 export function runCase(mirdal, row) {
   const forms = [row.input];
   const text = asString(row.input);
@@ -71,7 +72,7 @@ export function runCase(mirdal, row) {
     const notes = [];
     let answer;
     try {
-      answer = mirdal[row.operation](input, { onNote: (note) => notes.push(note.kind) });
+      answer = mirdal[row.operation](input, { oneText: true, onNote: (note) => notes.push(note.kind) });
     } catch (error) {
       if (!(error instanceof mirdal.MirdalError)) throw error;
       answer = '!' + error.message;
@@ -82,7 +83,7 @@ export function runCase(mirdal, row) {
 
 const KINDS = {
   joined_digits: 'joined', empty_range: 'empty-range', several_dashes: 'dashes', ignored_bytes: 'ignored',
-  zeros_only: 'zeros', utf16: 'utf16',
+  zeros_only: 'zeros', utf16: 'utf16', no_values: 'no-values', form_changed: 'form-changed',
 };
 
 /** tests/people_cases.tsv: name, command, forms, result, notes, lists... */
@@ -109,21 +110,21 @@ function place(lists, list, offset) {
 }
 
 /** The row's call in the package's own terms, as Python's test makes it: a
- * single argument of union is the one text, so a union of one list is that
- * list and an empty one; a command of one list given several takes their
- * union. */
-function call(mirdal, command, lists, options) {
-  if (command === 'union' || command === 'intersect') {
-    return mirdal[command](...(lists.length > 1 ? lists : [...lists, []]), options);
-  }
-  if (command === 'exclude' || command === 'missing') return mirdal[command](lists[0], lists[1], options);
+ * union or intersect of one list is of its one argument, as the table says;
+ * a command of one list given several takes their union; " --sort" is the
+ * option sort. */
+function call(mirdal, row, lists, options) {
+  const [command, option = ''] = row.command.split(' ');
+  if (option !== '' && option !== '--sort') throw new Error(`unknown option ${option} of ${row.command}`);
+  const sort = option === '--sort';
+  if (['union', 'intersect', 'exclude', 'missing'].includes(command)) return mirdal[command](...lists, { ...options, sort });
   if (command === 'contains') return mirdal.contains(...lists, options) ? 'yes' : 'no';
   const one = lists.length === 1 ? lists[0] : mirdal.union(...lists, options);
-  if (command === 'normalize') return mirdal.normalize(one, options);
+  if (command === 'normalize') return mirdal.normalize(one, { ...options, sort });
   if (command === 'sort') return mirdal.normalize(one, { ...options, sort: true });
   if (command === 'count') return String(mirdal.count(one, options));
-  if (command === 'expand') return [...mirdal.expand(one, options)].join('\n');
-  throw new Error(`unknown command ${command}`);
+  if (command === 'expand') return [...mirdal.expand(one, { ...options, sort })].join('\n');
+  throw new Error(`unknown command ${row.command}`);
 }
 
 /** The answer and notes of a row in the table's words, its lists given as
@@ -136,7 +137,7 @@ export function runPeopleRow(mirdal, row) {
     const got = [];
     let answer;
     try {
-      answer = call(mirdal, row.command, lists, {
+      answer = call(mirdal, row, lists, {
         onNote: (note) => got.push(`${place(lists, note.list, note.offset)}:${KINDS[note.kind] ?? note.kind}`),
       });
     } catch (error) {

@@ -143,7 +143,7 @@ __attribute__((used)) const char* mirdal_js_version() { return MIRDAL_VERSION_ST
 
 // One call of the layer: lists as the layer takes them (a text and its size
 // each, written by JavaScript into the module's memory), values for CONTAINS
-// and FORMAT; at most noteLimit notes are kept (all are counted); wantItems
+// and FORMAT (first, last each); at most noteLimit notes are kept (all are counted); wantItems
 // gives each item read. Returns the failure's kind, or MIRDAL_PEOPLE_OK.
 __attribute__((used)) int mirdal_js_run(int operation, unsigned flags, const mirdal_people_list* lists,
                                         size_t listCount, const int32_t* values, size_t valueCount,
@@ -164,8 +164,15 @@ __attribute__((used)) int mirdal_js_run(int operation, unsigned flags, const mir
   call.flags = flags;
   call.lists = lists;
   call.list_count = listCount;
-  call.values = values;
-  call.value_count = valueCount;
+  if (operation == MIRDAL_PEOPLE_FORMAT) {
+    // FORMAT's values are its ranges, first and last each.
+    static_assert(sizeof(mirdal_people_range) == 2 * sizeof(int32_t), "a range is two int32 values");
+    call.ranges = reinterpret_cast<const mirdal_people_range*>(values);
+    call.range_count = valueCount / 2;
+  } else {
+    call.values = values;
+    call.value_count = valueCount;
+  }
   call.write = Write;
   call.note = Note;
   call.failure = Failure;
