@@ -4,7 +4,7 @@
 # (CMakeLists.txt here adds the project as it is) into src/mirdal.wasm, where
 # src/native.js loads it. Needs Debian's emscripten (apt-get install
 # emscripten); run by `npm run build` and before `npm pack`.
-#   bash js/build.sh [CMAKE_BUILD_TYPE]     (Release by default: -O3, which runs 2-3 times faster than -Os here)
+#   bash js/build.sh [CMAKE_BUILD_TYPE]     (Release by default: see CMakeLists.txt)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 type=${1:-Release}

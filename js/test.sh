@@ -40,8 +40,8 @@ bash build.sh
 wasm=src/mirdal.wasm
 raw=$(wc -c <"$wasm")
 gzipped=$(gzip -9c "$wasm" | wc -c)
-echo "== js: $wasm is $raw bytes, $gzipped gzipped (at most 153600 and 61440)"
-[ "$raw" -le 153600 ] && [ "$gzipped" -le 61440 ] || { echo "js: the module outgrew its size" >&2; exit 1; }
+echo "== js: $wasm is $raw bytes, $gzipped gzipped (at most 150000 and 60000)"
+[ "$raw" -le 150000 ] && [ "$gzipped" -le 60000 ] || { echo "js: the module outgrew its size" >&2; exit 1; }
 
 echo "== js: npm ci (development dependencies, package-lock.json)"
 npm ci --no-audit --no-fund --loglevel=error
