@@ -88,8 +88,8 @@ const shapes = [
 ];
 
 console.log(`node ${process.version}, mirdal ${mirdal.version}, multi-integer-range 6.1.0; exclude B from A, text to text`);
-console.log('shape               mirdal exclude(a, b)       mirdal exclude("a|b")      multi-integer-range         ratio (median)');
-const rows = [];
+console.log('shape               mirdal exclude(a, b)       mirdal exclude("a|b")      multi-integer-range         ' +
+  'its median over mirdal\'s (a, b; "a|b")');
 for (const { name, a, b } of shapes) {
   check(a, b);
   const text = `${a}|${b}`;
@@ -99,10 +99,9 @@ for (const { name, a, b } of shapes) {
   const two = time(() => mirdal.exclude(a, b), seconds, samples);
   const one = time(() => mirdal.exclude(text), seconds, samples);
   const theirs = time(() => peer(a, b), seconds, big ? 3 : samples);
-  const ratio = theirs.median / Math.min(two.median, one.median);
-  rows.push({ name, two, one, theirs, ratio });
+  const ratio = (ours) => `${(theirs.median / ours.median).toPrecision(3)}x`;
   const cell = (t) => `${shown(t.median)} (min ${shown(t.min)})`.padEnd(27);
-  console.log(`${name.padEnd(20)}${cell(two)}${cell(one)}${cell(theirs)} ${ratio.toFixed(1)}x`);
+  console.log(`${name.padEnd(20)}${cell(two)}${cell(one)}${cell(theirs)} ${ratio(two)}; ${ratio(one)}`);
 }
 
 // The JS side of a small call: the module's call alone, on lists already
