@@ -490,13 +490,13 @@ export function explain(list) {
   return { items, notes, failure: stopped };
 }
 
-/** A new instance of the module, for tests: its memory held to
- * maximumBytes. Its functions are those of the package, on that instance. */
+/** For tests: body(instance) run on a new instance of the module, its
+ * memory held to maximumBytes; the package's functions use it meanwhile. */
 export function _withInstance(options, body) {
   const saved = native;
   native = new N.Native(compiledModule, options);
   try {
-    return body();
+    return body(native);
   } finally {
     native = saved;
   }

@@ -16,8 +16,10 @@ const TYPES = {
 };
 
 /** Serves the files under root on 127.0.0.1 (pages: extra paths and their
- * texts); resolves to { url, close }. */
-export function serve(root, pages = {}) {
+ * texts; types: content types by extension, over the usual ones); resolves
+ * to { url, close }. */
+export function serve(root, pages = {}, types = {}) {
+  const typeOf = { ...TYPES, ...types };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (path in pages) {
@@ -31,7 +33,7 @@ export function serve(root, pages = {}) {
       response.end();
       return;
     }
-    response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.writeHead(200, { 'content-type': typeOf[extname(file)] ?? 'application/octet-stream' });
     response.end(readFileSync(file));
   });
   return new Promise((resolve) => {

@@ -76,3 +76,27 @@ test('the shared tables in Chromium', async (t) => {
     server.close();
   }
 });
+
+test('in Chromium, the module loads from a server that does not name its type', async (t) => {
+  const missing = chromiumMissing();
+  if (missing) {
+    if (process.env.CI === 'true') assert.fail(`CI=true: the browser tests must run: ${missing}`);
+    t.skip(`NOT RUN: ${missing}`);
+    return;
+  }
+  const page = `<!doctype html><script type="module">
+    import { union } from '/js/src/index.js';
+    window.answer = union('5-7', '1-3');
+  </script>`;
+  const server = await serve(root, { '/__plain.html': page }, { '.wasm': 'application/octet-stream' });
+  try {
+    await withPage(async (browserPage, problems) => {
+      await browserPage.goto(`${server.url}/__plain.html`);
+      await browserPage.waitForFunction(() => window.answer !== undefined, null, { timeout: 30000 });
+      assert.equal(await browserPage.evaluate(() => window.answer), '5-7,1-3');
+      assert.deepEqual(problems, []);
+    });
+  } finally {
+    server.close();
+  }
+});
