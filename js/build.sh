@@ -16,4 +16,6 @@ build=$here/build/wasm-$type
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="$type" >/dev/null
 cmake --build "$build" -j"${MIRDAL_JOBS:-4}" --target mirdal_wasm
 cp "$build/mirdal.wasm" "$here/src/mirdal.wasm"
+# The package carries the project's licence, as its terms ask.
+cp "$here/../LICENSE" "$here/LICENSE"
 echo "build.sh: src/mirdal.wasm, $(wc -c <"$here/src/mirdal.wasm") bytes ($type)"

@@ -40,7 +40,7 @@ test('npm pack, installed into an empty project, used from ESM, TypeScript and a
     const [packed] = JSON.parse(execFileSync(npm, ['pack', '--ignore-scripts', '--json', '--pack-destination', work],
       { cwd: here, encoding: 'utf8' }));
     const files = packed.files.map((f) => f.path).sort();
-    for (const file of ['package.json', 'src/index.js', 'src/index.d.ts', 'src/native.js', 'src/errors.js',
+    for (const file of ['package.json', 'LICENSE', 'src/index.js', 'src/index.d.ts', 'src/native.js', 'src/errors.js',
       'src/mirdal.wasm', 'playground/index.html', 'playground/playground.js']) {
       assert.ok(files.includes(file), `the tarball lacks ${file}: ${files}`);
     }
