@@ -11,7 +11,7 @@
 //
 //   node bench/bench.js [--quick]        (npm run bench; needs npm ci)
 // Every figure is the median of its samples, with the fastest sample.
-import { parse, stringify, subtract } from 'multi-integer-range';
+import { intersect, parse, stringify, subtract } from 'multi-integer-range';
 
 import * as mirdal from '../src/index.js';
 import { EXCLUDE, ONE_TEXT, instantiate } from '../src/native.js';
@@ -72,12 +72,17 @@ function shown(seconds) {
   return `${seconds.toFixed(2)} s`;
 }
 
-const peer = (a, b) => stringify(subtract(parse(a), parse(b)));
+const peers = {
+  exclude: (a, b) => stringify(subtract(parse(a), parse(b))),
+  intersect: (a, b) => stringify(intersect(parse(a), parse(b))),
+};
 // Both name the same set (the peer writes a pair "7-8" where mirdal writes
 // "7,8"): each result read back by the peer must agree.
-function check(a, b) {
-  const ours = mirdal.exclude(a, b);
-  if (stringify(parse(ours)) !== peer(a, b)) throw new Error(`the results differ for ${a.slice(0, 40)}...`);
+function check(operation, a, b) {
+  const ours = mirdal[operation](a, b);
+  if (stringify(parse(ours)) !== peers[operation](a, b)) {
+    throw new Error(`the results of ${operation} differ for ${a.slice(0, 40)}...`);
+  }
 }
 
 const shapes = [
@@ -87,21 +92,28 @@ const shapes = [
   { name: '10^5 runs a list', a: shortList(1e5), b: shortList(1e5) },
 ];
 
-console.log(`node ${process.version}, mirdal ${mirdal.version}, multi-integer-range 6.1.0; exclude B from A, text to text`);
-console.log('shape               mirdal exclude(a, b)       mirdal exclude("a|b")      multi-integer-range         ' +
-  'its median over mirdal\'s (a, b; "a|b")');
-for (const { name, a, b } of shapes) {
-  check(a, b);
-  const text = `${a}|${b}`;
-  const big = a.length > 1e5;
-  const seconds = quick ? 0.02 : big ? 0.3 : 0.1;
-  const samples = quick ? 3 : 9;
-  const two = time(() => mirdal.exclude(a, b), seconds, samples);
-  const one = time(() => mirdal.exclude(text), seconds, samples);
-  const theirs = time(() => peer(a, b), seconds, big ? 3 : samples);
-  const ratio = (ours) => `${(theirs.median / ours.median).toPrecision(3)}x`;
-  const cell = (t) => `${shown(t.median)} (min ${shown(t.min)})`.padEnd(27);
-  console.log(`${name.padEnd(20)}${cell(two)}${cell(one)}${cell(theirs)} ${ratio(two)}; ${ratio(one)}`);
+console.log(`node ${process.version}, mirdal ${mirdal.version}, multi-integer-range 6.1.0; text to text`);
+// The timed operation is exclude (the peer's subtract); --quick skips intersect.
+for (const operation of quick ? ['exclude'] : ['exclude', 'intersect']) {
+  console.log(`\n${operation} B from A`.replace('intersect B from A', 'intersect A and B'));
+  console.log(`shape               mirdal ${operation}(a, b)`.padEnd(47) + `mirdal ${operation}("a|b")`.padEnd(27) +
+    'multi-integer-range         its median over mirdal\'s (a, b; "a|b")');
+  for (const { name, a, b } of shapes) {
+    check(operation, a, b);
+    const text = `${a}|${b}`;
+    const big = a.length > 1e5;
+    const seconds = quick ? 0.02 : big ? 0.3 : 0.1;
+    const samples = quick ? 3 : 9;
+    const ours = mirdal[operation];
+    const peer = peers[operation];
+    const two = time(() => ours(a, b), seconds, samples);
+    // A single text holding "|" is the one text, for every operation.
+    const one = time(() => ours(text), seconds, samples);
+    const theirs = time(() => peer(a, b), seconds, big ? 3 : samples);
+    const ratio = (t) => `${(theirs.median / t.median).toPrecision(3)}x`;
+    const cell = (t) => `${shown(t.median)} (min ${shown(t.min)})`.padEnd(27);
+    console.log(`${name.padEnd(20)}${cell(two)}${cell(one)}${cell(theirs)} ${ratio(two)}; ${ratio(one)}`);
+  }
 }
 
 // The JS side of a small call: the module's call alone, on lists already
