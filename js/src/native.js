@@ -15,6 +15,7 @@ export const NOTE_KINDS = ['', 'joined_digits', 'empty_range', 'several_dashes',
   'zeros_only', 'utf16', 'ignored_lists', 'nul_ends_text', 'no_values', 'form_changed'];
 export const FAULT_KINDS = ['', 'no_number_before', 'no_number_after', 'too_large'];
 
+const KEPT_ROOM = 1 << 20;
 const NOTE_WORDS = 10, FAILURE_WORDS = 19, ITEM_WORDS = 8;
 
 /** The module's bytes: read beside this file, from the file system in Node
@@ -75,13 +76,12 @@ export class Native {
     this.node = latin1 ? Buffer.from(this.memory.buffer) : null;
   }
 
-  /** Room for size bytes at this.scratch, kept from call to call. */
+  /** Room for size bytes at this.scratch, kept from call to call; false
+   * where the module has none. */
   reserve(size) {
-    if (size <= this.capacity) return;
-    const capacity = Math.max(size, this.capacity * 2, 4096);
-    if (this.scratch) this.exports.free(this.scratch);
-    this.scratch = 0;
-    this.capacity = 0;
+    if (size <= this.capacity) return true;
+    const capacity = Math.max(size, Math.min(this.capacity * 2, KEPT_ROOM), 4096);
+    this.release();
     const address = this.exports.malloc(capacity);
     this.views();
     if (!address) return false;
@@ -99,49 +99,55 @@ export class Native {
    * @param {number} noteLimit notes kept (all are counted)
    * @param {boolean} items whether each item read is kept
    * @returns {number} the layer's answer; this.ascii[i] tells whether
-   *   every byte of list i is its character (places in it need no translation)
+   *   every byte of list i is its character (places in it need no
+   *   translation)
    */
   call(operation, flags, lists, values, noteLimit, items = false) {
     const count = lists.length;
     const valueCount = values ? values.length : 0;
     if (this.ascii.length < count) this.ascii = new Uint8Array(2 * count);
-    const ascii = this.ascii;
-    // The room: the lists' descriptors, the values, then the lists' bytes.
-    // A long text is taken to be ASCII, as lists nearly always are; where it
-    // is not, its bytes are counted and the lists written again.
-    for (let exact = false; ;) {
+    // The lists go into the room kept from the last call; where they do not
+    // fit, their bytes are counted and the room made for them.
+    if (!this.write(lists, values)) {
       let need = 8 * count + 4 * valueCount;
       for (let i = 0; i < count; ++i) {
         const list = lists[i];
-        need += typeof list !== 'string' ? list.length
-          : exact ? utf8Length(list) : list.length < 64 ? 3 * list.length : list.length;
+        need += typeof list === 'string' ? utf8Length(list) : list.length;
       }
-      if (need > this.capacity && !this.reserve(need)) return FAILED_MEMORY;
-      if (this.write(lists, values, ascii)) break;
-      exact = true;
+      if (!this.reserve(need) || !this.write(lists, values)) return FAILED_MEMORY;
     }
     const base = this.scratch;
     // The module tells of its memory's growth (views() renews the views).
-    return this.exports.mirdal_js_run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit,
+    const kind = this.exports.mirdal_js_run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit,
       items ? 1 : 0);
+    // The room a large text took is given back, not held for the module's
+    // life; small calls keep theirs.
+    if (this.capacity > KEPT_ROOM) this.release();
+    return kind;
   }
 
-  /** Writes the call's lists and values into the room; false where a text
-   * did not fit. */
-  write(lists, values, ascii) {
+  release() {
+    if (this.scratch) this.exports.free(this.scratch);
+    this.scratch = 0;
+    this.capacity = 0;
+  }
+
+  /** Writes the call's lists (descriptors, then bytes) and values into the
+   * room; false where they do not fit. */
+  write(lists, values) {
     const count = lists.length, valueCount = values ? values.length : 0;
     const base = this.scratch, end = base + this.capacity;
-    const words = this.words, bytes = this.bytes;
-    let at = base + 8 * count;
-    for (let i = 0; i < valueCount; ++i) words[(at >>> 2) + i] = values[i];
-    at += 4 * valueCount;
+    const words = this.words, bytes = this.bytes, ascii = this.ascii;
+    let at = base + 8 * count + 4 * valueCount;
+    if (at > end) return false;
+    for (let i = 0, v = (base >>> 2) + 2 * count; i < valueCount; ++i) words[v + i] = values[i];
     for (let i = 0; i < count; ++i) {
       const list = lists[i];
       const start = at;
       if (typeof list === 'string') {
         const length = list.length;
         let j = 0;
-        if (length < 64) {
+        if (length < 64 && at + 3 * length <= end) {
           // Short texts: a loop costs less than a call into the encoder.
           for (; j < length; ++j) {
             const c = list.charCodeAt(j);
@@ -159,6 +165,7 @@ export class Native {
           ascii[i] = 1;
         }
       } else {
+        if (at + list.length > end) return false;
         bytes.set(list, at);
         at += list.length;
         ascii[i] = 1;

@@ -89,6 +89,14 @@ test('large texts and results pass whole, and the room they took is given back',
   const written = mirdal.normalize(column);
   assert.equal(written.length, column.length);
   assert.equal(written, column.replaceAll('\n', ','));
+  // The room of a large text is given back after its call.
+  mirdal._withInstance({}, (instance) => {
+    const before = instance.memory.buffer.byteLength;
+    assert.equal(mirdal.count(column), n);
+    assert.ok(instance.memory.buffer.byteLength > before && instance.capacity === 0, `${instance.capacity}`);
+    assert.equal(mirdal.count('1-3'), 3);
+    assert.ok(instance.capacity > 0 && instance.capacity <= 1 << 20);
+  });
   // A text of other characters than ASCII, longer than the short path.
   const wide = 'é'.repeat(100) + '1..5';
   assert.equal(mirdal.normalize(wide, { onNote() {} }), '15');
