@@ -5,8 +5,9 @@
 // lists: line breaks and white space between two numbers separate items as
 // "," does. It may also be given as values: an iterable of integers and
 // [first, last] pairs. The four operations keep the library's own form too,
-// both lists in one text separated by "|" or a line break
-// (union("1-10|4-6")), divided and read exactly as the library reads it.
+// both lists in one text (union("1-10|4-6")), divided and read exactly as
+// the library reads it: a single text holding "|", any single text of
+// exclude and missing, or with oneText: true any single text.
 //
 // Wherever the lenient reading takes a list otherwise than a person would
 // ("1..5" is 15) the call gives a ReadingWarning (Node: a process warning;
@@ -26,7 +27,7 @@ export {
 const compiledModule = await N.loadModule();
 let native = new N.Native(compiledModule);
 
-/** The library's version, e.g. "1.3.0". */
+/** The library's version, e.g. "1.4.0". */
 export const version = native.version;
 
 // A call with many notes gives this many warnings, then one that counts the
@@ -46,6 +47,7 @@ class Given {
     this.number = number;
     this.ascii = false;
     this.lines = undefined;
+    this.starts = undefined;
   }
 
   /** The index of the character (UTF-16 unit) that holds the byte at
@@ -53,17 +55,31 @@ class Given {
   index(offset) {
     const text = this.text;
     if (this.ascii || typeof text !== 'string') return offset;
-    let position = 0;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text.charCodeAt(i);
-      const pair = c >= 0xd800 && c <= 0xdbff && i + 1 < text.length &&
-        (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00;
-      const size = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
-      if (position + size > offset) return i;
-      position += size;
-      if (pair) ++i;
+    if (this.starts === undefined) {
+      // Where each character begins in the UTF-8 given to the module (a
+      // lone surrogate was written as U+FFFD), once for all its places.
+      const starts = [];
+      let position = 0;
+      for (let i = 0; i < text.length; ++i) {
+        const c = text.charCodeAt(i);
+        const pair = c >= 0xd800 && c <= 0xdbff && i + 1 < text.length &&
+          (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00;
+        starts.push(position, i);
+        position += c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (pair) ++i;
+      }
+      starts.push(position, text.length);
+      this.starts = starts;
     }
-    return text.length;
+    // The last character that begins at or before offset.
+    const starts = this.starts;
+    let low = 0, high = starts.length / 2 - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (starts[2 * middle] <= offset) low = middle;
+      else high = middle - 1;
+    }
+    return starts[2 * low + 1];
   }
 
   span(begin, end) {
