@@ -258,6 +258,7 @@ function restarted(error) {
 
 /** The rest of a call that gave notes or failed. */
 function answered(kind, texts, numbers, options, oneText, take, strict, onNote) {
+  if (native.outOfRoom) throw new OutOfMemoryError('Out of memory');
   const result = kind === N.OK ? take(native) : undefined;
   const notes = native.notes();
   const total = native.noteTotal();
@@ -484,6 +485,7 @@ export function explain(list) {
     throw restarted(error);
   }
   g.ascii = native.ascii[0] === 1;
+  if (native.outOfRoom) throw new OutOfMemoryError('Out of memory');
   if (kind === N.FAILED_MEMORY) throw new OutOfMemoryError(native.failure()?.message || 'Out of memory');
   const items = native.items().map(({ place, names, first, last }) => {
     const [start, end] = g.span(place.begin, place.end);

@@ -64,6 +64,7 @@ export class Native {
     this.capacity = 0;
     this.scratch = 0;
     this.ascii = new Uint8Array(8);
+    this.outOfRoom = false;
     const version = this.exports.mirdal_js_version();
     this.version = this.bytes.subarray(version, this.bytes.indexOf(0, version)).reduce(
       (text, byte) => text + String.fromCharCode(byte), '');
@@ -106,6 +107,7 @@ export class Native {
     const count = lists.length;
     const valueCount = values ? values.length : 0;
     if (this.ascii.length < count) this.ascii = new Uint8Array(2 * count);
+    this.outOfRoom = false;
     // The lists go into the room kept from the last call; where they do not
     // fit, their bytes are counted and the room made for them.
     if (!this.write(lists, values)) {
@@ -114,7 +116,11 @@ export class Native {
         const list = lists[i];
         need += typeof list === 'string' ? utf8Length(list) : list.length;
       }
-      if (!this.reserve(need) || !this.write(lists, values)) return FAILED_MEMORY;
+      if (!this.reserve(need) || !this.write(lists, values)) {
+        // The module was not called: its answer is still the last call's.
+        this.outOfRoom = true;
+        return FAILED_MEMORY;
+      }
     }
     const base = this.scratch;
     // The module tells of its memory's growth (views() renews the views).

@@ -64,8 +64,13 @@ test('memory running out in the module is an error, and the module stays usable'
     assert.throws(() => mirdal.union(big, '1'), (error) => error instanceof mirdal.OutOfMemoryError &&
       error instanceof mirdal.MirdalError && error.message === 'Out of memory');
     assert.equal(mirdal.union('5-7', '1-3'), '5-7,1-3');
-    // A text larger than the module's whole memory never reaches it.
-    assert.throws(() => mirdal.count('1,'.repeat(3 << 20)), mirdal.OutOfMemoryError);
+    // A text larger than the module's whole memory never reaches it, and
+    // nothing of the call before (its note here) is taken for its answer.
+    mirdal.count('1..5', { onNote() {} });
+    let noted = 0;
+    assert.throws(() => mirdal.count('1,'.repeat(3 << 20), { onNote: () => ++noted }), mirdal.OutOfMemoryError);
+    assert.equal(noted, 0);
+    assert.throws(() => mirdal.explain('1,'.repeat(3 << 20)), mirdal.OutOfMemoryError);
     assert.equal(mirdal.exclude('1-10|4-6'), '1-3,7-10');
     assert.equal(mirdal.count(big.slice(0, 2000)), mirdal.parse(big.slice(0, 2000)).length);
   });
