@@ -61,8 +61,19 @@ test('npm pack, installed into an empty project, used from ESM, TypeScript and a
     assert.equal(example.status, 0, example.output);
     assert.match(example.output, /^checked \d+\n$/);
 
-    // TypeScript: the same example, as it stands in the README, accepted...
-    writeFileSync(join(app, 'example.ts'), readmeBlocks().join('\n'));
+    // TypeScript: the same example, as it stands in the README, and the
+    // other forms of the calls, accepted...
+    writeFileSync(join(app, 'example.ts'), readmeBlocks().join('\n') + `
+const notes: ReadingError[] = [];
+const sorted: string = union("9", "1-3", [4, [6, 7]], { sort: true, onNote: (n) => { notes.push(n); } });
+const one: string = exclude(new Uint8Array([49, 124, 50]), { oneText: true, strict: false });
+const held: boolean = contains("1-10", 3, 4n, "5", [[6, 7]], { strict: true });
+let total = 0;
+for (const value of expand("1-3", { sort: true })) total += value;
+const failure = explain([3, [5, 7]]).failure;
+const reason: string | undefined = failure?.reason;
+export { sorted, one, held, total, reason };
+`);
     writeFileSync(join(app, 'tsconfig.json'), TSCONFIG('example.ts'));
     const accepted = run(process.execPath, [tsc, '-p', 'tsconfig.json'], app);
     assert.equal(accepted.status, 0, accepted.output);
