@@ -11,6 +11,7 @@
 
 #include "ranges/int_list.h"
 #include "ranges/reading_report.h"
+#include "ranges/reading_report_check.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void ReportByteByByte(benchmark::State& state, const char* separator) {
   const std::string text = List(static_cast<size_t>(state.range(0)), separator);
   for (auto _ : state) {
     TCountingSink sink;
-    benchmark::DoNotOptimize(mirdal::ReportReadingByteByByte(text, sink));
+    benchmark::DoNotOptimize(mirdal::check::ReportReadingByteByByte(text, sink));
     benchmark::DoNotOptimize(sink.Items);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

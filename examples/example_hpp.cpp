@@ -9,6 +9,9 @@
 int main() {
   std::cout << mirdal::Exclude("1-10", "4-6") << '\n';        // 1-3,7-10
   std::cout << mirdal::Union({"1 2 3", "2-5", "9"}) << '\n';  // 1-5,9
+  mirdal::TReading sorted;
+  sorted.Sort = true;
+  std::cout << mirdal::Union({"9", "5", "1-3"}, sorted) << '\n';  // 1-3,5,9
   mirdal::TReading reading;
   reading.Notes = [](const mirdal::TNote& note) { std::cout << note.Sentence << '\n'; };
   std::cout << mirdal::Count("1,000", reading) << '\n';       // the note on 1,000, then 2

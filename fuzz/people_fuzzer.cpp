@@ -41,11 +41,13 @@ struct TSeen {
 };
 
 // Line and column of offset in text, counted as people count them: a line
-// ends at LF, at CR LF or at CR alone; a column is a character of UTF-8.
-void LineColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
+// ends at LF, at CR LF or at CR alone; a column is a character of UTF-8; a
+// byte-order mark that the reading for people skips (skipsMark) is none.
+void LineColumn(std::string_view text, size_t offset, bool skipsMark, size_t& line, size_t& column) {
   line = 1;
   column = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+  const bool mark = skipsMark && offset >= 3 && text.substr(0, 3) == "\xef\xbb\xbf";
+  for (size_t i = mark ? 3 : 0; i < offset && i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
       ++line;
@@ -69,7 +71,7 @@ void Check(TSeen& seen, const char* what, const mirdal_people_place& place) {
     return;
   }
   size_t line = 0, column = 0;
-  LineColumn(list, place.begin, line, column);
+  LineColumn(list, place.begin, !seen.OneText, line, column);
   if (line != place.line || column != place.column)
     seen.Problem = std::string(what) + " at byte " + std::to_string(place.begin) + " placed at " +
                    std::to_string(place.line) + ":" + std::to_string(place.column) + ", not " +

@@ -98,6 +98,7 @@ struct TListText {
   size_t ReadAt = 0;             // where Read begins in the list, when read a piece at a time
   TPeopleText People;            // when read as people write lists, whole
   bool InPieces = false;         // read as people write lists a piece at a time
+  bool OfText = false;           // a list of the one operand text, or that text (read as the library reads it)
   std::optional<TPersonFailure> Failure;
   std::optional<TReadingFailure> Reading;  // the report's failure, when the library's
 };
@@ -125,14 +126,14 @@ class TCall {
   }
 
   void ReadLists(bool pieces = false);
-  void ReadAsPeople();
+  void ReadForNotes();
   void ReadOneText();
   std::vector<size_t> ReadingOrder() const;
   void ReadFor(TListText& list, TReadingSink* rows);
   void ReadInPieces(TListText& list, TIntList& values);
-  std::vector<TIntList> ReadAsPeopleWithValues();
+  std::vector<TIntList> ReadWithValues(bool whole);
   void FailOnLists(const std::vector<size_t>& order);
-  void FailOnReading(const std::vector<size_t>& order);
+  void FailOnNote();
   bool OneText() const;
   void FormChanged();
   TIntList Parsed(const TListText& list) const;

@@ -31,15 +31,15 @@ void TCall::SetOperation() {
   const bool many = op == MIRDAL_PEOPLE_UNION || op == MIRDAL_PEOPLE_INTERSECT;
   if (oneText) {
     ReadOneText();
-    FailOnReading(ReadingOrder());
   } else {
     if (many ? FCall.list_count < 1 : FCall.list_count != 2)
       throw CallFailure(many ? "union and intersect take one list or more" : "exclude and missing take two lists");
-    ReadLists();
-    for (TListText& list : FLists) ReadFor(list, nullptr);
+    // For their notes: the library's operation reads the texts itself.
+    ReadForNotes();
     if (many) FormChanged();
-    FailOnReading(ReadingOrder());
   }
+  FailOnLists(ReadingOrder());
+  FailOnNote();
 
   if (FLists.size() == 2) {
     const TOperation operations[] = {TOperation::Union, TOperation::Intersect, TOperation::Exclude,
@@ -72,13 +72,7 @@ struct TCountingSink final : TRunSink {
 
 void TCall::Contains() {
   if (FCall.list_count < 1) throw CallFailure("contains takes a list");
-  // Read whole: the values are looked up in the sorted index that a list
-  // out of order gets only from a text read whole.
-  ReadLists();
-  for (TListText& list : FLists) ReadFor(list, nullptr);
-  FailOnLists(ReadingOrder());
-  std::vector<TIntList> lists;
-  for (const TListText& list : FLists) lists.push_back(Parsed(list));
+  const std::vector<TIntList> lists = ReadWithValues(true);
   // Nothing to test holds vacuously, which a guard must not pass silently.
   if (FCall.value_count == 0 && lists.size() == 1) {
     TListText none;
@@ -88,7 +82,7 @@ void TCall::Contains() {
     if (lists[i].Count() == 0)
       Note(FLists[i], MIRDAL_PEOPLE_NO_VALUES, {0, FLists[i].Given.size()},
            "no values to test: the list names none, so every list holds it", {});
-  if (FFirstNote) throw TFailed{*FFirstNote};
+  FailOnNote();
   const TIntList& list = lists[0];
   bool holds = true;
   for (size_t i = 0; holds && i < FCall.value_count; ++i) holds = list.Contains(FCall.values[i]);
@@ -138,8 +132,7 @@ void TCall::Explain() {
   // the rows as they come, holding none of them.
   TExplainTable table(list.Given, (FCall.flags & MIRDAL_PEOPLE_PLACE_LINES) != 0);
   ReadFor(list, &table);
-  std::vector<size_t> order = {0};
-  if (FFirstNote && !list.Failure) FailOnReading(order);
+  if (!list.Failure) FailOnNote();
   int64_t values = 0;
   if (!list.Failure) values = Parsed(list).Count();
   const TReadingFailure* const failure = list.Reading ? &*list.Reading : nullptr;
@@ -152,7 +145,7 @@ void TCall::Explain() {
   table.Finish(values, failure);
   // The table stands before the failure it ends with.
   FOut.Flush();
-  if (list.Failure) FailOnReading(order);
+  FailOnLists({0});
 }
 
 void TCall::Format() {
@@ -192,7 +185,9 @@ void TCall::Run() {
     case MIRDAL_PEOPLE_COUNT:
     case MIRDAL_PEOPLE_EXPAND:
     case MIRDAL_PEOPLE_PARSE: {
-      const TIntList all = AllAsOne(ReadAsPeopleWithValues());
+      std::vector<TIntList> lists = ReadWithValues(false);
+      FailOnNote();
+      const TIntList all = AllAsOne(std::move(lists));
       if (FCall.operation == MIRDAL_PEOPLE_COUNT)
         FCall.count = all.Count();
       else if (FCall.operation == MIRDAL_PEOPLE_NORMALIZE)

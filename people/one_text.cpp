@@ -16,6 +16,7 @@ void TCall::ReadOneText() {
   TListText whole;
   whole.Number = 0;
   whole.Given = given;
+  whole.OfText = true;
   // The library reads its text up to the first NUL.
   const std::string_view seen = given.substr(0, std::min(given.find('\0'), given.size()));
   if (seen.size() < given.size())
@@ -36,6 +37,7 @@ void TCall::ReadOneText() {
     TListText& list = FLists[i];
     list.Number = i + 1;
     list.Given = given;
+    list.OfText = true;
     list.Base = static_cast<size_t>(pieces.Pieces[i].data() - seen.data());
     list.Read = pieces.Pieces[i];
     ReadFor(list, nullptr);

@@ -108,10 +108,10 @@ void ForPeoplePiece(std::string_view list, size_t begin, size_t end, std::string
 }
 
 TLineCounter::TLineColumn TLineCounter::At(size_t offset) {
-  if (offset < FOffset) *this = TLineCounter(FText);
+  if (offset < FOffset) *this = TLineCounter(FText, FSkipsMark);
   if (offset > FText.size()) offset = FText.size();
   // A byte-order mark is skipped unseen: it takes no column.
-  if (FOffset == 0 && offset >= 3 && HasMark(FText)) FOffset = 3;
+  if (FSkipsMark && FOffset == 0 && offset >= 3 && HasMark(FText)) FOffset = 3;
   for (; FOffset < offset; ++FOffset) {
     const char c = FText[FOffset];
     if (c == '\n' || (c == '\r' && (FOffset + 1 == FText.size() || FText[FOffset + 1] != '\n'))) {

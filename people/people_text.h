@@ -41,11 +41,12 @@ size_t PieceEnd(std::string_view list, size_t begin, size_t size);
 void ForPeoplePiece(std::string_view list, size_t begin, size_t end, std::string& text);
 
 // Line and column of offsets in one text, counted from 1: a column in
-// characters of UTF-8 (an invalid byte counts as one). Offsets are found
-// fastest in ascending order, as notes come.
+// characters of UTF-8 (an invalid byte counts as one). A byte-order mark
+// that the reading for people skips (skipsMark) takes no column. Offsets
+// are found fastest in ascending order, as notes come.
 class TLineCounter {
  public:
-  explicit TLineCounter(std::string_view text) : FText(text) {}
+  explicit TLineCounter(std::string_view text, bool skipsMark = true) : FText(text), FSkipsMark(skipsMark) {}
   struct TLineColumn {
     size_t Line, Column;
   };
@@ -53,6 +54,7 @@ class TLineCounter {
 
  private:
   std::string_view FText;
+  bool FSkipsMark;
   size_t FOffset = 0;  // the counts below are of FText[0, FOffset)
   size_t FLine = 1;
   size_t FColumn = 1;

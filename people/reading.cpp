@@ -12,7 +12,7 @@ namespace mirdal::people {
 
 mirdal_people_place TCall::PlaceOf(const TListText& list, TByteSpan span) {
   if (FCounted != &list || !FCounter) {
-    FCounter.emplace(list.Given);
+    FCounter.emplace(list.Given, !list.OfText);
     FCounted = &list;
   }
   mirdal_people_place place{};
@@ -157,16 +157,15 @@ void TCall::ReadInPieces(TListText& list, TIntList& values) {
 }
 
 // Every list read as people write them, for its notes and its values; then
-// the failure, as ReadAsPeople gives it. A caller of the items reads each
-// list whole, as explain does, so that the items are those of the list.
-std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
+// the failure the library would report, if any (a note of strict reading is
+// the caller's to fail on, FailOnNote, once it has given its own). A list is
+// read a piece at a time where it can be, else whole: when asked (contains,
+// whose values are looked up in the sorted index that only a text read
+// whole gives) and for a caller of the items, so that they are those of the
+// list.
+std::vector<TIntList> TCall::ReadWithValues(bool whole) {
   std::vector<TIntList> values(FCall.list_count);
-  if (FCall.item) {
-    ReadAsPeople();
-    for (size_t i = 0; i < FLists.size(); ++i) values[i] = Parsed(FLists[i]);
-    return values;
-  }
-  ReadLists(true);
+  ReadLists(!whole && !FCall.item);
   for (size_t i = 0; i < FLists.size(); ++i) {
     TListText& list = FLists[i];
     if (list.InPieces) {
@@ -176,7 +175,7 @@ std::vector<TIntList> TCall::ReadAsPeopleWithValues() {
     ReadFor(list, nullptr);
     if (!list.Failure) values[i] = Parsed(list);
   }
-  FailOnReading(ReadingOrder());
+  FailOnLists(ReadingOrder());
   return values;
 }
 
@@ -195,12 +194,10 @@ void TCall::ReadLists(bool pieces) {
   }
 }
 
-// Every list read as people write them, for its notes; then the failure the
-// library would report, if any, or under strict reading the first note.
-void TCall::ReadAsPeople() {
+// Every list read as people write them, for its notes alone.
+void TCall::ReadForNotes() {
   ReadLists();
   for (TListText& list : FLists) ReadFor(list, nullptr);
-  FailOnReading(ReadingOrder());
 }
 
 // The library reads the lists of an operation in this order, so the failure
@@ -218,8 +215,7 @@ void TCall::FailOnLists(const std::vector<size_t>& order) {
     if (FLists[i].Failure) throw TFailed{*FLists[i].Failure};
 }
 
-void TCall::FailOnReading(const std::vector<size_t>& order) {
-  FailOnLists(order);
+void TCall::FailOnNote() {
   if (FFirstNote) throw TFailed{*FFirstNote};
 }
 

@@ -226,13 +226,6 @@ class THeldReport final : public TReadingSink {
 };
 
 
-// Reads the item at p byte by byte and reports it; returns where the next
-// item begins, or the failure.
-struct TItemRead {
-  const char* Next = nullptr;
-  std::optional<TReadingFailure> Failure;
-};
-
 // Whether bytes are a number or "number-number" and nothing else.
 bool IsPlain(std::string_view bytes) {
   size_t i = 0, digits = 0;
@@ -245,20 +238,22 @@ bool IsPlain(std::string_view bytes) {
   return digits > 0 && i == bytes.size();
 }
 
-// shortcut: a plain item in white space or quotes is taken as it is, else
-// every item gets the close look.
-TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink, bool shortcut) {
-  const char* const start = text.data();
-  const char* const end = start + text.size();
-  const size_t begin = static_cast<size_t>(p - start);
-  size_t itemEnd = begin;
-  while (itemEnd < text.size() && !IsSeparator(text[itemEnd])) ++itemEnd;
-  // A plain item in white space or quotes ("1, 2", "'7'") has nothing to
-  // note unless it names nothing, and needs no closer look.
-  size_t coreBegin = begin, coreEnd = itemEnd;
+// The end of the item that begins at begin.
+size_t ItemEnd(std::string_view text, size_t begin) {
+  size_t end = begin;
+  while (end < text.size() && !IsSeparator(text[end])) ++end;
+  return end;
+}
+
+// A plain item in white space or quotes ("1, 2", "'7'") has nothing to note
+// unless it names nothing, and needs no closer look: it is taken as it is,
+// else looked at closely.
+TItemReport ReportPlainOrItem(std::string_view text, const char* p, TReadingSink& sink) {
+  const char* const end = text.data() + text.size();
+  size_t coreBegin = static_cast<size_t>(p - text.data()), coreEnd = ItemEnd(text, coreBegin);
   while (coreBegin < coreEnd && IsSpaceOrQuote(text[coreBegin])) ++coreBegin;
   while (coreEnd > coreBegin && IsSpaceOrQuote(text[coreEnd - 1])) --coreEnd;
-  if (shortcut && IsPlain(text.substr(coreBegin, coreEnd - coreBegin))) {
+  if (IsPlain(text.substr(coreBegin, coreEnd - coreBegin))) {
     try {
       const TItem item = ReadItem(p, end);
       if (item.Names) {
@@ -266,13 +261,20 @@ TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink
         return {item.Next, std::nullopt};
       }
     } catch (const EConvertError&) {
-      // A number too large: the closer look below says where.
+      // A number too large: the closer look says where.
     }
   }
-  const TItemLook look(text, begin, itemEnd);
+  return ReportItem(text, p, sink);
+}
+
+}  // namespace
+
+TItemReport ReportItem(std::string_view text, const char* p, TReadingSink& sink) {
+  const size_t begin = static_cast<size_t>(p - text.data());
+  const TItemLook look(text, begin, ItemEnd(text, begin));
   TItem item;
   try {
-    item = ReadItem(p, end);
+    item = ReadItem(p, text.data() + text.size());
   } catch (const EConvertError& e) {
     return {nullptr, Failure(look, e.what())};
   }
@@ -286,19 +288,6 @@ TItemRead ReportOneItem(std::string_view text, const char* p, TReadingSink& sink
   sink.Item(reported);
   NoteItem(text, look, item, sink);
   return {item.Next, std::nullopt};
-}
-
-}  // namespace
-
-std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TReadingSink& sink) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end) {
-    TItemRead read = ReportOneItem(text, p, sink, false);
-    if (read.Failure) return std::move(read.Failure);
-    p = read.Next;
-  }
-  return std::nullopt;
 }
 
 // Most texts are plain items alone (a number or "number-number" between
@@ -321,7 +310,7 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
       for (size_t i = 0; i < count; ++i) {
         if (Batch[i].First > Batch[i].Last) {
           // Its note needs the item's bytes.
-          p = ReportOneItem(Text, p, Sink, true).Next;
+          p = ReportPlainOrItem(Text, p, Sink).Next;
           continue;
         }
         const char* itemEnd = p;
@@ -336,7 +325,7 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
       }
     }
     const char* Other(const char* at) {
-      TItemRead read = ReportOneItem(Text, at, Sink, true);
+      TItemReport read = ReportPlainOrItem(Text, at, Sink);
       if (!read.Failure) return read.Next;
       Failure = std::move(read.Failure);
       return Text.data() + Text.size();

@@ -108,10 +108,15 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
 // The same, held in one report.
 TReadingReport ReportReading(std::string_view text);
 
-// The same report, every item looked at byte by byte, where ReportReading
-// reads plain items with the fast scanner: for the tests that hold the two
-// to the same report.
-std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TReadingSink& sink);
+// The item that begins at `at` in text (at its start, or after a
+// separator), looked at byte by byte as the grammar has it and reported to
+// sink: where the next item begins, or the failure. ReportReading gives
+// what this gives item after item, reading plain items faster.
+struct TItemReport {
+  const char* Next = nullptr;
+  std::optional<TReadingFailure> Failure;
+};
+TItemReport ReportItem(std::string_view text, const char* at, TReadingSink& sink);
 
 }  // namespace mirdal
 

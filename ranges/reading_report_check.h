@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// For the tests and the fuzzers: whether the reading report of a text agrees
+// For the tests, the fuzzers and the benchmarks: whether the reading report of a text agrees
 // with ParseRanges (the same values and the same failure) and is well formed
 // (items in text order, separated by exactly the separators; every note
 // inside its item; the failure's offset inside the failing item).
@@ -10,12 +10,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
 #include "ranges/reading_report.h"
 
 namespace mirdal::check {
+
+// The report with every item looked at byte by byte, where ReportReading
+// reads plain items with the fast scanner: what the two are held to agree on.
+inline std::optional<TReadingFailure> ReportReadingByteByByte(std::string_view text, TReadingSink& sink) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    TItemReport read = ReportItem(text, p, sink);
+    if (read.Failure) return std::move(read.Failure);
+    p = read.Next;
+  }
+  return std::nullopt;
+}
 
 inline bool SpaceOrQuote(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\'' || c == '"';

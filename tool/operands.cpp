@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mirdal.hpp"
 #include "tool/system.h"
 
 namespace tool {
@@ -58,8 +59,9 @@ bool Read(TOpened opened, TOperand& operand) {
     if (opened.File != stdin) std::fclose(opened.File);
   }
   if (read) return true;
-  std::fprintf(stderr, "mirdal: %s: %s\n", operand.Name == "-" ? "standard input" : operand.Name.c_str(),
-               std::strerror(error));
+  // The name on one line, through the one escape.
+  const std::string name = operand.Name == "-" ? "standard input" : mirdal::Escape(operand.Name, mirdal::TShown::Lookalikes);
+  std::fprintf(stderr, "mirdal: %s: %s\n", name.c_str(), std::strerror(error));
   return false;
 }
 

@@ -142,13 +142,19 @@ int Written(bool ok) {
   return 1;
 }
 
-// An argument echoed in a hint, on one line through the one escape: as it
-// is when it holds only what a list is written with, else quoted.
-std::string ShownArgument(const char* arg) {
+// An argument echoed in a message, on one line through the one escape,
+// quoted (in double quotes when it holds a single one).
+std::string Quoted(const char* arg) {
   const std::string shown = mirdal::Escape(arg, mirdal::TShown::Lookalikes);
-  if (!shown.empty() && std::strspn(arg, "0123456789,/-") == std::strlen(arg)) return shown;
   const char quote = shown.find('\'') == std::string::npos ? '\'' : '"';
   return quote + shown + quote;
+}
+
+// The same in a command line a hint suggests: as it is when it holds only
+// what a list is written with.
+std::string ShownArgument(const char* arg) {
+  if (arg[0] != '\0' && std::strspn(arg, "0123456789,/-") == std::strlen(arg)) return arg;
+  return Quoted(arg);
 }
 
 // A VALUE of contains: decimal digits alone, 0 to 2147483647.
@@ -200,7 +206,7 @@ int RunCommand(const TCommandLine& line) {
       if (IsValueLike(arg) && ParseValue(arg, value)) {
         call.Values.push_back(value);
       } else if (IsValueLike(arg) || (arg[0] == '-' && arg[1] != '\0')) {
-        return Usage(std::string("invalid VALUE '") + arg + "': expected a number from 0 to 2147483647");
+        return Usage("invalid VALUE " + Quoted(arg) + ": expected a number from 0 to 2147483647");
       } else {
         listArgs.push_back(arg);
       }
@@ -219,8 +225,8 @@ int RunCommand(const TCommandLine& line) {
       if (tool::SameStream(operands[j], operands[i]))
         return Usage(operands[i].Name == "-" && operands[j].Name == "-"
                          ? std::string("standard input can stand for one list only")
-                         : "standard input can stand for one list only: '" + std::string(listArgs[j]) + "' and '" +
-                               listArgs[i] + "' both read it");
+                         : "standard input can stand for one list only: " + Quoted(listArgs[j]) + " and " +
+                               Quoted(listArgs[i]) + " both read it");
     if (!tool::Read(opened, operands[i])) return failedStatus;
   }
   for (tool::TOperand& operand : operands) {
@@ -292,7 +298,7 @@ int Run(int argc, char** argv) {
     } else if (!optionsEnded && std::strcmp(arg, "--sort") == 0) {
       line.Sort = true;
     } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      return Usage(std::string("unknown option '") + arg + "'");
+      return Usage("unknown option " + Quoted(arg));
     } else {
       args.push_back(arg);
     }
@@ -303,7 +309,7 @@ int Run(int argc, char** argv) {
     if (std::strcmp(operand, "@") == 0) return Usage("missing FILE after '@'");
   for (const TNamedCommand& c : kCommands)
     if (std::strcmp(args[0], c.Name) == 0) line.Command = &c;
-  if (!line.Command) return Usage(std::string("unknown operation '") + args[0] + "'");
+  if (!line.Command) return Usage("unknown operation " + Quoted(args[0]));
   const mirdal::TCommand c = line.Command->Command;
   if (line.Sort && (c == mirdal::TCommand::Count || c == mirdal::TCommand::Contains || c == mirdal::TCommand::Explain))
     return Usage("--sort is an option of the commands that write a list");

@@ -298,6 +298,11 @@ expect "unknown operation"      2 "" "mirdal: unknown operation 'subtract'
 $try" -- "$tool" subtract '1|2'
 expect "unknown option"         2 "" "mirdal: unknown option '-x'
 $try" -- "$tool" -x union '1|2'
+# Whatever of a person's bytes a message echoes goes through the one escape,
+# on one line (a command line of Windows holds neither of these).
+native && expect "an echo on one line"    2 "" "mirdal: unknown operation 'un\\nion'
+$try" -- "$tool" $'un\nion' 1
+native && expect "a file name escaped"    1 "" "mirdal: no\\tfile: No such file or directory" -- "$tool" count $'@no\tfile'
 expect "too many arguments"     2 "" "mirdal: too many arguments: give OPERATION LIST1 LIST2, or OPERATION TEXT
 $try" -- "$tool" exclude 1 2 3
 expect "stdin twice"            2 "" "mirdal: standard input can stand for one list only

@@ -259,67 +259,68 @@ TEST(PeopleCall, TheFailingItemAndWhatIsWrongWithItsNumber) {
   EXPECT_EQ(strict.Seen.Fault, MIRDAL_PEOPLE_NO_FAULT);
 }
 
-// A caller built when the call ended before its item field runs as before:
-// nothing past the size it gives is read.
-TEST(PeopleCall, ACallOfTheFirstSizeRunsWithoutTheLaterFields) {
+// A call of an earlier, smaller size, as a caller built then gives it:
+// whatever lies past the size is poison (a callback among it, called,
+// crashes).
+struct TEarlierCall {
   struct {
     mirdal_people_call Call;
     unsigned char Poison[sizeof(mirdal_people_call)];
-  } given;
-  std::memset(&given, 0xa5, sizeof given);
-  TSeen seen;
+  } Given;
+  TSeen Seen;
+  mirdal_people_call& Call = Given.Call;
+
+  explicit TEarlierCall(size_t size, int operation, unsigned flags = 0) {
+    std::memset(&Given, 0xa5, sizeof Given);
+    Call.size = size;
+    Call.operation = operation;
+    Call.flags = flags;
+    Call.lists = nullptr;
+    Call.list_count = 0;
+    Call.values = nullptr;
+    Call.value_count = 0;
+    Call.context = &Seen;
+    Call.write = Write;
+    Call.note = Note;
+    Call.failure = Failure;
+    Call.runs = Runs;
+    if (size > offsetof(mirdal_people_call, item)) Call.item = Item;
+  }
+  // Whether every byte past the size is as it was.
+  bool Untouched() const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&Call);
+    for (size_t i = Call.size; i < sizeof(mirdal_people_call); ++i)
+      if (bytes[i] != 0xa5) return false;
+    return true;
+  }
+};
+
+// A caller built when the call ended before its item field runs as before:
+// nothing past the size it gives is read.
+TEST(PeopleCall, ACallOfTheFirstSizeRunsWithoutTheLaterFields) {
+  TEarlierCall first(MIRDAL_PEOPLE_CALL_MIN_SIZE, MIRDAL_PEOPLE_COUNT);
   const mirdal_people_list list = {"1..5,9", 6};
-  mirdal_people_call& call = given.Call;
-  call.size = MIRDAL_PEOPLE_CALL_MIN_SIZE;
-  call.operation = MIRDAL_PEOPLE_COUNT;
-  call.flags = 0;
-  call.lists = &list;
-  call.list_count = 1;
-  call.values = nullptr;
-  call.value_count = 0;
-  call.context = &seen;
-  call.write = Write;
-  call.note = Note;
-  call.failure = Failure;
-  call.runs = Runs;
-  // Whatever lies past the size is poison, item among it: called, it crashes.
-  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
-  EXPECT_EQ(call.count, 2);
-  EXPECT_EQ(call.notes, 1u);
-  EXPECT_EQ(seen.NoteKinds, std::vector<int>({MIRDAL_PEOPLE_JOINED_DIGITS}));
-  unsigned char after[sizeof(mirdal_people_call) - MIRDAL_PEOPLE_CALL_MIN_SIZE];
-  std::memcpy(after, reinterpret_cast<unsigned char*>(&call) + MIRDAL_PEOPLE_CALL_MIN_SIZE, sizeof after);
-  for (unsigned char byte : after) EXPECT_EQ(byte, 0xa5);
+  first.Call.lists = &list;
+  first.Call.list_count = 1;
+  EXPECT_EQ(mirdal_people_run(&first.Call), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(first.Call.count, 2);
+  EXPECT_EQ(first.Call.notes, 1u);
+  EXPECT_EQ(first.Seen.NoteKinds, std::vector<int>({MIRDAL_PEOPLE_JOINED_DIGITS}));
+  EXPECT_TRUE(first.Untouched());
 }
 
 // A caller of 1.3 gave format its ranges as pairs of values, in a call
 // without the fields of ranges: it runs as it did.
 TEST(PeopleCall, FormatOfACallerOf13TakesPairsOfValues) {
-  struct {
-    mirdal_people_call Call;
-    unsigned char Poison[sizeof(mirdal_people_call)];
-  } given;
-  std::memset(&given, 0xa5, sizeof given);
-  TSeen seen;
+  TEarlierCall format(offsetof(mirdal_people_call, ranges), MIRDAL_PEOPLE_FORMAT, MIRDAL_PEOPLE_SORT);
   const int32_t pairs[] = {5, 7, 1, 3, 6, 9};
-  mirdal_people_call& call = given.Call;
-  call.size = offsetof(mirdal_people_call, ranges);
-  call.operation = MIRDAL_PEOPLE_FORMAT;
-  call.flags = MIRDAL_PEOPLE_SORT;
-  call.lists = nullptr;
-  call.list_count = 0;
-  call.values = pairs;
-  call.value_count = 6;
-  call.context = &seen;
-  call.write = Write;
-  call.note = Note;
-  call.failure = Failure;
-  call.runs = Runs;
-  call.item = Item;
-  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_OK);
-  EXPECT_EQ(seen.Written, "1-3,5-9");
-  call.value_count = 5;
-  EXPECT_EQ(mirdal_people_run(&call), MIRDAL_PEOPLE_FAILED_CALL);
+  format.Call.values = pairs;
+  format.Call.value_count = 6;
+  EXPECT_EQ(mirdal_people_run(&format.Call), MIRDAL_PEOPLE_OK);
+  EXPECT_EQ(format.Seen.Written, "1-3,5-9");
+  EXPECT_TRUE(format.Untouched());
+  format.Call.value_count = 5;
+  EXPECT_EQ(mirdal_people_run(&format.Call), MIRDAL_PEOPLE_FAILED_CALL);
 }
 
 TEST(PeopleCall, ACallbackStopsTheCall) {
@@ -622,6 +623,15 @@ TEST(PeopleHeader, SortOneTextEscapeAndNothingToTest) {
   EXPECT_EQ(mirdal::Escape("1\xc2\xa0" "2 \xe3\x82\xa2\t"), "1\xc2\xa0" "2 \xe3\x82\xa2\\t");
   EXPECT_EQ(mirdal::Escape("1\xc2\xa0" "2 \xe3\x82\xa2", mirdal::TShown::Lookalikes), "1<U+00A0>2 \xe3\x82\xa2");
   EXPECT_EQ(mirdal::Escape("\xe3\x82\xa2", true), "<U+30A2>");
+  // A program of 1.3 gave Format its ranges as pairs of values.
+  mirdal::TCall format;
+  format.Command = mirdal::TCommand::Format;
+  format.Values = {5, 7, 1, 3};
+  std::string text;
+  format.Write = [&text](std::string_view t) { return text += t, true; };
+  mirdal::Run(format);
+  EXPECT_EQ(text, "5-7,1-3");
+  EXPECT_EQ(mirdal::Format({{5, 7}, {1, 3}}, mirdal::TOrder::Ascending), "1-3,5-7");
   std::vector<mirdal::TNote> notes;
   mirdal::TReading reading;
   reading.Notes = [&notes](const mirdal::TNote& n) { notes.push_back(n); };

@@ -194,8 +194,17 @@ py::tuple Call(int operation, unsigned flags, const py::sequence& lists, const p
   call.flags = flags;
   call.lists = given.data();
   call.list_count = given.size();
+  // Each field of the call has one meaning: format takes its ranges, not
+  // values.
+  std::vector<mirdal_people_range> ranges;
+  if (operation == MIRDAL_PEOPLE_FORMAT) {
+    for (size_t i = 0; i + 1 < numbers.size(); i += 2) ranges.push_back({numbers[i], numbers[i + 1]});
+    numbers.clear();
+  }
   call.values = numbers.data();
   call.value_count = numbers.size();
+  call.ranges = ranges.data();
+  call.range_count = ranges.size();
   call.context = &gathered;
   call.write = Write;
   call.note = Note;

@@ -296,7 +296,7 @@ def test_functions_of_one_list_as_the_model(text, value):
      "1-2-3", "several_dashes"),
     (lambda **k: mirdal.parse("a.txt", **k), "offset 0: 'a.txt' names nothing: it holds no digits", None, 0, "a.txt",
      "ignored_bytes"),
-    (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: '<U+00E9>' names nothing: it holds no digits", None, 0,
+    (lambda **k: mirdal.contains("é,5x", 5, **k), "offset 0: 'é' names nothing: it holds no digits", None, 0,
      "é", "ignored_bytes"),
     (lambda **k: mirdal.union("1,2|3..4", **k),
      "list 2, offset 4: '3..4' read as 34: the digits join across '..'", 2, 4, "3..4", "joined_digits"),
