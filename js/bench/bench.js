@@ -57,13 +57,15 @@ function time(fn, sampleSeconds, samples) {
     calls *= 4;
   }
   const each = [];
+  const faultsBefore = process.resourceUsage().minorPageFault;
   for (let s = 0; s < samples; ++s) {
     const start = process.hrtime.bigint();
     for (let i = 0; i < calls; ++i) fn();
     each.push(Number(process.hrtime.bigint() - start) / 1e9 / calls);
   }
+  const faults = (process.resourceUsage().minorPageFault - faultsBefore) / (samples * calls);
   each.sort((x, y) => x - y);
-  return { median: each[each.length >> 1], min: each[0], calls };
+  return { median: each[each.length >> 1], min: each[0], calls, faults };
 }
 
 function shown(seconds) {
@@ -94,6 +96,7 @@ const shapes = [
 
 console.log(`node ${process.version}, mirdal ${mirdal.version}, multi-integer-range 6.1.0; text to text`);
 // The timed operation is exclude (the peer's subtract); --quick skips intersect.
+const faults = [];
 for (const operation of quick ? ['exclude'] : ['exclude', 'intersect']) {
   console.log(`\n${operation} B from A`.replace('intersect B from A', 'intersect A and B'));
   console.log(`shape               mirdal ${operation}(a, b)`.padEnd(47) + `mirdal ${operation}("a|b")`.padEnd(27) +
@@ -113,8 +116,11 @@ for (const operation of quick ? ['exclude'] : ['exclude', 'intersect']) {
     const ratio = (t) => `${(theirs.median / t.median).toPrecision(3)}x`;
     const cell = (t) => `${shown(t.median)} (min ${shown(t.min)})`.padEnd(27);
     console.log(`${name.padEnd(20)}${cell(two)}${cell(one)}${cell(theirs)} ${ratio(two)}; ${ratio(one)}`);
+    faults.push(`${operation} ${name}: ${[two, one, theirs].map((t) => t.faults.toPrecision(2)).join(', ')}`);
   }
 }
+
+console.log(`\nminor page faults a call (mirdal (a, b), mirdal "a|b", multi-integer-range):\n  ${faults.join('\n  ')}`);
 
 // The JS side of a small call: the module's call alone, on lists already
 // in its memory, against the whole call.
