@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 
 import { chromiumMissing, serve, withPage } from './browser.js';
-import { casesRows, peopleRows } from './tables.js';
+import { casesRows, peopleRows, runCase } from './tables.js';
+import * as mirdal from '../src/index.js';
 import { readFileSync } from 'node:fs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -55,9 +56,11 @@ test('the shared tables in Chromium', async (t) => {
       const cases = casesRows(readFileSync(new URL('../../tests/cases.tsv', import.meta.url), 'utf8'));
       assert.ok(cases.length >= 30 && answers.cases.length === cases.length);
       cases.forEach((row, i) => {
-        for (const got of answers.cases[i]) {
+        const inNode = runCase(mirdal, row);
+        answers.cases[i].forEach((got, form) => {
           assert.equal(got.answer, row.want, `cases.tsv:${row.line} ${row.operation} (${got.form}) in Chromium`);
-        }
+          assert.deepEqual(got.notes, inNode[form].notes, `cases.tsv:${row.line} notes in Chromium and Node`);
+        });
       });
       const people = peopleRows(readFileSync(new URL('../../tests/people_cases.tsv', import.meta.url), 'utf8'));
       assert.ok(people.length >= 30 && answers.people.length === people.length);

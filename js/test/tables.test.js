@@ -15,11 +15,18 @@ test('tests/cases.tsv through the one text', () => {
   const rows = casesRows(table('cases.tsv'));
   // A table read as empty would pass.
   assert.ok(rows.length >= 30, `only ${rows.length} rows`);
+  let noted = 0;
   for (const row of rows) {
-    for (const got of runCase(mirdal, row)) {
+    const forms = runCase(mirdal, row);
+    for (const got of forms) {
       assert.equal(got.answer, row.want, `cases.tsv:${row.line} ${row.operation} (${got.form})`);
     }
+    // The table has no notes; a string and its bytes must give the same.
+    if (forms.length === 2) assert.deepEqual(forms[1].notes, forms[0].notes, `cases.tsv:${row.line} notes`);
+    noted += forms[0].notes.length;
   }
+  // Its texts with lists after the first two, a NUL and ignored bytes have notes.
+  assert.ok(noted >= 3, `${noted} notes in all`);
 });
 
 test('tests/people_cases.tsv through lists as people give them', () => {
