@@ -215,3 +215,22 @@ test('the version is the package\'s', () => {
   assert.equal(mirdal.version, pkg.version);
   assert.match(mirdal.version, /^\d+\.\d+\.\d+$/);
 });
+
+test('Node\'s own switches rule the warnings: printed by default, --no-warnings silences them', async () => {
+  const { spawnSync } = await import('node:child_process');
+  const program = `import { union } from ${JSON.stringify(new URL('../src/index.js', import.meta.url).href)};
+    process.stdout.write(union('1..5', '2') + '\\n' + union('1\\n2') + '\\n');`;
+  const run = (...flags) => spawnSync(process.execPath, [...flags, '--input-type=module', '-e', program],
+    { encoding: 'utf8' });
+  const plain = run();
+  assert.equal(plain.stdout, '15,2\n1,2\n');
+  assert.match(plain.stderr, /\[MIRDAL_JOINED_DIGITS\] ReadingWarning: list 1, offset 0: '1\.\.5' read as 15/);
+  assert.match(plain.stderr, /\[MIRDAL_FORM_CHANGED\] DeprecationWarning: list 1, line 1, column 2: read as one list/);
+  const silent = run('--no-warnings');
+  assert.equal(silent.stdout, '15,2\n1,2\n');
+  assert.equal(silent.stderr, '');
+  // --no-deprecation silences the deprecation alone.
+  const noDeprecation = run('--no-deprecation');
+  assert.match(noDeprecation.stderr, /MIRDAL_JOINED_DIGITS/);
+  assert.doesNotMatch(noDeprecation.stderr, /MIRDAL_FORM_CHANGED/);
+});
