@@ -40,7 +40,7 @@ async function compiled() {
   return WebAssembly.compile(await answer.arrayBuffer());
 }
 
-const latin1 = typeof Buffer === 'function' && typeof Buffer.prototype.latin1Slice === 'function';
+const latin1 = typeof Buffer === 'function';
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
 
@@ -202,7 +202,7 @@ export class Native {
       }
       return size & 7 ? text.slice(0, size) : text;
     }
-    if (this.node) return this.node.latin1Slice(address, address + size);
+    if (this.node) return this.node.toString('latin1', address, address + size);
     return utf8.decode(bytes.subarray(address, address + size));
   }
 
