@@ -95,6 +95,23 @@ const shapes = [
 ];
 
 console.log(`node ${process.version}, mirdal ${mirdal.version}, multi-integer-range 6.1.0; text to text`);
+
+// The JS side of a small call: the module's call alone, on lists already
+// in its memory, against the whole call.
+const native = await instantiate();
+native.call(EXCLUDE, ONE_TEXT, ['1-10|4-6'], null, 10);
+if (native.result() !== '1-3,7-10') throw new Error('the module gave ' + native.result());
+const { exports } = native;
+const base = native.scratch;
+const alone = time(() => exports.mirdal_js_run(EXCLUDE, ONE_TEXT, base, 1, base + 8, 0, 10, 0), 0.1, quick ? 3 : 9);
+const whole = time(() => (native.call(EXCLUDE, ONE_TEXT, ['1-10|4-6'], null, 10), native.result()), 0.1,
+  quick ? 3 : 9);
+const api = time(() => mirdal.exclude('1-10|4-6'), 0.1, quick ? 3 : 9);
+console.log(`1-10|4-6 through the one text: the module's call alone ${shown(alone.median)} (min ${shown(alone.min)}),` +
+  ` with the text written and the result read ${shown(whole.median)} (min ${shown(whole.min)}),` +
+  ` the package's exclude() ${shown(api.median)} (min ${shown(api.min)}):` +
+  ` the JS side ${shown(api.median - alone.median)} a call`);
+
 // The timed operation is exclude (the peer's subtract); --quick skips intersect.
 const faults = [];
 for (const operation of quick ? ['exclude'] : ['exclude', 'intersect']) {
@@ -122,18 +139,3 @@ for (const operation of quick ? ['exclude'] : ['exclude', 'intersect']) {
 
 console.log(`\nminor page faults a call (mirdal (a, b), mirdal "a|b", multi-integer-range):\n  ${faults.join('\n  ')}`);
 
-// The JS side of a small call: the module's call alone, on lists already
-// in its memory, against the whole call.
-const native = await instantiate();
-native.call(EXCLUDE, ONE_TEXT, ['1-10|4-6'], null, 10);
-if (native.result() !== '1-3,7-10') throw new Error('the module gave ' + native.result());
-const { exports } = native;
-const base = native.scratch;
-const alone = time(() => exports.mirdal_js_run(EXCLUDE, ONE_TEXT, base, 1, base + 8, 0, 10, 0), 0.1, quick ? 3 : 9);
-const whole = time(() => native.call(EXCLUDE, ONE_TEXT, ['1-10|4-6'], null, 10) && native.result(), 0.1,
-  quick ? 3 : 9);
-const api = time(() => mirdal.exclude('1-10|4-6'), 0.1, quick ? 3 : 9);
-console.log(`\n1-10|4-6 through the one text: the module's call alone ${shown(alone.median)} (min ${shown(alone.min)}),` +
-  ` with the text written and the result read ${shown(whole.median)} (min ${shown(whole.min)}),` +
-  ` the package's exclude() ${shown(api.median)} (min ${shown(api.min)}):` +
-  ` the JS side ${shown(api.median - alone.median)} a call`);
