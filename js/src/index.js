@@ -234,10 +234,11 @@ for (const operation of [N.UNION, N.INTERSECT, N.EXCLUDE, N.MISSING, N.NORMALIZE
  * result.
  */
 function call(operation, flags, texts, numbers, values, options, oneText, take) {
-  const strict = options.strict === true;
-  const onNote = typeof options.onNote === 'function' ? options.onNote : null;
+  const strict = !!options.strict;
+  const onNote = options.onNote ?? null;
+  if (onNote !== null && typeof onNote !== 'function') throw new TypeError('onNote must be a function');
   if (strict) flags |= N.STRICT;
-  if (options.sort === true && WRITES_A_LIST[operation]) flags |= N.SORT;
+  if (options.sort && WRITES_A_LIST[operation]) flags |= N.SORT;
   let kind;
   try {
     kind = native.call(operation, flags, texts, values, onNote ? 0xffffffff : WARNINGS_PER_CALL);
@@ -347,7 +348,7 @@ function operate(operation, args) {
  * does). A union or intersect of one list of values is that list. */
 function single(operation, list, options) {
   if (isText(list)) {
-    return call(operation, options.oneText === true ? N.ONE_TEXT : N.ONE_ARGUMENT, [list], null, null, options,
+    return call(operation, options.oneText ? N.ONE_TEXT : N.ONE_ARGUMENT, [list], null, null, options,
       true, takeResult);
   }
   if (operation === N.EXCLUDE || operation === N.MISSING) {

@@ -109,7 +109,7 @@ test('failures are errors of their kind, with the library\'s message and their p
 
   for (const call of [() => mirdal.union(5), () => mirdal.exclude([1, 2]), () => mirdal.count(7),
     () => mirdal.union(['1'], '2'), () => mirdal.union([[1, 2, 3]], '2'), () => mirdal.contains('1-3', 1.5),
-    () => mirdal.exclude('1', '2', '3'), () => mirdal.union()]) {
+    () => mirdal.exclude('1', '2', '3'), () => mirdal.union(), () => mirdal.count('1', { onNote: 'log' })]) {
     assert.throws(call, TypeError, call.toString());
   }
 });
