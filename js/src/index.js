@@ -245,7 +245,7 @@ function call(operation, flags, texts, numbers, values, options, oneText, take) 
   } catch (error) {
     throw restarted(error);
   }
-  if (kind === N.OK && native.out(4) === 0) return take(native);
+  if (kind === N.OK && !native.noted()) return take(native);
   return answered(kind, texts, numbers, options, oneText, take, strict, onNote);
 }
 

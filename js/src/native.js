@@ -59,6 +59,7 @@ export class Native {
     });
     this.exports = this.instance.exports;
     this.exports._initialize();
+    this.run = this.exports.mirdal_js_run;
     this.views();
     this.outAddress = this.exports.mirdal_js_out() >>> 2;
     this.capacity = 0;
@@ -124,8 +125,7 @@ export class Native {
     }
     const base = this.scratch;
     // The module tells of its memory's growth (views() renews the views).
-    const kind = this.exports.mirdal_js_run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit,
-      items ? 1 : 0);
+    const kind = this.run(operation, flags, base, count, base + 8 * count, valueCount, noteLimit, items ? 1 : 0);
     // The room a large text took is given back, not held for the module's
     // life; small calls keep theirs.
     if (this.capacity > KEPT_ROOM) this.release();
@@ -180,6 +180,11 @@ export class Native {
       words[(base >>> 2) + 2 * i + 1] = at - start;
     }
     return true;
+  }
+
+  /** Whether the last call kept any note. */
+  noted() {
+    return this.words[this.outAddress + 4] !== 0;
   }
 
   /** A field of the last call's answer (TOut of wasm/glue.cpp). */

@@ -109,9 +109,9 @@ test('large texts and results pass whole, and the room they took is given back',
 
 test('a module that stops inside a call is replaced, and the call is an error', () => {
   mirdal._withInstance({}, (instance) => {
-    const run = instance.exports.mirdal_js_run;
+    const { run } = instance;
     // As a trap inside the module would (an access out of its memory).
-    instance.exports = { ...instance.exports, mirdal_js_run: () => run(1, 0, 0xfffffff0, 1, 0, 0, 10, 0) };
+    instance.run = () => run(1, 0, 0xfffffff0, 1, 0, 0, 10, 0);
     assert.throws(() => mirdal.union('1', '2'), (error) => error instanceof mirdal.MirdalError &&
       error.cause instanceof WebAssembly.RuntimeError && /failed inside the module/.test(error.message));
     // The next call runs on a whole module.
