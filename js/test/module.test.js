@@ -94,8 +94,9 @@ test('large texts and results pass whole, and the room they took is given back',
   const written = mirdal.normalize(column);
   assert.equal(written.length, column.length);
   assert.equal(written, column.replaceAll('\n', ','));
-  // The room of a large text is given back after its call.
-  mirdal._withInstance({}, (instance) => {
+  // The room of a text larger than the room kept is given back after its
+  // call (64 MiB in the package, 1 MiB here).
+  mirdal._withInstance({ keptBytes: 1 << 20 }, (instance) => {
     const before = instance.memory.buffer.byteLength;
     assert.equal(mirdal.count(column), n);
     assert.ok(instance.memory.buffer.byteLength > before && instance.capacity === 0, `${instance.capacity}`);

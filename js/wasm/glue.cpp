@@ -53,11 +53,13 @@ struct TGathered {
 TGathered gathered;
 TOut out;
 
-// Storage that a large answer made is given back before the next call,
-// instead of being held for the module's life.
+// Storage is kept from call to call (a large answer written where the last
+// one was costs less), up to 64 MiB, as src/native.js keeps the lists'
+// room; beyond that it is given back before the next call, for the module's
+// own use, instead of being held for the module's life.
 template <class T>
 void Reset(T& storage) {
-  if (storage.capacity() * sizeof(storage[0]) > (size_t{1} << 20)) T().swap(storage);
+  if (storage.capacity() * sizeof(storage[0]) > (size_t{64} << 20)) T().swap(storage);
   storage.clear();
 }
 
