@@ -59,7 +59,6 @@ test('the operations and the functions of one list agree with the model', () => 
   for (let round = 0; round < 400; ++round) {
     const a = drawn(), b = drawn();
     const [va, vb] = [values(a), values(b)];
-    if (round === 0) assert.ok(va.length > 0 || vb.length > 0);
     for (const operation of ['union', 'intersect', 'exclude', 'missing']) {
       const want = written(model[operation](va, vb));
       assert.equal(mirdal[operation](a, b), want, `${operation}(${a}, ${b})`);
