@@ -47,8 +47,9 @@ function table(title, text) {
     cell(row, `fails: ${report.failure.reason || report.failure.message}`).colSpan = 2;
   }
   const summary = document.createElement('p');
-  summary.textContent = `${report.items.length} items, ${values} values as written, ${report.notes.length} notes` +
-    (report.failure ? ', then a failure' : '');
+  const counted = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+  summary.textContent = `${counted(report.items.length, 'item')}, ${counted(values, 'value')} as written, ` +
+    `${counted(report.notes.length, 'note')}${report.failure ? ', then a failure' : ''}`;
   holder.append(heading, grid, summary);
   return holder;
 }

@@ -21,6 +21,7 @@ export async function checkPlayground(page, url) {
     ['7-10', '1..5', '15', '1'],
     ['', "note: '1..5' read as 15: the digits join across '..'"],
   ]);
+  assert.match(await text(page, '#explain-first'), /2 items, 11 values as written, 1 note$/);
   assert.match(await text(page, '#explain-second'), /2 items, 4 values as written, 0 notes/);
 
   await page.fill('#first', '5-1,3');
