@@ -21,7 +21,8 @@ export const FAULT_KINDS = ['', 'no_number_before', 'no_number_after', 'too_larg
 // with the room made each time); beyond this the room is given back, for the
 // module's own use.
 const KEPT_ROOM = 64 << 20;
-const NOTE_WORDS = 10, FAILURE_WORDS = 19, ITEM_WORDS = 8;
+// The words of a note's and of an item's record (wasm/glue.cpp).
+const NOTE_WORDS = 10, ITEM_WORDS = 8;
 
 /** The module's bytes: read beside this file, from the file system in Node
  * and by fetch in a browser (new URL(..., import.meta.url) is also the form
@@ -56,6 +57,7 @@ export class Native {
   constructor(module, options = {}) {
     this.kept = options.keptBytes ?? KEPT_ROOM;
     const pages = Math.ceil((options.maximumBytes ?? 2 ** 31) / 65536);
+    // 32 pages: the module's initial memory (INITIAL_MEMORY in CMakeLists.txt).
     this.memory = new WebAssembly.Memory({ initial: Math.min(32, pages), maximum: pages });
     const exit = (code) => {
       throw new WebAssembly.RuntimeError(`mirdal: the module stopped (${code})`);
