@@ -85,6 +85,8 @@ if [ $status != 0 ]; then
   exit 1
 fi
 
+bash js/test.sh   # the JavaScript package: the module built with emscripten, npm test in Node and Chromium
+
 # ---- coverage: a measure, not a gate ---------------------------------------
 # Lines and branches of ranges/, exports/, platform/ and tool/ reached by the
 # tests, from a build of its own (-O0, so that lines map to code), printed
