@@ -3,6 +3,7 @@
 // playwright-core (which downloads nothing), kept off the network: its own
 // flags, a fresh profile, and every request but those to the page's own
 // server on 127.0.0.1 refused.
+import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -47,6 +48,17 @@ export function serve(root, pages = {}, types = {}) {
 export function chromiumMissing() {
   if (!existsSync(CHROMIUM)) return `${CHROMIUM} not found (Debian: apt-get install chromium)`;
   return null;
+}
+
+/** Whether test t must stop here for want of Chromium: it then fails on CI
+ * (CI=true), and elsewhere is skipped, saying so. */
+export function skipWithoutChromium(t) {
+  const missing = chromiumMissing();
+  if (!missing) return false;
+  if (process.env.CI === 'true') assert.fail(`CI=true: the browser tests must run: ${missing}`);
+  t.diagnostic(`NOT RUN: ${missing}`);
+  t.skip(`NOT RUN: ${missing}`);
+  return true;
 }
 
 /** Runs body(page, problems) in a fresh headless Chromium; problems

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 
-import { chromiumMissing, serve, withPage } from './browser.js';
+import { serve, skipWithoutChromium, withPage } from './browser.js';
 import { casesRows, peopleRows, runCase } from './tables.js';
 import * as mirdal from '../src/index.js';
 import { readFileSync } from 'node:fs';
@@ -34,12 +34,7 @@ try {
 </script>`;
 
 test('the shared tables in Chromium', async (t) => {
-  const missing = chromiumMissing();
-  if (missing) {
-    if (process.env.CI === 'true') assert.fail(`CI=true: the browser tests must run: ${missing}`);
-    t.skip(`NOT RUN: ${missing}`);
-    return;
-  }
+  if (skipWithoutChromium(t)) return;
   const server = await serve(root, { '/__tables.html': PAGE });
   try {
     await withPage(async (page, problems) => {
@@ -81,12 +76,7 @@ test('the shared tables in Chromium', async (t) => {
 });
 
 test('in Chromium, the module loads from a server that does not name its type', async (t) => {
-  const missing = chromiumMissing();
-  if (missing) {
-    if (process.env.CI === 'true') assert.fail(`CI=true: the browser tests must run: ${missing}`);
-    t.skip(`NOT RUN: ${missing}`);
-    return;
-  }
+  if (skipWithoutChromium(t)) return;
   const page = `<!doctype html><script type="module">
     import { union } from '/js/src/index.js';
     window.answer = union('5-7', '1-3');

@@ -11,8 +11,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromiumMissing, serve, withPage } from './browser.js';
-import { checkPlayground } from './playground.js';
+import { skipWithoutChromium } from './browser.js';
+import { checkPlaygroundServedFrom } from './playground.js';
 import { readmeBlocks, readmeProgram } from './readme.js';
 
 const here = fileURLToPath(new URL('..', import.meta.url));
@@ -91,22 +91,8 @@ export { sorted, one, held, total, reason };
     for (const line of [2, 3, 4]) assert.match(refused.output, new RegExp(`wrong\\.ts\\(${line},`), refused.output);
 
     // The page, from the installed files.
-    const missing = chromiumMissing();
-    if (missing) {
-      if (process.env.CI === 'true') assert.fail(`CI=true: the browser tests must run: ${missing}`);
-      t.diagnostic(`NOT RUN: the installed playground in Chromium: ${missing}`);
-      t.skip(`NOT RUN: ${missing}`);
-      return;
-    }
-    const server = await serve(join(app, 'node_modules', 'mirdal'));
-    try {
-      await withPage(async (page, problems) => {
-        await checkPlayground(page, `${server.url}/playground/index.html`);
-        assert.deepEqual(problems, []);
-      });
-    } finally {
-      server.close();
-    }
+    if (skipWithoutChromium(t)) return;
+    await checkPlaygroundServedFrom(join(app, 'node_modules', 'mirdal'));
   } finally {
     rmSync(work, { recursive: true, force: true });
   }

@@ -4,6 +4,8 @@
 // tarball once installed (pack.test.js).
 import assert from 'node:assert/strict';
 
+import { serve, withPage } from './browser.js';
+
 const text = (page, selector) => page.locator(selector).innerText();
 
 /** Drives the page at url: its first answer, a change of list and
@@ -39,4 +41,18 @@ export async function checkPlayground(page, url) {
   await page.check('#strict');
   assert.match(await text(page, '#answer'), /^list 1, offset 0: '5-1' names nothing/);
   assert.match(await text(page, '#version'), /^\d+\.\d+\.\d+$/);
+}
+
+/** The page as served from the package's files at root, checked in a fresh
+ * Chromium that must see no error and no request leave 127.0.0.1. */
+export async function checkPlaygroundServedFrom(root) {
+  const server = await serve(root);
+  try {
+    await withPage(async (page, problems) => {
+      await checkPlayground(page, `${server.url}/playground/index.html`);
+      assert.deepEqual(problems, []);
+    });
+  } finally {
+    server.close();
+  }
 }
