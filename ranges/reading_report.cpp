@@ -298,16 +298,29 @@ TItemReport ReportItem(std::string_view text, const char* p, TReadingSink& sink)
 std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink& sink) {
   constexpr size_t kBatch = 256;
   struct TReport {
+    TReport(std::string_view text, TReadingSink& sink) : Text(text), Sink(sink), Every(sink.TakesEveryItem()) {}
     std::string_view Text;
     TReadingSink& Sink;
+    const bool Every;
     std::optional<TReadingFailure> Failure;
+    // Left unset: the scanner writes the runs it gives (a small text would
+    // otherwise pay for clearing the whole batch).
     TRun Batch[kBatch];
     size_t Room() const { return kBatch; }
     TRun* Runs() { return Batch; }
     void Plain(const char* p, size_t count, const char*) {
       const char* const start = Text.data();
       const char* const end = start + Text.size();
-      for (size_t i = 0; i < count; ++i) {
+      // A sink of the unusual alone is given the plain items that name
+      // nothing or 0 alone: the items after the last of them in the batch
+      // are passed over at once, their bytes unread.
+      size_t looked = count;
+      if (!Every) {
+        looked = 0;
+        for (size_t i = 0; i < count; ++i)
+          if (Batch[i].First > Batch[i].Last || (Batch[i].First == 0 && Batch[i].Last == 0)) looked = i + 1;
+      }
+      for (size_t i = 0; i < looked; ++i) {
         if (Batch[i].First > Batch[i].Last) {
           // Its note needs the item's bytes.
           p = ReportPlainOrItem(Text, p, Sink).Next;
@@ -330,7 +343,7 @@ std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink
       Failure = std::move(read.Failure);
       return Text.data() + Text.size();
     }
-  } report{text, sink, std::nullopt, {}};
+  } report(text, sink);
   ReadItems(text.data(), text.data() + text.size(), report);
   return std::move(report.Failure);
 }

@@ -90,6 +90,13 @@ class TReadingSink {
   virtual ~TReadingSink() = default;
   virtual void Item(const TReportedItem& item) = 0;
   virtual void Note(const TReadingNote& note) = 0;
+  // Whether Item is to be given every item (the default). A sink that looks
+  // only at what is unusual says false: it is then given only the items
+  // that are not plain (a number or "number-number" between separators),
+  // that name nothing, or that name 0 alone, and the report reads nearly
+  // every item of most lists without a look at its bytes. Asked once a
+  // text.
+  virtual bool TakesEveryItem() const { return true; }
 };
 
 // The whole report, held.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "mirdal_errors.hpp"
 #include "ranges/int_list.h"
@@ -49,19 +50,54 @@ inline bool OnlyLayout(std::string_view bytes, int separators) {
   return seen == separators;
 }
 
+// Whether the bytes of an item's span are a number or "number-number"
+// between separators (or the text's ends), and nothing else.
+inline bool PlainBetweenSeparators(std::string_view text, TByteSpan span) {
+  auto digitsFrom = [&](size_t i) {
+    size_t j = i;
+    while (j < span.End && text[j] >= '0' && text[j] <= '9') ++j;
+    return j;
+  };
+  auto separatorAt = [&](size_t i) { return text[i] == ',' || text[i] == '/'; };
+  if ((span.Begin > 0 && !separatorAt(span.Begin - 1)) || (span.End < text.size() && !separatorAt(span.End)))
+    return false;
+  size_t i = digitsFrom(span.Begin);
+  if (i == span.Begin) return false;
+  if (i == span.End) return true;
+  if (text[i] != '-') return false;
+  const size_t j = digitsFrom(i + 1);
+  return j > i + 1 && j == span.End;
+}
+
 // Everything a sink receives, in order, as text: two reports are the same
-// when these are.
+// when these are. Of text, with every false: a sink of the unusual alone,
+// which also tells which of its lines such a sink may go without.
 class TRecordingSink final : public TReadingSink {
  public:
+  TRecordingSink() = default;
+  TRecordingSink(std::string_view text, bool every) : FText(text), FEvery(every) {}
   void Item(const TReportedItem& item) override {
-    Record += "item " + std::to_string(item.Span.Begin) + "-" + std::to_string(item.Span.End) + " " +
-              (item.Names ? "names " : "none ") + std::to_string(item.First) + " " + std::to_string(item.Last) + "\n";
+    Lines.push_back("item " + std::to_string(item.Span.Begin) + "-" + std::to_string(item.Span.End) + " " +
+                    (item.Names ? "names " : "none ") + std::to_string(item.First) + " " +
+                    std::to_string(item.Last) + "\n");
+    Record += Lines.back();
+    Omittable.push_back(item.Names && (item.First != 0 || item.Last != 0) && !FText.empty() &&
+                        PlainBetweenSeparators(FText, item.Span));
   }
   void Note(const TReadingNote& note) override {
-    Record += "note " + std::to_string(static_cast<int>(note.Kind)) + " " + std::to_string(note.Span.Begin) + "-" +
-              std::to_string(note.Span.End) + " [" + note.Item + "] " + note.Sentence + "\n";
+    Lines.push_back("note " + std::to_string(static_cast<int>(note.Kind)) + " " + std::to_string(note.Span.Begin) +
+                    "-" + std::to_string(note.Span.End) + " [" + note.Item + "] " + note.Sentence + "\n");
+    Record += Lines.back();
+    Omittable.push_back(false);
   }
+  bool TakesEveryItem() const override { return FEvery; }
   std::string Record;
+  std::vector<std::string> Lines;
+  std::vector<bool> Omittable;
+
+ private:
+  std::string_view FText;
+  bool FEvery = true;
 };
 
 inline std::string Recorded(const std::optional<TReadingFailure>& failure) {
@@ -72,14 +108,27 @@ inline std::string Recorded(const std::optional<TReadingFailure>& failure) {
 }
 
 // An empty text when the fast report of text is the one made byte by byte,
-// else both.
+// else both; and when the fast report to a sink of the unusual alone is
+// that one less some plain items (and none other).
 inline std::string FastReportProblem(std::string_view text) {
-  TRecordingSink fast, slow;
+  TRecordingSink fast, slow(text, true), unusual(text, false);
   const std::string fastEnd = Recorded(ReportReading(text, fast));
   const std::string slowEnd = Recorded(ReportReadingByteByByte(text, slow));
-  if (fast.Record == slow.Record && fastEnd == slowEnd) return {};
-  return "the fast report differs from the one made byte by byte:\n" + fast.Record.substr(0, 2000) + fastEnd +
-         "---\n" + slow.Record.substr(0, 2000) + slowEnd;
+  if (fast.Record != slow.Record || fastEnd != slowEnd)
+    return "the fast report differs from the one made byte by byte:\n" + fast.Record.substr(0, 2000) + fastEnd +
+           "---\n" + slow.Record.substr(0, 2000) + slowEnd;
+  const std::string unusualEnd = Recorded(ReportReading(text, unusual));
+  size_t at = 0;
+  bool same = unusualEnd == slowEnd;
+  for (size_t i = 0; same && i < unusual.Lines.size(); ++i, ++at) {
+    while (at < slow.Lines.size() && slow.Lines[at] != unusual.Lines[i] && slow.Omittable[at]) ++at;
+    same = at < slow.Lines.size() && slow.Lines[at] == unusual.Lines[i];
+  }
+  for (; same && at < slow.Lines.size(); ++at) same = slow.Omittable[at];
+  if (!same)
+    return "the report to a sink of the unusual alone is not the whole one less plain items:\n" +
+           unusual.Record.substr(0, 2000) + unusualEnd + "---\n" + slow.Record.substr(0, 2000) + slowEnd;
+  return {};
 }
 
 // An empty text when the report agrees with ParseRanges and is well formed,
