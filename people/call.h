@@ -128,11 +128,10 @@ class TCall {
   void ReadLists(bool pieces = false);
   void ReadForNotes();
   void ReadOneText();
-  std::vector<size_t> ReadingOrder() const;
   void ReadFor(TListText& list, TReadingSink* rows);
   void ReadInPieces(TListText& list, TIntList& values);
   std::vector<TIntList> ReadWithValues(bool whole);
-  void FailOnLists(const std::vector<size_t>& order);
+  void FailOnLists();
   void FailOnNote();
   bool OneText() const;
   void FormChanged();

@@ -38,7 +38,7 @@ void TCall::SetOperation() {
     ReadForNotes();
     if (many) FormChanged();
   }
-  FailOnLists(ReadingOrder());
+  FailOnLists();
   FailOnNote();
 
   if (FLists.size() == 2) {
@@ -145,7 +145,7 @@ void TCall::Explain() {
   table.Finish(values, failure);
   // The table stands before the failure it ends with.
   FOut.Flush();
-  FailOnLists({0});
+  FailOnLists();
 }
 
 void TCall::Format() {

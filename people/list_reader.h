@@ -47,6 +47,8 @@ class TListReader final : public TReadingSink {
   void Note(const TReadingNote& note) override {
     Emit(KindOf(note.Kind), Shifted(note.Span), note.Sentence, note.Item);
   }
+  // With nobody to give items to, only those that name 0 alone matter.
+  bool TakesEveryItem() const override { return FKeepsItems; }
 
  private:
   TByteSpan Shifted(TByteSpan span) const { return {span.Begin + FList.ReadAt, span.End + FList.ReadAt}; }

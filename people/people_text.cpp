@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ranges/byte_words.h"
 #include "ranges/grammar_bytes.h"
 
 namespace mirdal::people {
@@ -86,6 +87,16 @@ TPeopleText ForPeople(std::string_view list) {
   }
   MarkSeparators(t.data(), t.size(), people.Utf16);
   return people;
+}
+
+bool IsLibraryText(std::string_view list) {
+  const char* p = list.data();
+  const char* const end = p + list.size();
+  for (; end - p >= 8; p += 8)
+    if (words::MarkOutside(words::Load(p), ',', '9')) return false;
+  for (; p != end; ++p)
+    if (static_cast<unsigned char>(*p) - unsigned{','} > unsigned{'9' - ','}) return false;
+  return true;
 }
 
 bool ReadsInPieces(std::string_view list) { return !LooksUtf16(list) && list.find('\0') == std::string_view::npos; }

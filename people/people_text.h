@@ -27,6 +27,11 @@ struct TPeopleText {
 // CR LF (the CR then a space, so the pair makes one break) and CR alone.
 TPeopleText ForPeople(std::string_view list);
 
+// Whether the list is of digits and ",-./" alone, as nearly every list a
+// program writes is: ForPeople makes it nothing other than itself (no line
+// break, blank, quote, mark or NUL in it), so it is read as it is, uncopied.
+bool IsLibraryText(std::string_view list);
+
 // A list that is no UTF-16 and holds no NUL is the same made the library's
 // text a piece at a time, each piece ending after a line feed (or at the
 // end), so that a long list needs no copy of itself: read one after the

@@ -175,7 +175,7 @@ std::vector<TIntList> TCall::ReadWithValues(bool whole) {
     ReadFor(list, nullptr);
     if (!list.Failure) values[i] = Parsed(list);
   }
-  FailOnLists(ReadingOrder());
+  FailOnLists();
   return values;
 }
 
@@ -187,6 +187,10 @@ void TCall::ReadLists(bool pieces) {
     TListText& list = FLists[i];
     list.Number = i + 1;
     list.Given = ListAt(i);
+    if (IsLibraryText(list.Given)) {
+      list.Read = list.Given;
+      continue;
+    }
     list.InPieces = pieces && ReadsInPieces(list.Given);
     if (list.InPieces) continue;
     list.People = ForPeople(list.Given);
@@ -200,19 +204,14 @@ void TCall::ReadForNotes() {
   for (TListText& list : FLists) ReadFor(list, nullptr);
 }
 
-// The library reads the lists of an operation in this order, so the failure
-// it reports is that of the first of them that fails: missing reads its
-// second list first.
-std::vector<size_t> TCall::ReadingOrder() const {
-  std::vector<size_t> order;
-  if (FCall.operation == MIRDAL_PEOPLE_MISSING) return {1, 0};
-  for (size_t i = 0; i < FLists.size(); ++i) order.push_back(i);
-  return order;
-}
-
-void TCall::FailOnLists(const std::vector<size_t>& order) {
-  for (const size_t i : order)
-    if (FLists[i].Failure) throw TFailed{*FLists[i].Failure};
+// The library reads the lists of an operation in order, so the failure it
+// reports is that of the first of them that fails: missing reads its second
+// list first.
+void TCall::FailOnLists() {
+  if (FCall.operation == MIRDAL_PEOPLE_MISSING && FLists.size() == 2 && FLists[1].Failure)
+    throw TFailed{*FLists[1].Failure};
+  for (const TListText& list : FLists)
+    if (list.Failure) throw TFailed{*list.Failure};
 }
 
 void TCall::FailOnNote() {

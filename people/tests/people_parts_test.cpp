@@ -60,6 +60,26 @@ TEST(ForPeople, LinesAndWhiteSpaceSeparateItems) {
   }
 }
 
+// A list of digits and ",-./" alone is read as it is: ForPeople would change
+// none of its bytes. Any other byte, at any place of a word or of the bytes
+// after the last whole word, makes it a list to make the library's text.
+TEST(ForPeople, ALibraryTextIsReadAsItIs) {
+  const std::string clean = "0-9,10/11.12-13,,--//..9876543210";
+  for (size_t length = 0; length <= clean.size(); ++length) {
+    const std::string list = clean.substr(0, length);
+    SCOPED_TRACE(list);
+    EXPECT_TRUE(IsLibraryText(list));
+    EXPECT_EQ(ForPeople(list).Text, list);
+    for (size_t at = 0; at < length; ++at) {
+      for (const char other : {'+', ':', ' ', '\n', '\r', '\'', '"', '\0', 'x', '\xef', '\x80', '\xac'}) {
+        std::string changed = list;
+        changed[at] = other;
+        EXPECT_FALSE(IsLibraryText(changed)) << "at " << at << ": " << static_cast<int>(other);
+      }
+    }
+  }
+}
+
 TEST(LineCounter, LinesAndCharacters) {
   const std::string text = "ab\ncd\r\n\xc3\xa9" "f\rg";
   TLineCounter counter(text);
