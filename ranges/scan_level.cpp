@@ -72,6 +72,10 @@ TScanLevel AskProcessor() {
   if (zmmSaved && f && bw && vl && vbmi && vbmi2 && bits) return TScanLevel::Avx512;
   return TScanLevel::Avx2;
 }
+#elif defined(MIRDAL_HAS_SIMD128_LEVEL)
+// A WebAssembly module built for its vectors validates only on an engine
+// that runs them: that it runs is the engine's report.
+TScanLevel AskProcessor() { return TScanLevel::Simd128; }
 #else
 TScanLevel AskProcessor() { return TScanLevel::Plain; }
 #endif
@@ -83,7 +87,14 @@ const TLevelKernels* const kLevels[kScanLevels] = {
     &kSse2Kernels,  &kAvx2Kernels,
 #if defined(MIRDAL_HAS_AVX512_LEVEL)
     &kAvx512Kernels,
+#else
+    nullptr,
 #endif
+#else
+    nullptr,        nullptr,       nullptr,
+#endif
+#if defined(MIRDAL_HAS_SIMD128_LEVEL)
+    &kSimd128Kernels,
 #endif
 };
 
@@ -136,7 +147,7 @@ TScanLevel ForceScanLevel(TScanLevel level) {
 
 const char* ScanLevelName(TScanLevel level) {
   // Also the levels a build lacks (the 32-bit builds end at AVX2).
-  static const char* const kNames[kScanLevels] = {"plain", "sse2", "avx2", "avx512"};
+  static const char* const kNames[kScanLevels] = {"plain", "sse2", "avx2", "avx512", "simd128"};
   const int l = static_cast<int>(level);
   return l >= 0 && l < kScanLevels ? kNames[l] : "unknown";
 }

@@ -10,8 +10,9 @@
 namespace mirdal {
 
 // The kernels of the reading loop, from the plain byte loop up.
-enum class TScanLevel : int { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
-constexpr int kScanLevels = 4;
+// Simd128 is WebAssembly's, whose builds have no x86 level.
+enum class TScanLevel : int { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3, Simd128 = 4 };
+constexpr int kScanLevels = 5;
 
 // The highest level this processor (cpuid, with the OS's XGETBV for the
 // vector state it saves) runs and this build has; asked once per process.
@@ -25,7 +26,8 @@ TScanLevel ActiveScanLevel();
 // thread-safe against calls in flight.
 TScanLevel ForceScanLevel(TScanLevel level);
 
-// "plain", "sse2", "avx2", "avx512" (for test names and benchmark labels).
+// "plain", "sse2", "avx2", "avx512", "simd128" (for test names and benchmark
+// labels).
 const char* ScanLevelName(TScanLevel level);
 
 }  // namespace mirdal

@@ -17,7 +17,8 @@ TEST(ScanLevel, ForcingIsClampedToTheProcessorAndReturnsTheLevelBefore) {
   EXPECT_LE(static_cast<int>(entry), static_cast<int>(top));
   EXPECT_EQ(ForceScanLevel(TScanLevel::Plain), entry);
   EXPECT_EQ(ActiveScanLevel(), TScanLevel::Plain);
-  EXPECT_EQ(ForceScanLevel(TScanLevel::Avx512), TScanLevel::Plain);
+  // The highest level of all, which no processor runs with every other.
+  EXPECT_EQ(ForceScanLevel(static_cast<TScanLevel>(kScanLevels - 1)), TScanLevel::Plain);
   EXPECT_EQ(ActiveScanLevel(), top);  // the highest level, where it runs, else the processor's own
   EXPECT_EQ(ForceScanLevel(entry), top);
   EXPECT_EQ(ActiveScanLevel(), entry);
@@ -35,6 +36,7 @@ TEST(ScanLevel, EveryLevelHasItsName) {
   EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Sse2)), "sse2");
   EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Avx2)), "avx2");
   EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Avx512)), "avx512");
+  EXPECT_EQ(std::string(ScanLevelName(TScanLevel::Simd128)), "simd128");
   const auto levels = RunnableScanLevels();
   ASSERT_FALSE(levels.empty());
   EXPECT_EQ(levels.front(), TScanLevel::Plain);

@@ -16,11 +16,16 @@ namespace mirdal {
 
 inline void PrintTo(TScanLevel level, std::ostream* out) { *out << ScanLevelName(level); }
 
-// Plain up to ProcessorScanLevel(), every one of them.
+// Plain up to ProcessorScanLevel(), every one of them that this build has
+// (a WebAssembly build has no x86 level).
 inline std::vector<TScanLevel> RunnableScanLevels() {
   std::vector<TScanLevel> levels;
-  for (int level = 0; level <= static_cast<int>(ProcessorScanLevel()); ++level)
-    levels.push_back(static_cast<TScanLevel>(level));
+  for (int level = 0; level <= static_cast<int>(ProcessorScanLevel()); ++level) {
+    const auto l = static_cast<TScanLevel>(level);
+    const TScanLevel was = ForceScanLevel(l);
+    if (ActiveScanLevel() == l) levels.push_back(l);
+    ForceScanLevel(was);
+  }
   return levels;
 }
 

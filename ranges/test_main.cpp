@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The main of the core's tests. --scan_level=NAME (plain, sse2, avx2, avx512) runs
+// The main of the core's tests. --scan_level=NAME (plain, sse2, avx2, avx512,
+// simd128) runs
 // every test with the reading loop forced to that level, so that the whole
 // suite holds on each; a level this processor does not run is a skip (exit
 // 77), never a silent run on a lower one.
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
         return 77;
       }
       mirdal::ForceScanLevel(l);
+      // The levels of another kind of processor: a WebAssembly build has no x86 level.
+      if (mirdal::ActiveScanLevel() != l) {
+        std::printf("this build has no %s level\n", name.c_str());
+        return 77;
+      }
     }
     if (!known) {
       std::fprintf(stderr, "unknown scan level %s\n", name.c_str());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The kernels of one level of the reading loop, behind one table of function
-// pointers: ranges/levels/plain.cpp, sse2.cpp, avx2.cpp and avx512.cpp each
-// fill one. scan_level.cpp chooses the table once per process from the
+// pointers: ranges/levels/plain.cpp, sse2.cpp, avx2.cpp, avx512.cpp and
+// simd128.cpp each fill one. scan_level.cpp chooses the table once per process from the
 // processor's own report; nothing else asks which level runs. Internal to
 // the core.
 #ifndef MIRDAL_RANGES_LEVELS_LEVELS_H
@@ -41,6 +41,11 @@ extern const TLevelKernels kAvx2Kernels;
 extern const TLevelKernels kAvx512Kernels;
 #define MIRDAL_HAS_AVX512_LEVEL 1
 #endif
+#endif
+// A WebAssembly module built for its vectors (simd128.cpp).
+#if defined(__wasm_simd128__)
+extern const TLevelKernels kSimd128Kernels;
+#define MIRDAL_HAS_SIMD128_LEVEL 1
 #endif
 
 // The table of level, or null where this build has none for it.
