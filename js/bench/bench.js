@@ -9,14 +9,20 @@
 // (the lists already in its memory) against the whole call from JavaScript:
 // the difference is what the JS side of a call costs.
 //
-//   node bench/bench.js [--quick]        (npm run bench; needs npm ci)
+//   node bench/bench.js [--quick] [--against=DIR]   (npm run bench; needs npm ci)
 // Every figure is the median of its samples, with the fastest sample.
+// --against=DIR times another build of the package too (DIR holds its
+// index.js and mirdal.wasm, e.g. a copy of src/ before a change), call for
+// call beside this one in the same run, with its median over this one's.
 import { intersect, parse, stringify, subtract } from 'multi-integer-range';
 
 import * as mirdal from '../src/index.js';
 import { EXCLUDE, ONE_TEXT, instantiate } from '../src/native.js';
 
 const quick = process.argv.includes('--quick');
+const againstDir = process.argv.find((a) => a.startsWith('--against='))?.slice('--against='.length);
+const against = againstDir ? await import(new URL(`${againstDir.replace(/\/$/, '')}/index.js`, `file://${process.cwd()}/`).href)
+  : null;
 
 // A small generator of fixed seed (xorshift64*), so that every run times
 // the same lists.
@@ -107,6 +113,10 @@ const alone = time(() => exports.mirdal_js_run(EXCLUDE, ONE_TEXT, base, 1, base 
 const whole = time(() => (native.call(EXCLUDE, ONE_TEXT, ['1-10|4-6'], null, 10), native.result()), 0.1,
   quick ? 3 : 9);
 const api = time(() => mirdal.exclude('1-10|4-6'), 0.1, quick ? 3 : 9);
+if (against) {
+  const other = time(() => against.exclude('1-10|4-6'), 0.1, quick ? 3 : 9);
+  console.log(`1-10|4-6, the package's exclude() of ${againstDir}: ${shown(other.median)} (min ${shown(other.min)})`);
+}
 console.log(`1-10|4-6 through the one text: the module's call alone ${shown(alone.median)} (min ${shown(alone.min)}),` +
   ` with the text written and the result read ${shown(whole.median)} (min ${shown(whole.min)}),` +
   ` the package's exclude() ${shown(api.median)} (min ${shown(api.min)}):` +
@@ -134,6 +144,14 @@ for (const operation of quick ? ['exclude'] : ['exclude', 'intersect']) {
     const cell = (t) => `${shown(t.median)} (min ${shown(t.min)})`.padEnd(27);
     console.log(`${name.padEnd(20)}${cell(two)}${cell(one)}${cell(theirs)} ${ratio(two)}; ${ratio(one)}`);
     faults.push(`${operation} ${name}: ${[two, one, theirs].map((t) => t.faults.toPrecision(2)).join(', ')}`);
+    if (against) {
+      if (against[operation](a, b) !== ours(a, b)) throw new Error(`${againstDir} gives another ${operation}`);
+      const otherTwo = time(() => against[operation](a, b), seconds, samples);
+      const otherOne = time(() => against[operation](text), seconds, samples);
+      const over = (o, t) => `${(o.median / t.median).toPrecision(3)}x`;
+      console.log(`${`  ${againstDir}`.padEnd(20)}${cell(otherTwo)}${cell(otherOne)}${''.padEnd(27)} ` +
+        `${over(otherTwo, two)}; ${over(otherOne, one)} of this build's`);
+    }
   }
 }
 
