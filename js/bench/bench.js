@@ -18,35 +18,12 @@ import { intersect, parse, stringify, subtract } from 'multi-integer-range';
 
 import * as mirdal from '../src/index.js';
 import { EXCLUDE, ONE_TEXT, instantiate } from '../src/native.js';
+import { shortList } from './lists.js';
 
 const quick = process.argv.includes('--quick');
 const againstDir = process.argv.find((a) => a.startsWith('--against='))?.slice('--against='.length);
 const against = againstDir ? await import(new URL(`${againstDir.replace(/\/$/, '')}/index.js`, `file://${process.cwd()}/`).href)
   : null;
-
-// A small generator of fixed seed (xorshift64*), so that every run times
-// the same lists.
-let state = 20260105n;
-function next() {
-  state ^= state >> 12n;
-  state ^= (state << 25n) & 0xffffffffffffffffn;
-  state ^= state >> 27n;
-  return Number(((state * 2685821657736338717n) & 0xffffffffffffffffn) >> 33n);
-}
-const between = (lo, hi) => lo + (next() % (hi - lo + 1));
-
-function shortList(n) {
-  const items = [];
-  let lo = between(0, 9);
-  for (let i = 0; i < n; ++i) {
-    const p = next() % 100;
-    const width = p < 40 ? 1 : p < 60 ? 2 : between(3, 20);
-    const hi = lo + width - 1;
-    items.push(width === 1 ? `${lo}` : width === 2 ? `${lo},${hi}` : `${lo}-${hi}`);
-    lo = hi + between(2, 9);
-  }
-  return items.join(',');
-}
 
 /** Seconds per call of fn: samples of enough calls to take about
  * `sampleSeconds` each; returns the median and the fastest. */
