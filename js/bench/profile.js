@@ -1,15 +1,15 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: MIT
 // Where the time of a call goes: exclude in a loop under Node's sampling
-// profiler, on 1-10|4-6 (small) or on bench/bench.js's lists of 100 runs
-// (100), and the self time of each function, JavaScript and the module's
+// profiler, on 1-10|4-6 as two lists (small) or as the one text (one), or
+// on bench/bench.js's lists of 100 runs (100), and the self time of each function, JavaScript and the module's
 // alike, as a share of all samples. The module's functions have their names
 // only in a build that keeps them:
 //
 //   emcmake cmake -S . -B build/named -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
 //   cmake --build build/named --target mirdal_wasm
 //   mkdir -p build/named/src && cp src/*.js build/named/mirdal.wasm build/named/src/
-//   node bench/profile.js build/named/src [small|100]
+//   node bench/profile.js build/named/src [small|one|100]
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,10 +23,16 @@ const url = new URL(`${dir.replace(/\/$/, '')}/index.js`, `file://${process.cwd(
 
 if (loop === '--loop') {
   const mirdal = await import(url);
-  const a = shape === 'small' ? '1-10' : shortList(100), b = shape === 'small' ? '4-6' : shortList(100);
-  const calls = shape === 'small' ? 3e6 : 3e5;
+  const small = shape !== '100';
+  const a = small ? '1-10' : shortList(100), b = small ? '4-6' : shortList(100);
+  const calls = small ? 3e6 : 3e5;
   const start = process.hrtime.bigint();
-  for (let i = 0; i < calls; ++i) mirdal.exclude(a, b);
+  if (shape === 'one') {
+    const text = `${a}|${b}`;
+    for (let i = 0; i < calls; ++i) mirdal.exclude(text);
+  } else {
+    for (let i = 0; i < calls; ++i) mirdal.exclude(a, b);
+  }
   console.log(`exclude of ${a.length} and ${b.length} bytes: ${(Number(process.hrtime.bigint() - start) / calls / 1e3).toFixed(2)} µs a call`);
 } else {
   const out = mkdtempSync(join(tmpdir(), 'mirdal-profile-'));
