@@ -294,7 +294,8 @@ TItemReport ReportItem(std::string_view text, const char* p, TReadingSink& sink)
 // separators), which have nothing to note but a range that names nothing:
 // the fast scanner reads them a batch at a time, and of the items it stops
 // at, those that are plain in white space or quotes ("1, 2, 3") are taken
-// as they are; only the others are looked at closely.
+// as they are; only the others are looked at closely. A sink of the unusual
+// alone is not even given the plain items that name values.
 std::optional<TReadingFailure> ReportReading(std::string_view text, TReadingSink& sink) {
   constexpr size_t kBatch = 256;
   struct TReport {
