@@ -103,6 +103,26 @@ struct TListText {
   std::optional<TReadingFailure> Reading;  // the report's failure, when the library's
 };
 
+// The lists of a call, the first two in place: a call of one list or two,
+// as nearly every call is, allocates nothing for them.
+class TListTexts {
+ public:
+  // Makes room for count lists; the lists already held stay as they are.
+  void resize(size_t count) {
+    FCount = count;
+    if (count > kInPlace) FMore.resize(count - kInPlace);
+  }
+  size_t size() const { return FCount; }
+  TListText& operator[](size_t i) { return i < kInPlace ? FFirst[i] : FMore[i - kInPlace]; }
+  const TListText& operator[](size_t i) const { return i < kInPlace ? FFirst[i] : FMore[i - kInPlace]; }
+
+ private:
+  static constexpr size_t kInPlace = 2;
+  TListText FFirst[kInPlace];
+  std::vector<TListText> FMore;
+  size_t FCount = 0;
+};
+
 class TCall {
  public:
   explicit TCall(mirdal_people_call& call) : FCall(call), FOut(call) {}
@@ -147,7 +167,7 @@ class TCall {
 
   mirdal_people_call& FCall;
   TOutput FOut;
-  std::vector<TListText> FLists;
+  TListTexts FLists;
   std::optional<TLineCounter> FCounter;
   const TListText* FCounted = nullptr;
   bool FDeliver = true;  // notes go to the caller (not on explain's second pass)

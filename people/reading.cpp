@@ -201,7 +201,7 @@ void TCall::ReadLists(bool pieces) {
 // Every list read as people write them, for its notes alone.
 void TCall::ReadForNotes() {
   ReadLists();
-  for (TListText& list : FLists) ReadFor(list, nullptr);
+  for (size_t i = 0; i < FLists.size(); ++i) ReadFor(FLists[i], nullptr);
 }
 
 // The library reads the lists of an operation in order, so the failure it
@@ -210,8 +210,8 @@ void TCall::ReadForNotes() {
 void TCall::FailOnLists() {
   if (FCall.operation == MIRDAL_PEOPLE_MISSING && FLists.size() == 2 && FLists[1].Failure)
     throw TFailed{*FLists[1].Failure};
-  for (const TListText& list : FLists)
-    if (list.Failure) throw TFailed{*list.Failure};
+  for (size_t i = 0; i < FLists.size(); ++i)
+    if (FLists[i].Failure) throw TFailed{*FLists[i].Failure};
 }
 
 void TCall::FailOnNote() {

@@ -496,6 +496,37 @@ TEST(PeopleCall, ParseFormatCount) {
   EXPECT_EQ(count.Call.count, 2147483648LL);
 }
 
+// A call on short lists of the library's own text, with nothing to note
+// and nobody to take the items, allocates nothing: no copy of a list, no
+// room for the lists as the call reads them, none for the result.
+TEST(PeopleCall, ASmallCallOfLibraryTextsAllocatesNothing) {
+  struct TCase {
+    int Operation;
+    std::vector<std::string_view> Lists;
+    unsigned Flags;
+    std::string Result;
+  };
+  const TCase cases[] = {
+      {MIRDAL_PEOPLE_EXCLUDE, {"1-10", "4-6"}, 0, "1-3,7-10"},
+      {MIRDAL_PEOPLE_UNION, {"5-7", "1-3"}, 0, "5-7,1-3"},
+      {MIRDAL_PEOPLE_INTERSECT, {"1-10", "2-8,20"}, 0, "2-8"},
+      {MIRDAL_PEOPLE_MISSING, {"1-10|4-6,12"}, MIRDAL_PEOPLE_ONE_TEXT, "12"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lists[0]);
+    TCall call(c.Operation, c.Lists, c.Flags);
+    call.Call.item = nullptr;
+    call.Seen.MakeRoom();
+    failing_allocator::Arm(0);
+    const int kind = call.Run();
+    const int64_t allocations = failing_allocator::Allocations();
+    failing_allocator::Disarm();
+    EXPECT_EQ(kind, MIRDAL_PEOPLE_OK);
+    EXPECT_EQ(call.Seen.Written, c.Result);
+    EXPECT_EQ(allocations, 0);
+  }
+}
+
 // Each allocation of a call in turn fails: the call ends with "Out of
 // memory", writes nothing but what it wrote before, and leaks nothing.
 TEST(PeopleCall, OutOfMemoryAtEveryAllocation) {
