@@ -17,7 +17,7 @@ TEST(ScanLevel, ForcingIsClampedToTheProcessorAndReturnsTheLevelBefore) {
   EXPECT_LE(static_cast<int>(entry), static_cast<int>(top));
   EXPECT_EQ(ForceScanLevel(TScanLevel::Plain), entry);
   EXPECT_EQ(ActiveScanLevel(), TScanLevel::Plain);
-  // The highest level of all, which no processor runs with every other.
+  // The last level there is, at or above the top of every build.
   EXPECT_EQ(ForceScanLevel(static_cast<TScanLevel>(kScanLevels - 1)), TScanLevel::Plain);
   EXPECT_EQ(ActiveScanLevel(), top);  // the highest level, where it runs, else the processor's own
   EXPECT_EQ(ForceScanLevel(entry), top);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main of the core's tests. --scan_level=NAME (plain, sse2, avx2, avx512,
-// simd128) runs
-// every test with the reading loop forced to that level, so that the whole
-// suite holds on each; a level this processor does not run is a skip (exit
-// 77), never a silent run on a lower one.
+// simd128) runs every test with the reading loop forced to that level, so
+// that the whole suite holds on each; a level this processor does not run,
+// or this build lacks, is a skip (exit 77), never a silent run on a lower
+// one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         return 77;
       }
       mirdal::ForceScanLevel(l);
-      // The levels of another kind of processor: a WebAssembly build has no x86 level.
+      // A level of another kind of processor: a WebAssembly build has no
+      // x86 level.
       if (mirdal::ActiveScanLevel() != l) {
         std::printf("this build has no %s level\n", name.c_str());
         return 77;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The kernels of one level of the reading loop, behind one table of function
 // pointers: ranges/levels/plain.cpp, sse2.cpp, avx2.cpp, avx512.cpp and
-// simd128.cpp each fill one. scan_level.cpp chooses the table once per process from the
-// processor's own report; nothing else asks which level runs. Internal to
-// the core.
+// simd128.cpp each fill one. scan_level.cpp chooses the table once per
+// process from the processor's own report; nothing else asks which level
+// runs. Internal to the core.
 #ifndef MIRDAL_RANGES_LEVELS_LEVELS_H
 #define MIRDAL_RANGES_LEVELS_LEVELS_H
 
