@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: MIT
 // Where the time of a call goes: exclude in a loop under Node's sampling
 // profiler, on 1-10|4-6 as two lists (small) or as the one text (one), or
-// on bench/bench.js's lists of 100 runs (100), and the self time of each function, JavaScript and the module's
+// on bench/bench.js's lists of 100 runs, two lists (100) or one text (one100), and the self time of each function, JavaScript and the module's
 // alike, as a share of all samples. The module's functions have their names
 // only in a build that keeps them:
 //
 //   emcmake cmake -S . -B build/named -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
 //   cmake --build build/named --target mirdal_wasm
 //   mkdir -p build/named/src && cp src/*.js build/named/mirdal.wasm build/named/src/
-//   node bench/profile.js build/named/src [small|one|100]
+//   node bench/profile.js build/named/src [small|one|100|one100]
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,11 +23,11 @@ const url = new URL(`${dir.replace(/\/$/, '')}/index.js`, `file://${process.cwd(
 
 if (loop === '--loop') {
   const mirdal = await import(url);
-  const small = shape !== '100';
+  const small = shape === 'small' || shape === 'one';
   const a = small ? '1-10' : shortList(100), b = small ? '4-6' : shortList(100);
   const calls = small ? 3e6 : 3e5;
   const start = process.hrtime.bigint();
-  if (shape === 'one') {
+  if (shape.startsWith('one')) {
     const text = `${a}|${b}`;
     for (let i = 0; i < calls; ++i) mirdal.exclude(text);
   } else {
