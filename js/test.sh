@@ -49,10 +49,10 @@ echo "== js: $wasm is $raw bytes, $gzipped gzipped (at most 150000 and 60000)"
 
 echo "== js: the core's tests built as the module is, in Node, on each of its levels (plain, simd128)"
 # emscripten's tools need Debian's Node modules (see build.sh).
-export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+emscripten_node_path=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 tests=build/core-tests
-emcmake cmake -S . -B "$tests" -DCMAKE_BUILD_TYPE=Release -DMIRDAL_JS_CORE_TESTS=ON >/dev/null
-cmake --build "$tests" -j"${MIRDAL_JOBS:-4}" --target mirdal_ranges_test
+NODE_PATH=$emscripten_node_path emcmake cmake -S . -B "$tests" -DCMAKE_BUILD_TYPE=Release -DMIRDAL_JS_CORE_TESTS=ON >/dev/null
+NODE_PATH=$emscripten_node_path cmake --build "$tests" -j"${MIRDAL_JOBS:-4}" --target mirdal_ranges_test
 for level in plain simd128; do
   # A level the module lacks exits 77: here that is a failure too.
   status=0
