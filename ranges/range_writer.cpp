@@ -32,12 +32,34 @@ char* WriteRun(char* out, const TRun run, bool first) {
   return width > 0 ? afterLast : out;
 }
 
+// The run held is written when the loop reaches the next run that begins
+// anew: where that run is before the result, kCoveringRuns runs that begin
+// anew follow it (itself among them) in [begin, end). begin when none does.
+const TRun* CoveredUntil(const TRun* const begin, const TRun* const end) {
+  size_t after = 0;  // runs that begin anew in (r, end)
+  for (const TRun* r = end - 1; r != begin; --r) {
+    after += Continues(r[-1], r->First) ? 0 : 1;
+    if (after == TTextRoom::kCoveringRuns - 1) return r;
+  }
+  return begin;
+}
+
 }  // namespace
 
 // The run being formed and where the text goes stay in registers for the
 // whole batch, and go back to the writer only at its end.
 void TRunWriter::Put(const TRun* r, const TRun* const end) {
   if (r == end) return;
+  // Written straight up to the run after which too little text may follow
+  // in this batch: only a batch of some length is worth it.
+  const TRun* stageAt = end;
+  if (static_cast<size_t>(end - r) > 2 * TTextRoom::kCoveringRuns) {
+    const TRun* const covered = CoveredUntil(r, end);
+    if (covered != r && !FRoom.Straight) FRoom.Straighten();
+    if (FRoom.Straight) stageAt = covered;
+  } else if (FRoom.Straight) {
+    stageAt = r;
+  }
   if (!FHolding) {
     FHeld = *r++;
     FHolding = true;
@@ -52,11 +74,19 @@ void TRunWriter::Put(const TRun* r, const TRun* const end) {
       held.Last = run.Last;
       continue;
     }
+    if (r >= stageAt) {
+      FRoom.At = out;
+      FRoom.Stage();
+      out = FRoom.At;
+      limit = FRoom.Limit;
+      stageAt = end;
+    }
     if (out > limit) {
       FRoom.At = out;
       FRoom.Renew();
       out = FRoom.At;
       limit = FRoom.Limit;
+      if (!FRoom.Straight) stageAt = end;
     }
     out = WriteRun(out, held, first);
     first = false;
@@ -69,6 +99,8 @@ void TRunWriter::Put(const TRun* r, const TRun* const end) {
 
 int64_t TRunWriter::Finish() {
   if (FHolding) {
+    // Nothing follows the last run.
+    if (FRoom.Straight) FRoom.Stage();
     if (FRoom.At > FRoom.Limit) FRoom.Renew();
     FRoom.At = WriteRun(FRoom.At, FHeld, FFirst);
     FFirst = false;
