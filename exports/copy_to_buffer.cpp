@@ -2,6 +2,7 @@
 #include "copy_to_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace mirdal {
@@ -28,11 +29,13 @@ void TCopyToBuffer::CopyBatch() {
 void TCopyToBuffer::Straighten() {
   CopyBatch();
   // Every byte a run starting at Limit writes lies before the NUL's last
-  // place. A stretch at a time, so that a capacity given larger than the
-  // address space never makes a pointer past it.
+  // place. A stretch at a time, and never past the end of the address
+  // space, so that a capacity given larger than the buffer makes no pointer
+  // that wraps around.
   if (FRoom <= kRunRoom + 1) return;
+  const size_t beforeTop = static_cast<size_t>(UINTPTR_MAX - reinterpret_cast<uintptr_t>(FOut));
   At = FOut;
-  Limit = FOut + std::min(FRoom - 1 - kRunRoom, kStretch);
+  Limit = FOut + std::min({FRoom - 1 - kRunRoom, kStretch, beforeTop});
   Straight = true;
 }
 
