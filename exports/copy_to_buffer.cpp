@@ -27,7 +27,7 @@ void TCopyToBuffer::CopyBatch() {
 }
 
 void TCopyToBuffer::Straighten() {
-  CopyBatch();
+  if (At != FBatch) CopyBatch();
   // Every byte a run starting at Limit writes lies before the NUL's last
   // place. A stretch at a time, and never past the end of the address
   // space, so that a capacity given larger than the buffer makes no pointer

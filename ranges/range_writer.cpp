@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "range_writer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fast_scan.h"
@@ -35,10 +36,12 @@ char* WriteRun(char* out, const TRun run, bool first) {
 // The run held is written when the loop reaches the next run that begins
 // anew: where that run is before the result, kCoveringRuns runs that begin
 // anew follow it (itself among them) in [begin, end). begin when none does.
+// Compared in 32 bits, where 2147483647 + 1 wraps: a run taken to continue
+// that does not is only a run less counted.
 const TRun* CoveredUntil(const TRun* const begin, const TRun* const end) {
   size_t after = 0;  // runs that begin anew in (r, end)
   for (const TRun* r = end - 1; r != begin; --r) {
-    after += Continues(r[-1], r->First) ? 0 : 1;
+    after += static_cast<uint32_t>(r[-1].Last) + 1 != static_cast<uint32_t>(r->First) ? 1 : 0;
     if (after == TTextRoom::kCoveringRuns - 1) return r;
   }
   return begin;
@@ -68,29 +71,32 @@ void TRunWriter::Put(const TRun* r, const TRun* const end) {
   char* out = FRoom.At;
   const char* limit = FRoom.Limit;
   bool first = FFirst;
-  for (; r != end; ++r) {
-    const TRun run = *r;
-    if (Continues(held, run.First)) {
-      held.Last = run.Last;
-      continue;
+  // The runs written before stageAt, then the rest, once the room has its
+  // own memory under them: the test is made once a batch, not once a run.
+  for (const TRun* until = std::max(stageAt, r);; until = end) {
+    for (; r != until; ++r) {
+      const TRun run = *r;
+      if (Continues(held, run.First)) {
+        held.Last = run.Last;
+        continue;
+      }
+      if (out > limit) {
+        FRoom.At = out;
+        FRoom.Renew();
+        out = FRoom.At;
+        limit = FRoom.Limit;
+      }
+      out = WriteRun(out, held, first);
+      first = false;
+      held = run;
     }
-    if (r >= stageAt) {
+    if (until == end) break;
+    if (FRoom.Straight) {
       FRoom.At = out;
       FRoom.Stage();
       out = FRoom.At;
       limit = FRoom.Limit;
-      stageAt = end;
     }
-    if (out > limit) {
-      FRoom.At = out;
-      FRoom.Renew();
-      out = FRoom.At;
-      limit = FRoom.Limit;
-      if (!FRoom.Straight) stageAt = end;
-    }
-    out = WriteRun(out, held, first);
-    first = false;
-    held = run;
   }
   FHeld = held;
   FFirst = first;
