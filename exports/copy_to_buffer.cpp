@@ -32,10 +32,10 @@ void TCopyToBuffer::Straighten() {
   // place. A stretch at a time, and never past the end of the address
   // space, so that a capacity given larger than the buffer makes no pointer
   // that wraps around.
-  if (FRoom <= kRunRoom + 1) return;
   const size_t beforeTop = static_cast<size_t>(UINTPTR_MAX - reinterpret_cast<uintptr_t>(FOut));
+  if (FRoom <= kRunRoom + 1 || beforeTop <= kRunRoom) return;
   At = FOut;
-  Limit = FOut + std::min({FRoom - 1 - kRunRoom, kStretch, beforeTop});
+  Limit = FOut + std::min({FRoom - 1 - kRunRoom, kStretch, beforeTop - kRunRoom});
   Straight = true;
 }
 
