@@ -2,6 +2,7 @@
 #include "copy_to_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace mirdal {
@@ -13,7 +14,7 @@ TCopyToBuffer::TCopyToBuffer(char* output, int64_t outputSize)
   Limit = FBatch + sizeof FBatch - kRunRoom - 1;
 }
 
-void TCopyToBuffer::Renew() {
+void TCopyToBuffer::CopyBatch() {
   const auto length = static_cast<size_t>(At - FBatch);
   FLength += static_cast<int64_t>(length);
   if (FRoom > 1) {
@@ -23,6 +24,38 @@ void TCopyToBuffer::Renew() {
     FRoom -= fits;
   }
   At = FBatch;
+}
+
+void TCopyToBuffer::Straighten() {
+  if (At != FBatch) CopyBatch();
+  // Every byte a run starting at Limit writes lies before the NUL's last
+  // place. A stretch at a time, and never past the end of the address
+  // space, so that a capacity given larger than the buffer makes no pointer
+  // that wraps around.
+  const size_t beforeTop = static_cast<size_t>(UINTPTR_MAX - reinterpret_cast<uintptr_t>(FOut));
+  if (FRoom <= kRunRoom + 1 || beforeTop <= kRunRoom) return;
+  At = FOut;
+  Limit = FOut + std::min({FRoom - 1 - kRunRoom, kStretch, beforeTop - kRunRoom});
+  Straight = true;
+}
+
+void TCopyToBuffer::Stage() {
+  const auto length = static_cast<size_t>(At - FOut);
+  FLength += static_cast<int64_t>(length);
+  FOut += length;
+  FRoom -= length;
+  At = FBatch;
+  Limit = FBatch + sizeof FBatch - kRunRoom - 1;
+  Straight = false;
+}
+
+void TCopyToBuffer::Renew() {
+  // Straight, the end of the buffer is near: the rest goes through the batch.
+  if (Straight) {
+    Stage();
+  } else {
+    CopyBatch();
+  }
 }
 
 int64_t TCopyToBuffer::Close() {

@@ -17,16 +17,27 @@ namespace mirdal {
 //
 // The writer writes a few bytes beyond each run's text (TTextRoom), which a
 // buffer whose capacity is given larger than it is could not take, and a
-// caller's bytes past the NUL stay as they were: so the text is written into
-// a batch of this room's own and copied from there exactly, text and NUL
-// only, by a plain copy (the text holds no NUL to look for). Cannot fail.
+// caller's bytes past the NUL stay as they were. So the text goes straight
+// into the buffer only where the writer knows more text follows that covers
+// those bytes, and only while it stays kRunRoom bytes short of the NUL's
+// last place; the rest (a short text, the last runs of each batch, what
+// reaches the end of the buffer) is written into a batch of this room's own
+// and copied from there exactly, text and NUL only. Cannot fail.
 class TCopyToBuffer final : public TTextRoom {
  public:
   TCopyToBuffer(char* output, int64_t outputSize);
   void Renew() override;
   int64_t Close() override;
+  void Straighten() override;
+  void Stage() override;
 
  private:
+  // The batch's text into the buffer, as far as it fits.
+  void CopyBatch();
+
+  // The most bytes written straight before the room takes stock.
+  static constexpr size_t kStretch = size_t{1} << 20;
+
   char* FOut;         // where the text goes on in the buffer, null for none
   size_t FRoom;       // bytes the buffer may still take, the NUL among them
   int64_t FLength = 0;  // bytes of text written

@@ -24,6 +24,20 @@ class TStreamRoom {
  public:
   TStreamRoom(std::string_view first, std::string_view second) {
     const size_t mostFirst = MostRanges(first.size()), mostSecond = MostRanges(second.size());
+    if (2 * (mostFirst + mostSecond) + kInterleavedRoom <= kOnStack) {
+      // Both texts kept whole and the result of both on the stack, as the
+      // sizing below gives it, without its steps: a short call would pay
+      // more for them than for its merge.
+      FirstStart.Room = mostFirst;
+      SecondStart.Room = mostSecond;
+      FirstBatch = SecondBatch = nullptr;
+      Window = std::min(kTextBatch, (kOnStack - mostFirst - mostSecond - kInterleavedRoom) / 2);
+      ResultRoom = mostFirst + mostSecond + kInterleavedRoom;
+      FirstStart.Runs = FOnStack;
+      SecondStart.Runs = FOnStack + mostFirst;
+      Result = SecondStart.Runs + mostSecond;
+      return;
+    }
     FirstStart.Room = std::min(TTextStart::kRoom, mostFirst);
     SecondStart.Room = std::min(TTextStart::kRoom, mostSecond);
     const size_t firstBatch = FirstStart.Room < mostFirst ? kTextBatch : 0;

@@ -95,7 +95,7 @@ TItem ReadItem(const char* p, const char* const end) {
   return FlushItem(p);
 }
 
-void ReadRanges(const char*& p, const char* const end, TRangeBatch& batch) {
+void ReadRangesFromOther(const char*& p, const char* const end, TRangeBatch& batch) {
   struct TFill {
     TRangeBatch& Batch;
     const char*& At;  // the item being read, for the failure
@@ -110,6 +110,7 @@ void ReadRanges(const char*& p, const char* const end, TRangeBatch& batch) {
       return item.Next;
     }
   } fill{batch, p, end};
+  p = fill.Other(p);
   p = ReadItems(p, end, fill);
 }
 

@@ -58,11 +58,24 @@ struct TRangeBatch {
   size_t Count = 0;
 };
 
+// ReadRanges from an item at p that is not plain on.
+void ReadRangesFromOther(const char*& p, const char* end, TRangeBatch& batch);
+
 // Reads items from p on into batch until it is full or the text ends, and
 // moves p past them: ranges as read, also those that name nothing (last below
 // first); items that name nothing are dropped. A failing number throws
 // EConvertError with p at its item and batch holding the ranges before it.
-void ReadRanges(const char*& p, const char* end, TRangeBatch& batch);
+inline void ReadRanges(const char*& p, const char* const end, TRangeBatch& batch) {
+  // The loop's first scan, here: a scan stops only at the end, with the
+  // batch full or at an item that is not plain, and only that last needs the
+  // loop, whose entry would cost a short plain text about as much as its
+  // reading.
+  if (p == end || batch.Count == batch.Room) return;
+  const TPlainScan scan = ScanPlainItems(p, end, batch.Runs + batch.Count, batch.Room - batch.Count);
+  batch.Count += scan.Count;
+  p = scan.Stop;
+  if (scan.AtOtherItem) ReadRangesFromOther(p, end, batch);
+}
 
 }  // namespace mirdal
 

@@ -23,8 +23,18 @@ class TTextRoom {
   // a sign and the room WriteDecimal may use.
   static constexpr size_t kRunRoom = 1 + 11 + 1 + 1 + kDecimalRoom;
 
+  // The runs that begin anew (continue no run before them) which must follow
+  // a run written straight: each adds "," and a digit at least, so that their
+  // text covers all the run wrote beyond its own.
+  static constexpr size_t kCoveringRuns = (kRunRoom + 1) / 2;
+
   char* At = nullptr;     // where the text goes on
   char* Limit = nullptr;  // the last byte a run may start at; below At for none
+  // At is in memory where the text stays and past whose end no byte may
+  // change (a caller's buffer): a run is written there only when the same
+  // batch of runs gives kCoveringRuns runs that begin anew after it, and
+  // Stage is called before any other.
+  bool Straight = false;
 
   // Called when At has passed Limit: takes the text written since the last
   // call, and sets At and Limit anew so that a run fits.
@@ -32,6 +42,14 @@ class TTextRoom {
   // Takes the text written since the last Renew, the end of the text;
   // returns the length of the whole text.
   virtual int64_t Close() = 0;
+  // Where the room can take text straight into the memory where it stays:
+  // called before a batch of runs that may be written so, it moves the text
+  // held elsewhere there and sets At, Limit and Straight for it.
+  virtual void Straighten() {}
+  // Called while Straight, before a run that may not be written so: takes
+  // the text written straight and sets At and Limit in memory of the room's
+  // own.
+  virtual void Stage() {}
 
  protected:
   ~TTextRoom() = default;
