@@ -9,6 +9,8 @@
 //   parts/runs/N    checked and merged: the runs of the result, not written
 //   parts/write/N   the writer alone, over the runs of the result made before
 //   parts/call/N    the whole call into a buffer (RunOperation)
+//   parts/union_runs/N, parts/union_call/N  runs and call for union, beside
+//                   exclude's: what union adds, in its reading and its writing
 //   parts/light/N   a stand-in for a light first read of both lists (masks
 //                   only, no number converted): a bound, not the library's
 //   parts/reserve/N the stored path's room taken and given back untouched
@@ -220,15 +222,18 @@ void Reserve(benchmark::State& state) {
   state.counters["faults_per_MB"] = static_cast<double>(bench::MinorFaults() - faults) / megabytes;
 }
 
-void Runs(benchmark::State& state) {
+void RunsOf(benchmark::State& state, mirdal::TOperation operation) {
   const bench::Workload& w = Texts(state.range(0));
   for (auto _ : state) {
     TCount count;
-    mirdal::RunOnTexts(mirdal::TOperation::Exclude, w.a, w.b, count);
+    mirdal::RunOnTexts(operation, w.a, w.b, count);
     benchmark::DoNotOptimize(count.Runs);
   }
   Report(state, w);
 }
+
+void Runs(benchmark::State& state) { RunsOf(state, mirdal::TOperation::Exclude); }
+void UnionRuns(benchmark::State& state) { RunsOf(state, mirdal::TOperation::Union); }
 
 void Write(benchmark::State& state) {
   const bench::Workload& w = Texts(state.range(0));
@@ -261,18 +266,20 @@ void FloorOf(benchmark::State& state, TShape shape) {
   Report(state, w);
 }
 
-void CallOf(benchmark::State& state, TShape shape) {
+void CallOn(benchmark::State& state, TShape shape, mirdal::TOperation operation) {
   const bench::Workload& w = TextsOf(shape, state.range(0));
   std::vector<char> buffer(w.text.size() + 1);
   const int64_t faults = bench::MinorFaults();
   for (auto _ : state)
-    benchmark::DoNotOptimize(mirdal::RunOperation(mirdal::TOperation::Exclude, w.text.c_str(), buffer.data(),
-                                                  static_cast<int64_t>(buffer.size())));
+    benchmark::DoNotOptimize(
+        mirdal::RunOperation(operation, w.text.c_str(), buffer.data(), static_cast<int64_t>(buffer.size())));
   Report(state, w);
   ReportFaults(state, w, bench::MinorFaults() - faults);
 }
 
+void CallOf(benchmark::State& state, TShape shape) { CallOn(state, shape, mirdal::TOperation::Exclude); }
 void Call(benchmark::State& state) { CallOf(state, TShape::Short); }
+void UnionCall(benchmark::State& state) { CallOn(state, TShape::Short, mirdal::TOperation::Union); }
 
 // Takes --scan_level=NAME out of the arguments and forces that level; false
 // for a name that is no level.
@@ -312,6 +319,7 @@ int main(int argc, char** argv) {
     void (*run)(benchmark::State&);
   } const parts[] = {{"parts/floor", Floor}, {"parts/check", Check}, {"parts/walk", Walk},
                      {"parts/runs", Runs},   {"parts/write", Write}, {"parts/call", Call},
+                     {"parts/union_runs", UnionRuns}, {"parts/union_call", UnionCall},
                      {"parts/light", Light}, {"parts/reserve", Reserve}};
   for (const auto& part : parts)
     benchmark::RegisterBenchmark(part.name, part.run)

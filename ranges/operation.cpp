@@ -129,14 +129,13 @@ void StreamIntersection(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& roo
 }
 
 // The values of a that b lacks (StepDifference), going to the sink after each
-// window. Once b ends, the rest of a goes to the sink as it is.
+// window. Once b ends, the rest of a goes to the sink from the cut on.
 void StreamDifference(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room, TRunSink& sink) {
   int64_t cut = kNothingCut;
   while (a.Left()) {
     if (!b.Left()) {
-      const TRun rest{static_cast<int32_t>(std::max<int64_t>(a.Position->First, cut)), a.Position->Last};
-      if (rest.First <= rest.Last) sink.Put(&rest, &rest + 1);
-      ++a.Position;
+      while (a.Left() && a.Position->First < cut)
+        sink.Put(room.Result, WriteFromCut(a.Position, a.Until(room.Window), cut, room.Result));
       a.PutRest(sink);
       return;
     }

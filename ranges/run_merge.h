@@ -60,23 +60,24 @@ inline TRun* StepIntersection(const TRun*& i, const TRun* iEnd, const TRun*& j, 
 // Where StepDifference starts: no run of the second side passed yet.
 constexpr int64_t kNothingCut = INT64_MIN;
 
-// One step of the difference, on a run a of the first side and the run b of
-// the second that the walk is at: writes the part of a from the larger of
-// its first value and cut up to where b starts, keeps it when it is not
-// empty, and tells which run the walk moves past: all ones when b ends
-// before a does (past b), else 0 (past a). The choice is a mask made by a
-// shift, not a comparison, so that the compiler makes no branch of it: which
-// side ends first is a coin toss in most lists, and a wrong guess costs more
-// than the step.
-inline int64_t DifferenceStep(const TRun a, const TRun b, const int32_t cut, TRun*& out) {
-  // In 32 bits: cut is at most one past a value below a's end, and b's first
-  // value less one wraps only for the least value, before which nothing is.
+// One step of the difference, on a run a of the first side and the first
+// value of the run b of the second that the walk is at: writes the part of a
+// from the larger of its first value and cut up to where b starts, keeps it
+// when it is not empty, and tells which run the walk moves past: 1 when a
+// ends before b starts (past a), else 0 (past b, whose values the cut then
+// takes over: they may reach into the runs of a after this one). Which side
+// it passes is a coin toss in most lists, so it is a flag made by the one
+// comparison that also bounds the part written, never a branch: a wrong
+// guess costs more than the step.
+inline size_t DifferenceStep(const TRun a, const int32_t bFirst, const int32_t cut, TRun*& out) {
+  // In 32 bits: cut is at most one past a value below b, and values are
+  // never negative, so b's first value less one wraps for none.
   const int32_t first = std::max(a.First, cut);
-  const int32_t last = std::min(a.Last, static_cast<int32_t>(static_cast<uint32_t>(b.First) - 1u));
+  const int32_t last = std::min(a.Last, bFirst - 1);
   out->First = first;
   out->Last = last;
-  out += ((first <= last) & (first < b.First)) ? 1 : 0;
-  return (int64_t{b.Last} - a.Last) >> 63;
+  out += first <= last ? 1 : 0;
+  return a.Last < bFirst ? 1 : 0;
 }
 
 // The cut of StepDifference in the 32 bits of DifferenceStep: kNothingCut is
@@ -88,34 +89,54 @@ inline int32_t CutOf(int64_t cut) { return cut < INT32_MIN ? INT32_MIN : static_
 // not passed, and cut (one past the last value of the runs of j passed,
 // kNothingCut at first) goes on with them, so that a caller holding runs a
 // batch at a time can go on from there. Each step is DifferenceStep; out
-// needs room for (iEnd - i) + (jEnd - j) runs.
+// needs room for (iEnd - i) + (jEnd - j) + 1 runs. When j runs out first,
+// the values of the runs from i below cut are in the runs of j passed
+// (WriteFromCut).
 inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut,
                             TRun* out) {
   const TRun* x = i;
   const TRun* y = j;
-  int64_t c = cut;
+  int32_t c = CutOf(cut);
   while (x != iEnd && y != jEnd) {
     const TRun b = *y;
-    const int64_t pastB = DifferenceStep(*x, b, CutOf(c), out);
-    x += 1 + pastB;
-    y -= pastB;
-    c = (c & ~pastB) | ((int64_t{b.Last} + 1) & pastB);
+    const size_t pastA = DifferenceStep(*x, b.First, c, out);
+    x += pastA;
+    y += 1 - pastA;
+    // One past b's last value; it wraps only past the greatest value, after
+    // which the walk ends, and the cut handed back is taken from y.
+    const auto mask = static_cast<int32_t>(pastA) - 1;  // all ones when past b
+    c = (c & ~mask) | (static_cast<int32_t>(static_cast<uint32_t>(b.Last) + 1u) & mask);
   }
+  cut = y != j ? int64_t{y[-1].Last} + 1 : cut;
   i = x;
   j = y;
-  cut = c;
+  return out;
+}
+
+// The runs from i that begin below cut, as far as they reach at or above it,
+// written to out; i is left at the first run that begins at or above cut (or
+// at iEnd). What follows StepDifference once the second side has run out.
+inline TRun* WriteFromCut(const TRun*& i, const TRun* const iEnd, const int64_t cut, TRun* out) {
+  const TRun* x = i;
+  for (; x != iEnd && x->First < cut; ++x) {
+    out->First = static_cast<int32_t>(std::min<int64_t>(cut, INT32_MAX));
+    out->Last = x->Last;
+    out += x->Last >= cut ? 1 : 0;
+  }
+  i = x;
   return out;
 }
 
 // StepDifference, the same runs written and the same i, j and cut left, as
 // several walks whose steps interleave: each step waits on the loads of the
 // one before, and independent walks fill that wait. The runs from i are cut
-// into equal parts; each part's walk starts at the first run of j that
-// reaches the part's first value (a binary search), which is where the one
-// walk would be once the steps that write nothing are passed. Short spans go
-// through StepDifference. out needs room for (iEnd - i) + (jEnd - j) +
+// into parts of about as many steps each (both sides' runs counted); each
+// part's walk starts at the first run of j that reaches the part's first
+// value (a binary search), which is where the one walk would be once the
+// steps that write nothing are passed. Short spans go through
+// StepDifference. out needs room for (iEnd - i) + (jEnd - j) +
 // kInterleavedRoom runs.
-constexpr size_t kInterleavedRoom = 4;
+constexpr size_t kInterleavedRoom = 8;
 // The fewest runs of i for which the walks pay, and the walks themselves.
 constexpr size_t kLeastInterleaved = 32;
 TRun* DifferenceWalks(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut, TRun* out);

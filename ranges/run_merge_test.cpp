@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <random>
 #include <set>
 #include <vector>
@@ -47,6 +50,8 @@ TEST(StepDifferenceInterleaved, LeavesWhatTheOneWalkLeaves) {
       {64, 64, 5, 3, 5, 3},       {1000, 1000, 20, 20, 20, 20}, {1024, 10, 3, 3, 300, 50},
       {300, 2000, 30, 5, 2, 2},   {4096, 4096, 0, 2, 1, 1},     {65, 1, 2, 2, 2, 2000},
       {500, 500, 1, 1, 1000, 0},  {100, 300, 2, 1, 1, 1},       {2000, 50, 50, 50, 5, 2},
+      // Runs of b that reach across many runs of a, and so across the parts.
+      {1000, 100, 1, 1, 3, 60},   {3000, 40, 2, 0, 1, 400},
   };
   for (const TShape& shape : shapes) {
     for (int round = 0; round < 40; ++round) {
@@ -63,7 +68,7 @@ TEST(StepDifferenceInterleaved, LeavesWhatTheOneWalkLeaves) {
       }
       SCOPED_TRACE(testing::Message() << "a " << a.size() << ", b " << b.size() << ", round " << round);
 
-      std::vector<TRun> want(a.size() + b.size() + 8), got(a.size() + b.size() + 8);
+      std::vector<TRun> want(a.size() + b.size() + 1 + kInterleavedRoom), got(a.size() + b.size() + kInterleavedRoom);
       const TRun *wi = a.data(), *wj = b.data(), *gi = a.data(), *gj = b.data();
       int64_t wantCut = startCut, gotCut = startCut;
       const TRun* const wantEnd =
@@ -79,27 +84,27 @@ TEST(StepDifferenceInterleaved, LeavesWhatTheOneWalkLeaves) {
       EXPECT_EQ(gj, wj);
       EXPECT_EQ(gotCut, wantCut);
 
-      // What the walk wrote, against the values themselves: those of a that b
-      // lacks, up to where it stopped (in the run it stopped in, up to the
-      // cut), none below the cut it started with.
+      // What the walk wrote, against the values themselves: finished as a
+      // call finishes it once either side has run out (the rest of a from
+      // the cut on), it is the values of a that b lacks, none below the cut
+      // it started with.
       if (wj == b.data() + b.size() || wi == a.data() + a.size()) {
-        std::set<int64_t> expected = ValuesOf(a.data(), wi);
-        // The run it stopped in is written up to the cut.
-        if (wi != a.data() + a.size())
-          for (int64_t v = wi->First; v < std::min<int64_t>(wantCut, int64_t{wi->Last} + 1); ++v) expected.insert(v);
+        TRun* end = WriteFromCut(wi, a.data() + a.size(), wantCut, const_cast<TRun*>(wantEnd));
+        end = std::copy(wi, a.data() + a.size(), end);
+        std::set<int64_t> expected = ValuesOf(a.data(), a.data() + a.size());
         for (const int64_t v : ValuesOf(b.data(), b.data() + b.size())) expected.erase(v);
         if (startCut != kNothingCut)
           for (auto v = expected.begin(); v != expected.end() && *v < startCut;) v = expected.erase(v);
-        EXPECT_EQ(ValuesOf(want.data(), wantEnd), expected);
+        EXPECT_EQ(ValuesOf(want.data(), end), expected);
       }
     }
   }
 }
 
 // The step itself, on pairs of runs whose ends tie or cross by one: it
-// tells to move past a when b reaches a's end, else past b, and keeps the
-// part of a from the cut to before b when there is one.
-TEST(DifferenceStep, MovesPastTheSideThatEndsFirst) {
+// tells to move past a when a ends before b starts, else past b, and keeps
+// the part of a from the cut to before b when there is one.
+TEST(DifferenceStep, MovesPastATillBStartsWithinIt) {
   struct TCase {
     TRun a, b;
     int64_t cut;
@@ -107,19 +112,22 @@ TEST(DifferenceStep, MovesPastTheSideThatEndsFirst) {
     TRun written;  // First > Last: nothing kept
   } const cases[] = {
       {{5, 10}, {12, 20}, kNothingCut, true, {5, 10}},
-      {{5, 10}, {8, 10}, kNothingCut, true, {5, 7}},
+      {{5, 10}, {11, 11}, kNothingCut, true, {5, 10}},
+      {{5, 10}, {10, 12}, kNothingCut, false, {5, 9}},
+      {{5, 10}, {8, 10}, kNothingCut, false, {5, 7}},
       {{5, 10}, {8, 9}, kNothingCut, false, {5, 7}},
       {{5, 10}, {2, 3}, kNothingCut, false, {5, 1}},
       {{5, 10}, {7, 8}, 6, false, {6, 6}},
-      {{-2147483647 - 1, 3}, {-2147483647 - 1, 0}, kNothingCut, false, {1, -1}},
-      {{0, 2147483647}, {2147483647, 2147483647}, kNothingCut, true, {0, 2147483646}},
+      {{5, 10}, {12, 14}, 11, true, {11, 10}},
+      {{0, 3}, {0, 0}, kNothingCut, false, {0, -1}},
+      {{0, 2147483647}, {2147483647, 2147483647}, kNothingCut, false, {0, 2147483646}},
       {{2147483647, 2147483647}, {0, 2147483646}, kNothingCut, false, {2147483647, -1}},
   };
   for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.First << "-" << c.a.Last << " against " << c.b.First << "-" << c.b.Last);
     TRun out[1] = {{-7, -7}};
     TRun* o = out;
-    const int64_t pastB = DifferenceStep(c.a, c.b, CutOf(c.cut), o);
-    EXPECT_EQ(pastB, c.pastA ? 0 : -1);
+    EXPECT_EQ(DifferenceStep(c.a, c.b.First, CutOf(c.cut), o), c.pastA ? 1u : 0u);
     const bool kept = c.written.First <= c.written.Last;
     EXPECT_EQ(o, out + (kept ? 1 : 0));
     if (kept) {
@@ -127,6 +135,29 @@ TEST(DifferenceStep, MovesPastTheSideThatEndsFirst) {
       EXPECT_EQ(out[0].Last, c.written.Last);
     }
   }
+}
+
+// A run of b passed while it reaches past the run of a the walk is at covers
+// the runs of a after it through the cut alone, within the walk and after b
+// has run out.
+TEST(StepDifference, CutCoversTheRunsOfAAfterARunOfBIsPassed) {
+  const TRun a[] = {{5, 10}, {12, 13}, {15, 15}, {18, 30}, {40, 41}};
+  const TRun b[] = {{8, 16}, {20, 20}};
+  TRun out[8];
+  const TRun* i = a;
+  const TRun* j = b;
+  int64_t cut = kNothingCut;
+  TRun* end = StepDifference(i, std::end(a), j, std::end(b), cut, out);
+  EXPECT_EQ(j, std::end(b));
+  EXPECT_EQ(i, a + 3);
+  EXPECT_EQ(cut, 21);
+  end = WriteFromCut(i, std::end(a), cut, end);
+  EXPECT_EQ(i, a + 4);
+  end = std::copy(i, std::end(a), end);
+  const std::vector<std::pair<int32_t, int32_t>> want = {{5, 7}, {18, 19}, {21, 30}, {40, 41}};
+  std::vector<std::pair<int32_t, int32_t>> got;
+  for (const TRun* r = out; r != end; ++r) got.emplace_back(r->First, r->Last);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
