@@ -23,6 +23,13 @@ struct TMembers {
   bool Ascending = true;
 };
 
+// Whether a list read out of order needs its sorted index: a list that only
+// has its runs clipped by another's (the first list of a call) or whose
+// values the clip may take as bits does not, and is then settled without
+// sorting where its values lie close enough together for bits; elsewhere
+// the sort that settles it makes the index anyway.
+enum class TIndexNeed { Needed, Unneeded };
+
 }  // namespace mirdal
 
 #endif
