@@ -10,14 +10,13 @@
 //
 // It names only what the core has had since 1.2.0 (RunOperation,
 // ForceScanLevel, the workloads), so the same source builds against an older
-// core to compare the two in turns, e.g. against 49f9099's Release build:
-//   g++ -O2 -DNDEBUG -std=c++17 -I OLD -I OLD/include -I OLD/bench bench/stored_benchmark.cpp \
-//     OLD/build/exports/libmirdal_boundary.a OLD/build/ranges/libmirdal_ranges.a \
-//     OLD/build/bench/libmirdal_bench_workload.a -lbenchmark -lpthread
+// core to compare the two in turns; against 49f9099's Release build in OLD:
+//   g++ -O2 -DNDEBUG -std=c++17 -I OLD -I OLD/include -I OLD/bench
+//     bench/stored_benchmark.cpp OLD/build/exports/libmirdal_boundary.a
+//     OLD/build/ranges/libmirdal_ranges.a OLD/build/bench/libmirdal_bench_workload.a
+//     -lbenchmark -lpthread -o mirdal_stored_benchmark_old
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 
 #include "exports/set_operation.h"
 #include "ranges/scan_level.h"
+#include "scan_level_flag.h"
 #include "workload.h"
 
 namespace {
@@ -60,43 +60,10 @@ void Call(benchmark::State& state, bench::Kind kind, mirdal::TOperation operatio
   Report(state, w, bench::MinorFaults() - faults);
 }
 
-constexpr int kMostLevels = 8;
-
-// Takes --scan_level=NAME out of the arguments and forces that level; false
-// for a name that is no level.
-bool TakeScanLevel(int& argc, char** argv) {
-  const char* const flag = "--scan_level=";
-  int kept = 1;
-  bool ok = true;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    const std::string name = argv[i] + std::strlen(flag);
-    bool known = false;
-    // Every level an older core may have too: a number past its last has
-    // the name "unknown".
-    for (int l = 0; l < kMostLevels; ++l) {
-      const auto level = static_cast<mirdal::TScanLevel>(l);
-      if (name != mirdal::ScanLevelName(level)) continue;
-      known = true;
-      mirdal::ForceScanLevel(level);
-      if (mirdal::ActiveScanLevel() != level)
-        std::fprintf(stderr, "this processor runs at most the %s level\n",
-                     mirdal::ScanLevelName(mirdal::ActiveScanLevel()));
-    }
-    if (!known) std::fprintf(stderr, "unknown scan level %s\n", name.c_str());
-    ok = ok && known;
-  }
-  argc = kept;
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeScanLevel(argc, argv)) return 1;
+  if (!bench::TakeScanLevel(argc, argv)) return 1;
   const struct {
     const char* name;
     bench::Kind kind;

@@ -46,6 +46,7 @@ TSortedSpan TIntList::Sorted(TRuns& scratch) const {
 
 bool TIntList::Contains(int32_t value) const {
   const TRuns& runs = FMembers.Runs;
+  if (!FMembers.Bits.Empty()) return FMembers.Bits.Has(value);
   if (!FMembers.Ascending && FMembers.Index.empty())
     return std::any_of(runs.begin(), runs.end(), [&](const TRun& r) { return r.First <= value && value <= r.Last; });
   const TSortedSpan sorted = SpanOf(FMembers.Ascending ? runs : FMembers.Index);
@@ -146,6 +147,9 @@ TListBuilder::TListBuilder(TMembers&& members, size_t textSize, TIndexNeed need)
       FTextSize(textSize),
       FRunsBefore(FMembers.Runs.size()),
       FMostRuns(FMembers.Runs.size() + textSize / 2 + 1) {
+  // Bits would not follow the ranges added on their own; a settle makes them
+  // anew.
+  FMembers.Bits = TValueBits();
   if (FMembers.Ascending) return;
   if (!FMembers.Index.empty())
     FIndex.swap(FMembers.Index);
@@ -178,6 +182,11 @@ TMembers TListBuilder::Finish() {
 }
 
 void TListBuilder::Settle() {
+  // Runs settled by bits need not be settled again: only the ranges that wait.
+  if (!FMembers.Bits.Empty() && SettleMoreByBits(FMembers, FSettled)) {
+    FSettled = FMembers.Runs.size();
+    return;
+  }
   FMembers = AddOutOfOrder(std::move(FMembers.Runs), FNeed);
   FSettled = FMembers.Runs.size();
   FIndex.swap(FMembers.Index);  // one at a time again, with the new index

@@ -54,10 +54,11 @@ class TIntList {
   // Whether value is a member: a search, or a scan of runs out of order whose
   // index was released.
   bool Contains(int32_t value) const;
-  // Frees the sorted index of runs out of order, which only some operations
-  // use: Union looks at the index of this list, Intersection and Difference
-  // at that of the other. Changes no member.
+  // Frees the sorted index of runs out of order, or the bits of their values,
+  // which only some operations use: Union looks at those of this list,
+  // Intersection and Difference at those of the other. Changes no member.
   void ReleaseIndex() noexcept { TRuns().swap(FMembers.Index); }
+  void ReleaseBits() noexcept { FMembers.Bits = TValueBits(); }
 
   // Gives sink the members of this list, then the members of other that this
   // list lacks, in other's order. Neither operand changes. Everything that

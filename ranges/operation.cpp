@@ -186,14 +186,15 @@ void Stream(TOperation operation, std::string_view first, std::string_view secon
   }
 }
 
-// Either list stops ascending: both are read into lists, each without a
-// sorted index where settling it needs no sort: the operation clips the runs
-// of one list by the other's values as bits where they lie close together,
-// else by the other's index (a sorted copy where it has none). An index made
+// Either list stops ascending: both are read into lists, each settled by the
+// bits of its values where they lie close together, which need no sort and
+// make no index; the operation clips the runs of one list by the other's
+// bits, else by its index (a sorted copy where it has none). An index made
 // anyway goes at once for the first list, so that it never shares the memory
 // with the reading of the second (Union, the only operation that looks at
-// the first list's values, sorts a copy); the second's is kept for the
-// others, and goes too for Union, which never looks at it.
+// the first list's values, sorts a copy; its bits, smaller, stay for it);
+// the second's is kept for the others, and goes too for Union, which never
+// looks at it.
 void Store(TOperation operation, std::string_view first, std::string_view second, TRunSink& sink) {
   // Declared first, so that it outlives the lists: the second list, and the
   // operation, reuse the large blocks the first one's scratch gave back.
@@ -201,9 +202,13 @@ void Store(TOperation operation, std::string_view first, std::string_view second
   TIntList a;
   a.ParseRanges(first, TIndexNeed::Unneeded);
   a.ReleaseIndex();
+  if (operation != TOperation::Union) a.ReleaseBits();
   TIntList b;
   b.ParseRanges(second, TIndexNeed::Unneeded);
-  if (operation == TOperation::Union) b.ReleaseIndex();
+  if (operation == TOperation::Union) {
+    b.ReleaseIndex();
+    b.ReleaseBits();
+  }
   // Each operation makes all its room before it gives the first run.
   switch (operation) {
     case TOperation::Union:

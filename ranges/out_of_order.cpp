@@ -118,7 +118,10 @@ TRuns GroupByRange(const TRoom<TStretch>& stretches, size_t ranges) {
 // The members with their order told: runs that ascend are their own index.
 TMembers WithOrder(TMembers&& members) {
   members.Ascending = RunsAscend(members.Runs);
-  if (members.Ascending) TRuns().swap(members.Index);
+  if (members.Ascending) {
+    TRuns().swap(members.Index);
+    members.Bits = TValueBits();
+  }
   return std::move(members);
 }
 
@@ -131,23 +134,21 @@ inline void FetchEarly(const void* p) {
 #endif
 }
 
-// The list that ranges (their values from lowest to highest) make, each
-// adding in turn the values that no range before it set in bits of them; no
-// index. The runs are written over the ranges already read. A range
+// Adds the ranges from runs[from] on to the runs before them, whose values
+// bits hold and which must hold every value of the ranges too: each range in
+// turn adds the values that no range before it set. Returns the number of
+// values added. The runs are written over the ranges already read. A range
 // that adds its values in several stretches may need more room than those
 // left, and the ranges not yet read then move aside first.
-TMembers SettleByBits(TRuns&& ranges, int64_t lowest, int64_t highest) {
-  TMembers added;
-  TValueBits bits;
-  bits.Reset(lowest, highest);
-  TRuns& runs = ranges;
+int64_t SettleByBits(TRuns& runs, size_t from, TValueBits& bits) {
+  int64_t added = 0;
   TRuns rest;
-  const TRun* r = runs.data();
-  const TRun* end = r + runs.size();
-  size_t out = 0;
+  const TRun* r = runs.data() + from;
+  const TRun* end = runs.data() + runs.size();
+  size_t out = from;
   bool inPlace = true;
   auto put = [&](int32_t first, int32_t last) {
-    added.Count += int64_t{last} - first + 1;
+    added += int64_t{last} - first + 1;
     if (out > 0 && Continues(runs[out - 1], first)) {
       runs[out - 1].Last = last;
       return;
@@ -184,8 +185,19 @@ TMembers SettleByBits(TRuns&& ranges, int64_t lowest, int64_t highest) {
     bits.Set(range.First, range.Last);
   }
   runs.resize(out);
-  added.Runs = std::move(runs);
   return added;
+}
+
+// The lowest and highest value of the ranges from r to end that name any;
+// the lowest is above the highest when none does.
+std::pair<int64_t, int64_t> ValuesOf(const TRun* r, const TRun* end) {
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  for (; r != end; ++r) {
+    if (r->Last < r->First) continue;
+    lowest = std::min<int64_t>(lowest, r->First);
+    highest = std::max<int64_t>(highest, r->Last);
+  }
+  return {lowest, highest};
 }
 
 // Stretches handed to the sink at a time.
@@ -226,6 +238,11 @@ TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, const TM
     : FRuns(runs), FRunsEnd(runsEnd) {
   FOut.reserve(kOutBatch);
   const TRuns& theirs = other.Runs;
+  if (!other.Bits.Empty()) {
+    FBitsOf = &other.Bits;
+    FByBits = true;
+    return;
+  }
   const TRuns* const sorted = other.Ascending ? &theirs : other.Index.empty() ? nullptr : &other.Index;
   if (!theirs.empty()) {
     // The bits take the place of the directory, or of the sorted copy and
@@ -242,6 +259,7 @@ TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, const TM
     if (TValueBits::FitIn(lowest, highest, spared)) {
       FBits.Reset(lowest, highest);
       for (const TRun& r : theirs) FBits.Set(r.First, r.Last);
+      FBitsOf = &FBits;
       FByBits = true;
       return;
     }
@@ -321,14 +339,15 @@ template <bool kCovered, class Emit>
 void TClipOutOfOrder::ClipEachByBits(Emit& emit) const {
   // The word of a run some way ahead is fetched early, as in the index.
   constexpr ptrdiff_t kAhead = 16;
+  const TValueBits& bits = *FBitsOf;
   const TRun* r = FRuns;
   if (FRunsEnd - FRuns > kAhead) {
     for (; r != FRunsEnd - kAhead; ++r) {
-      if (const uint64_t* word = FBits.WordOf(r[kAhead].First)) FetchEarly(word);
-      FBits.Stretches<kCovered>(r->First, r->Last, emit);
+      if (const uint64_t* word = bits.WordOf(r[kAhead].First)) FetchEarly(word);
+      bits.Stretches<kCovered>(r->First, r->Last, emit);
     }
   }
-  for (; r != FRunsEnd; ++r) FBits.Stretches<kCovered>(r->First, r->Last, emit);
+  for (; r != FRunsEnd; ++r) bits.Stretches<kCovered>(r->First, r->Last, emit);
 }
 
 TMembers AddOutOfOrder(TRuns&& ranges, TIndexNeed need) {
@@ -337,15 +356,14 @@ TMembers AddOutOfOrder(TRuns&& ranges, TIndexNeed need) {
   if (need == TIndexNeed::Unneeded) {
     // One pass for the lowest and highest value, one to settle: the bits
     // pass over empty ranges and join runs themselves.
-    int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
-    for (const TRun& r : runs) {
-      if (r.Last < r.First) continue;
-      lowest = std::min<int64_t>(lowest, r.First);
-      highest = std::max<int64_t>(highest, r.Last);
-    }
+    const auto [lowest, highest] = ValuesOf(runs.data(), runs.data() + runs.size());
     if (lowest > highest) return added;  // every range empty
-    if (TValueBits::FitIn(lowest, highest, runs.size() * sizeof(TRun)))
-      return WithOrder(SettleByBits(std::move(runs), lowest, highest));
+    if (TValueBits::FitIn(lowest, highest, runs.size() * sizeof(TRun))) {
+      added.Bits.Reset(lowest, highest);
+      added.Count = SettleByBits(runs, 0, added.Bits);
+      added.Runs = std::move(runs);
+      return WithOrder(std::move(added));
+    }
   }
   // Empty ranges go, and a range that continues the one before it joins it:
   // each value still belongs to the first range that names it, and the runs
@@ -435,6 +453,23 @@ TMembers AddOutOfOrder(TRuns&& ranges, TIndexNeed need) {
   added.Runs.reserve(grouped.size());
   for (const TRun& g : grouped) AppendJoined(added.Runs, g.First, g.Last);
   return WithOrder(std::move(added));
+}
+
+bool SettleMoreByBits(TMembers& members, size_t settled) {
+  TRuns& runs = members.Runs;
+  TValueBits& bits = members.Bits;
+  const auto [lowest, highest] = ValuesOf(runs.data() + settled, runs.data() + runs.size());
+  if (lowest <= highest && !bits.Holds(lowest, highest)) {
+    // Bits for the values of both, made anew from the settled runs.
+    const int64_t from = std::min(lowest, bits.Lowest()), to = std::max(highest, bits.Highest());
+    if (!TValueBits::FitIn(from, to, runs.size() * sizeof(TRun))) return false;
+    bits = TValueBits();
+    bits.Reset(from, to);
+    for (size_t i = 0; i < settled; ++i) bits.Set(runs[i].First, runs[i].Last);
+  }
+  // Runs added after runs out of order leave them out of order.
+  members.Count += SettleByBits(runs, settled, bits);
+  return true;
 }
 
 TRuns SortedIntervals(const TRuns& runs) {

@@ -26,6 +26,13 @@ namespace mirdal {
 // (TValueBits), which cost no more than the sorted copy.
 TMembers AddOutOfOrder(TRuns&& ranges, TIndexNeed need = TIndexNeed::Needed);
 
+// Adds the ranges after the first settled runs of members, which were settled
+// by bits (members.Bits holds their values), as AddOutOfOrder adds them, with
+// those bits, made anew for the values of both where the ranges reach beyond
+// them. False, changing nothing, where such bits would cost more than a sorted
+// copy of the runs: AddOutOfOrder must settle them all.
+bool SettleMoreByBits(TMembers& members, size_t settled);
+
 // The intervals that runs (disjoint, in any order) cover, sorted, those that
 // touch joined.
 TRuns SortedIntervals(const TRuns& runs);
@@ -37,9 +44,10 @@ TRuns SortedIntervals(const TRuns& runs);
 // intervals, made once, so that finding a run costs a look in the directory
 // and a step in the index: a short one where the values spread evenly, a
 // search of the bucket at worst, whatever the order of the runs. Given the
-// other list's members, it takes their values as bits instead where those
-// cost no more than what they spare (the directory, or a sorted copy where
-// the list has no index): a word or two looked at per run.
+// other list's members, it takes their values as bits instead: the bits they
+// were settled by, else bits made here where those cost no more than what
+// they spare (the directory, or a sorted copy where the list has no index).
+// A word or two is then looked at per run.
 class TClipOutOfOrder {
  public:
   // Makes the directory; runs and index must outlive the object.
@@ -76,7 +84,8 @@ class TClipOutOfOrder {
   int FShift = 0;     // a bucket holds the values of (value - FBase) >> FShift
   TRoom<uint32_t> FDirectory;
   TRuns FSorted;  // the other list's index, where it has none and bits cost more
-  TValueBits FBits;
+  TValueBits FBits;  // the other list's values, where it has none of its own
+  const TValueBits* FBitsOf = nullptr;
   bool FByBits = false;
   TRuns FOut;
 };

@@ -23,11 +23,25 @@ class TValueBits {
     return static_cast<uint64_t>(highest - lowest) / 8 < bytes;
   }
 
+  // Whether there are no bits at all (none made, or given back).
+  bool Empty() const { return FWords.empty(); }
+  // Whether value is set.
+  bool Has(int32_t value) const {
+    const uint64_t* word = WordOf(value);
+    return word && (*word >> (Offset(value) % 64) & 1);
+  }
+
   // No value set, with a bit for every value from lowest to highest.
   void Reset(int64_t lowest, int64_t highest) {
     FBase = lowest;
+    FHighest = highest;
     FWords.assign(static_cast<size_t>(static_cast<uint64_t>(highest - lowest) / 64 + 2), 0);
   }
+
+  // The values the bits were made for, and whether they hold lowest..highest.
+  int64_t Lowest() const { return FBase; }
+  int64_t Highest() const { return FHighest; }
+  bool Holds(int64_t lowest, int64_t highest) const { return !Empty() && FBase <= lowest && highest <= FHighest; }
 
   // Sets first..last, which must lie within the bits.
   void Set(int32_t first, int32_t last) {
@@ -136,6 +150,7 @@ class TValueBits {
   }
 
   int64_t FBase = 0;  // the value of the lowest bit
+  int64_t FHighest = -1;
   TRoom<uint64_t> FWords;
 };
 
