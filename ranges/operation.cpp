@@ -189,12 +189,12 @@ void Stream(TOperation operation, std::string_view first, std::string_view secon
 // Either list stops ascending: both are read into lists, each settled by the
 // bits of its values where they lie close together, which need no sort and
 // make no index; the operation clips the runs of one list by the other's
-// bits, else by its index (a sorted copy where it has none). An index made
-// anyway goes at once for the first list, so that it never shares the memory
-// with the reading of the second (Union, the only operation that looks at
-// the first list's values, sorts a copy; its bits, smaller, stay for it);
-// the second's is kept for the others, and goes too for Union, which never
-// looks at it.
+// bits, else by its index (a sorted copy where it has none). The first
+// list's bits or index go at once, so that they never share the memory with
+// the reading of the second (Union, the only operation that looks at the
+// first list's values, makes them again: bits from its runs, or a sorted
+// copy); the second's are kept for the others, and go too for Union, which
+// never looks at them.
 void Store(TOperation operation, std::string_view first, std::string_view second, TRunSink& sink) {
   // Declared first, so that it outlives the lists: the second list, and the
   // operation, reuse the large blocks the first one's scratch gave back.
@@ -202,7 +202,7 @@ void Store(TOperation operation, std::string_view first, std::string_view second
   TIntList a;
   a.ParseRanges(first, TIndexNeed::Unneeded);
   a.ReleaseIndex();
-  if (operation != TOperation::Union) a.ReleaseBits();
+  a.ReleaseBits();
   TIntList b;
   b.ParseRanges(second, TIndexNeed::Unneeded);
   if (operation == TOperation::Union) {
