@@ -90,25 +90,6 @@ class TValueBits {
   // clear.
   template <bool kSet, class Emit>
   void Stretches(int32_t first, int32_t last, Emit&& emit) const {
-    // A run of at most 64 values within the bits, all of them set or all
-    // clear (most are), is told from its two words alone.
-    const uint64_t from = Offset(first);
-    const uint64_t width = static_cast<uint64_t>(int64_t{last} - first) + 1;
-    if (width <= 64 && from / 64 + 1 < FWords.size()) {
-      const size_t w = static_cast<size_t>(from / 64);
-      const unsigned shift = static_cast<unsigned>(from % 64);
-      const uint64_t ones = ~uint64_t{0} >> (64 - width);
-      const uint64_t low = ones << shift, high = (ones >> 1) >> (63 - shift);
-      const uint64_t a = FWords[w] & low, b = FWords[w + 1] & high;
-      if ((a | b) == 0) {
-        if (!kSet) emit(first, last);
-        return;
-      }
-      if (a == low && b == high) {
-        if (kSet) emit(first, last);
-        return;
-      }
-    }
     for (int64_t at = first; at <= last;) {
       const int64_t begin = Next<kSet>(at, last);
       if (begin > last) return;
