@@ -38,6 +38,7 @@
 #include "ranges/operation.h"
 #include "ranges/range_writer.h"
 #include "ranges/scan_level.h"
+#include "scan_level_flag.h"
 #include "workload.h"
 
 namespace {
@@ -281,39 +282,10 @@ void CallOf(benchmark::State& state, TShape shape) { CallOn(state, shape, mirdal
 void Call(benchmark::State& state) { CallOf(state, TShape::Short); }
 void UnionCall(benchmark::State& state) { CallOn(state, TShape::Short, mirdal::TOperation::Union); }
 
-// Takes --scan_level=NAME out of the arguments and forces that level; false
-// for a name that is no level.
-bool TakeScanLevel(int& argc, char** argv) {
-  const char* const flag = "--scan_level=";
-  int kept = 1;
-  bool ok = true;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    const std::string name = argv[i] + std::strlen(flag);
-    bool known = false;
-    for (int l = 0; l < mirdal::kScanLevels; ++l) {
-      const auto level = static_cast<mirdal::TScanLevel>(l);
-      if (name != mirdal::ScanLevelName(level)) continue;
-      known = true;
-      mirdal::ForceScanLevel(level);
-      if (mirdal::ActiveScanLevel() != level)
-        std::fprintf(stderr, "this processor runs at most the %s level\n",
-                     mirdal::ScanLevelName(mirdal::ActiveScanLevel()));
-    }
-    if (!known) std::fprintf(stderr, "unknown scan level %s\n", name.c_str());
-    ok = ok && known;
-  }
-  argc = kept;
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeScanLevel(argc, argv)) return 1;
+  if (!bench::TakeScanLevel(argc, argv)) return 1;
   struct {
     const char* name;
     void (*run)(benchmark::State&);

@@ -46,6 +46,7 @@ TSortedSpan TIntList::Sorted(TRuns& scratch) const {
 
 bool TIntList::Contains(int32_t value) const {
   const TRuns& runs = FMembers.Runs;
+  if (!FMembers.Bits.Empty()) return FMembers.Bits.Has(value);
   if (!FMembers.Ascending && FMembers.Index.empty())
     return std::any_of(runs.begin(), runs.end(), [&](const TRun& r) { return r.First <= value && value <= r.Last; });
   const TSortedSpan sorted = SpanOf(FMembers.Ascending ? runs : FMembers.Index);
@@ -96,32 +97,32 @@ void PutBatchByBatch(TSortedSpan a, TSortedSpan b, TRuns& room, TCombine combine
 
 void TIntList::Union(const TIntList& other, TRunSink& sink) const {
   // This list's runs, then other's values that this list lacks: the gaps of
-  // other's runs in this list's index, in other's order.
-  TRuns scratch;
-  const TSortedSpan mine = Sorted(scratch);
+  // other's runs in this list's index (or its bits), in other's order.
   const TRuns& runs = FMembers.Runs;
   const TRuns& theirs = other.FMembers.Runs;
   if (other.FMembers.Ascending) {
+    TRuns scratch;
+    const TSortedSpan mine = Sorted(scratch);
     TRuns room = RoomForBatches(SpanOf(theirs), mine);
     sink.Put(runs.data(), runs.data() + runs.size());
     PutBatchByBatch(SpanOf(theirs), mine, room, WriteDifference, sink);
   } else {
-    TClipOutOfOrder gaps(theirs.data(), theirs.data() + theirs.size(), mine);
+    TClipOutOfOrder gaps(theirs.data(), theirs.data() + theirs.size(), FMembers);
     sink.Put(runs.data(), runs.data() + runs.size());
     gaps.Put(TKeep::Uncovered, sink);
   }
 }
 
 void TIntList::Select(const TIntList& other, TKeep kept, TRunSink& sink) const {
-  TRuns scratch;
-  const TSortedSpan theirs = other.Sorted(scratch);
   const TRuns& runs = FMembers.Runs;
   // Runs that ascend are their own sorted sequence: a merge keeps their order.
   if (FMembers.Ascending) {
+    TRuns scratch;
+    const TSortedSpan theirs = other.Sorted(scratch);
     TRuns room = RoomForBatches(SpanOf(runs), theirs);
     PutBatchByBatch(SpanOf(runs), theirs, room, kept == TKeep::Covered ? WriteIntersection : WriteDifference, sink);
   } else {
-    TClipOutOfOrder(runs.data(), runs.data() + runs.size(), theirs).Put(kept, sink);
+    TClipOutOfOrder(runs.data(), runs.data() + runs.size(), other.FMembers).Put(kept, sink);
   }
 }
 
@@ -137,14 +138,18 @@ TIntList TIntList::Intersection(const TIntList& other) const {
   return TIntList(std::move(members));
 }
 
-TListBuilder::TListBuilder(TMembers&& members, size_t textSize)
+TListBuilder::TListBuilder(TMembers&& members, size_t textSize, TIndexNeed need)
     // No text of n bytes names more than n / 2 + 1 items, so the runs never
     // need more room than that.
     : FMembers(std::move(members)),
       FSettled(FMembers.Runs.size()),
+      FNeed(need),
       FTextSize(textSize),
       FRunsBefore(FMembers.Runs.size()),
       FMostRuns(FMembers.Runs.size() + textSize / 2 + 1) {
+  // Bits would not follow the ranges added on their own; a settle makes them
+  // anew.
+  FMembers.Bits = TValueBits();
   if (FMembers.Ascending) return;
   if (!FMembers.Index.empty())
     FIndex.swap(FMembers.Index);
@@ -158,7 +163,7 @@ void TListBuilder::Add(const TRun* r, const TRun* end, size_t bytesLeft) {
   if (!Waiting() && FMembers.Ascending) r = AppendAscending(r, end);
   for (; r != end; ++r) {
     if (r->Last < r->First) continue;
-    if (!Waiting() && AddAmongHighest(r->First, r->Last)) continue;
+    if (!Waiting() && Indexed() && AddAmongHighest(r->First, r->Last)) continue;
     if (!Waiting()) TRuns().swap(FIndex);  // settling them all at once needs no index
     Append(runs, r->First, r->Last);
     if (runs.size() - FSettled >= std::max(kWaitingAtLeast, 4 * FSettled)) {
@@ -177,7 +182,12 @@ TMembers TListBuilder::Finish() {
 }
 
 void TListBuilder::Settle() {
-  FMembers = AddOutOfOrder(std::move(FMembers.Runs));
+  // Runs settled by bits need not be settled again: only the ranges that wait.
+  if (!FMembers.Bits.Empty() && SettleMoreByBits(FMembers, FSettled)) {
+    FSettled = FMembers.Runs.size();
+    return;
+  }
+  FMembers = AddOutOfOrder(std::move(FMembers.Runs), FNeed);
   FSettled = FMembers.Runs.size();
   FIndex.swap(FMembers.Index);  // one at a time again, with the new index
 }

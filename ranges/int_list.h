@@ -54,10 +54,11 @@ class TIntList {
   // Whether value is a member: a search, or a scan of runs out of order whose
   // index was released.
   bool Contains(int32_t value) const;
-  // Frees the sorted index of runs out of order, which only some operations
-  // use: Union looks at the index of this list, Intersection and Difference
-  // at that of the other. Changes no member.
+  // Frees the sorted index of runs out of order, or the bits of their values,
+  // which only some operations use: Union looks at those of this list,
+  // Intersection and Difference at those of the other. Changes no member.
   void ReleaseIndex() noexcept { TRuns().swap(FMembers.Index); }
+  void ReleaseBits() noexcept { FMembers.Bits = TValueBits(); }
 
   // Gives sink the members of this list, then the members of other that this
   // list lacks, in other's order. Neither operand changes. Everything that
@@ -79,6 +80,10 @@ class TIntList {
   // above 2147483647; the items read before it stay added. Should memory run
   // out, the list may be left empty.
   void ParseRanges(std::string_view text);
+  // The same, for a list whose index may be left unmade (its runs clipped by
+  // bits, or the index released after): a list out of order then holds its
+  // runs alone wherever settling them needs no sort.
+  void ParseRanges(std::string_view text, TIndexNeed need);
   // The same for a list given as texts in turn, each of which ends an item:
   // every text goes to the one builder, so that a list out of order is
   // settled once, not once a text. bytes is their length together, for the
@@ -102,6 +107,8 @@ class TIntList {
   // The covered intervals in ascending order: the runs themselves while they
   // ascend, else the index, else a sorted copy made in scratch.
   TSortedSpan Sorted(TRuns& scratch) const;
+  // ParseRanges of texts given in turn.
+  void Read(TTextPieces& pieces, size_t bytes, TIndexNeed need);
 
   TMembers FMembers;
 };
@@ -121,7 +128,7 @@ class TIntList {
 class TListBuilder {
  public:
   // Takes the members to add after; textSize is the length of the text.
-  TListBuilder(TMembers&& members, size_t textSize);
+  TListBuilder(TMembers&& members, size_t textSize, TIndexNeed need = TIndexNeed::Needed);
   // Adds ranges read with bytesLeft bytes of the text still to come.
   void Add(const TRun* r, const TRun* end, size_t bytesLeft);
   // The members with every range added; the builder is spent.
@@ -129,6 +136,9 @@ class TListBuilder {
 
  private:
   bool Waiting() const { return FMembers.Runs.size() > FSettled; }
+  // Whether the settled runs have their sorted intervals, which a range added
+  // on its own is looked up in: runs settled by bits have none.
+  bool Indexed() const { return FMembers.Ascending || !FIndex.empty(); }
   // Room for needed runs at least, forecast for the whole text.
   void MakeRoom(size_t needed);
   size_t RoomForecast(size_t needed) const;
@@ -155,6 +165,7 @@ class TListBuilder {
   // The sorted intervals of the settled runs once they stop ascending,
   // kept while no range waits.
   TRuns FIndex;
+  const TIndexNeed FNeed;
   const size_t FTextSize;
   const size_t FRunsBefore;
   const size_t FMostRuns;

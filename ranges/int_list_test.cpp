@@ -348,5 +348,55 @@ TEST(TIntList, LongListsOutOfOrderKeepTheOrderOfTheirRuns) {
   EXPECT_EQ(ValuesOf(a.Union(b)), unionOf);
 }
 
+// A list read without an index (as a call reads its lists out of order) is
+// settled by bits: more than 2^18 ranges waiting settle early, and those after
+// them settle against the same bits, grown where they reach beyond them, or
+// by a sort where grown bits would cost too much. Each holds what the list
+// read with its index holds, in the same order, and gives the same results.
+TEST(TIntList, ListsReadWithoutAnIndexHoldWhatListsWithOneHold) {
+  std::mt19937 rng(31);
+  constexpr int32_t kRanges = 300000;
+  auto text = [&](int64_t beyond) {
+    std::vector<TRun> ranges;
+    for (int32_t k = 0; k < kRanges; ++k) {
+      const int32_t first = 10 * k + static_cast<int32_t>(rng() % 5);
+      ranges.push_back({first, first + static_cast<int32_t>(rng() % 4)});
+      if (k % 7 == 0) {  // one over others, in several stretches
+        const auto from = static_cast<int32_t>(rng() % (10 * kRanges));
+        ranges.push_back({from, from + static_cast<int32_t>(rng() % 60)});
+      }
+    }
+    std::shuffle(ranges.begin(), ranges.end(), rng);
+    // Last, ranges beyond every value read before, and again some of them.
+    for (int k = 0; k < 2000; ++k) {
+      const auto first = static_cast<int32_t>(beyond + 5 * k);
+      ranges.push_back({first, first + 2});
+      if (k % 3 == 0) ranges.push_back({first - 6, first + 1});
+    }
+    std::string t;
+    for (const TRun& r : ranges) t += std::to_string(r.First) + "-" + std::to_string(r.Last) + ",";
+    return t;
+  };
+  // Beyond by a little (the bits grow) and far beyond (they would cost more
+  // than a sorted copy).
+  for (const int64_t beyond : {int64_t{10} * kRanges + 1000, int64_t{2000000000}}) {
+    SCOPED_TRACE(beyond);
+    const std::string first = text(beyond), second = text(beyond);
+    TIntList a, b, bareA, bareB;
+    a.ParseRanges(first);
+    b.ParseRanges(second);
+    bareA.ParseRanges(first, TIndexNeed::Unneeded);
+    bareB.ParseRanges(second, TIndexNeed::Unneeded);
+    ASSERT_EQ(bareA.Count(), a.Count());
+    ASSERT_EQ(ValuesOf(bareA), ValuesOf(a));
+    ASSERT_EQ(ValuesOf(bareB), ValuesOf(b));
+    EXPECT_EQ(ValuesOf(bareA.Intersection(bareB)), ValuesOf(a.Intersection(b)));
+    EXPECT_EQ(ValuesOf(DifferenceOf(bareA, bareB)), ValuesOf(DifferenceOf(a, b)));
+    EXPECT_EQ(ValuesOf(bareA.Union(bareB)), ValuesOf(a.Union(b)));
+    for (int64_t v = -1; v < 10 * kRanges + 20000; v += 7)
+      ASSERT_EQ(bareA.Contains(static_cast<int32_t>(v)), a.Contains(static_cast<int32_t>(v))) << v;
+  }
+}
+
 }  // namespace
 }  // namespace mirdal

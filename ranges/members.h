@@ -8,20 +8,30 @@
 #include <cstdint>
 
 #include "runs.h"
+#include "value_bits.h"
 
 namespace mirdal {
 
 // The members of a list: its runs in list order, the intervals they cover
 // (sorted, those that touch joined) unless the runs ascend or the index was
-// released, and the number of values.
+// released, the values as bits where they were settled by bits (then there
+// is no index), and the number of values.
 struct TMembers {
   TRuns Runs;
   TRuns Index;
+  TValueBits Bits;
   int64_t Count = 0;
   // Every run starts after the end of the one before: the runs are then
   // their own index.
   bool Ascending = true;
 };
+
+// Whether a list read out of order needs its sorted index: a list that only
+// has its runs clipped by another's (the first list of a call) or whose
+// values the clip may take as bits does not, and is then settled without
+// sorting where its values lie close enough together for bits; elsewhere
+// the sort that settles it makes the index anyway.
+enum class TIndexNeed { Needed, Unneeded };
 
 }  // namespace mirdal
 

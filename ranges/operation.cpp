@@ -199,21 +199,29 @@ void Stream(TOperation operation, std::string_view first, std::string_view secon
   }
 }
 
-// Either list stops ascending: both are read into lists, each with the
-// sorted index the operation looks at. The first list's goes at once, so
-// that it never shares the memory with the reading of the second (Union, the
-// only operation that looks at it, sorts a copy); the second's is kept for
-// the others, and goes too for Union, which never looks at it.
+// Either list stops ascending: both are read into lists, each settled by the
+// bits of its values where they lie close together, which need no sort and
+// make no index; the operation clips the runs of one list by the other's
+// bits, else by its index (a sorted copy where it has none). The first
+// list's bits or index go at once, so that they never share the memory with
+// the reading of the second (Union, the only operation that looks at the
+// first list's values, makes them again: bits from its runs, or a sorted
+// copy); the second's are kept for the others, and go too for Union, which
+// never looks at them.
 void Store(TOperation operation, std::string_view first, std::string_view second, TRunSink& sink) {
   // Declared first, so that it outlives the lists: the second list, and the
   // operation, reuse the large blocks the first one's scratch gave back.
   TCallRoom room;
   TIntList a;
-  a.ParseRanges(first);
+  a.ParseRanges(first, TIndexNeed::Unneeded);
   a.ReleaseIndex();
+  a.ReleaseBits();
   TIntList b;
-  b.ParseRanges(second);
-  if (operation == TOperation::Union) b.ReleaseIndex();
+  b.ParseRanges(second, TIndexNeed::Unneeded);
+  if (operation == TOperation::Union) {
+    b.ReleaseIndex();
+    b.ReleaseBits();
+  }
   // Each operation makes all its room before it gives the first run.
   switch (operation) {
     case TOperation::Union:

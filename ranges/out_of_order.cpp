@@ -118,7 +118,10 @@ TRuns GroupByRange(const TRoom<TStretch>& stretches, size_t ranges) {
 // The members with their order told: runs that ascend are their own index.
 TMembers WithOrder(TMembers&& members) {
   members.Ascending = RunsAscend(members.Runs);
-  if (members.Ascending) TRuns().swap(members.Index);
+  if (members.Ascending) {
+    TRuns().swap(members.Index);
+    members.Bits = TValueBits();
+  }
   return std::move(members);
 }
 
@@ -131,6 +134,72 @@ inline void FetchEarly(const void* p) {
 #endif
 }
 
+// Adds the ranges from runs[from] on to the runs before them, whose values
+// bits hold and which must hold every value of the ranges too: each range in
+// turn adds the values that no range before it set. Returns the number of
+// values added. The runs are written over the ranges already read. A range
+// that adds its values in several stretches may need more room than those
+// left, and the ranges not yet read then move aside first.
+int64_t SettleByBits(TRuns& runs, size_t from, TValueBits& bits) {
+  int64_t added = 0;
+  TRuns rest;
+  const TRun* r = runs.data() + from;
+  const TRun* end = runs.data() + runs.size();
+  size_t out = from;
+  bool inPlace = true;
+  auto put = [&](int32_t first, int32_t last) {
+    added += int64_t{last} - first + 1;
+    if (out > 0 && Continues(runs[out - 1], first)) {
+      runs[out - 1].Last = last;
+      return;
+    }
+    if (inPlace && runs.data() + out == r) {
+      rest.assign(r, end);
+      r = rest.data();
+      end = r + rest.size();
+      runs.resize(out);
+      inPlace = false;
+    }
+    if (inPlace) {
+      runs[out].First = first;
+      runs[out].Last = last;
+    } else {
+      Append(runs, first, last);
+    }
+    ++out;
+  };
+  // The bits of a range some way ahead are fetched early: the ranges come in
+  // any order, and each would wait on memory.
+  constexpr ptrdiff_t kAhead = 16;
+  while (r != end) {
+    if (end - r > kAhead) FetchEarly(bits.WordOf(r[kAhead].First));
+    const TRun range = *r++;
+    if (range.Last < range.First) continue;
+    // Ranges rarely overlap: one that finds none of its values set is set at
+    // once, and only one that finds some is looked at again.
+    if (bits.SetIfNone(range.First, range.Last)) {
+      put(range.First, range.Last);
+      continue;
+    }
+    bits.Stretches<false>(range.First, range.Last, put);
+    bits.Set(range.First, range.Last);
+  }
+  runs.resize(out);
+  return added;
+}
+
+// The lowest and highest value of the ranges from r to end that name any;
+// the lowest is above the highest when none does.
+std::pair<int64_t, int64_t> ValuesOf(const TRun* r, const TRun* end) {
+  int64_t lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
+  for (; r != end; ++r) {
+    if (r->Last < r->First) continue;
+    lowest = std::min<int64_t>(lowest, r->First);
+    highest = std::max<int64_t>(highest, r->Last);
+  }
+  return {lowest, highest};
+}
+
 // Stretches handed to the sink at a time.
 constexpr size_t kOutBatch = 4096;
 
@@ -139,21 +208,79 @@ constexpr int kPerBucketShift = 2;
 
 }  // namespace
 
+namespace {
+
+// The shift of the directory of a nonempty index: a bucket holds the values
+// of (value - first) >> shift, about one bucket for every four intervals.
+int DirectoryShift(TSortedSpan index) {
+  const auto span = static_cast<uint64_t>(int64_t{index.End[-1].Last} - index.Begin->First);
+  const uint64_t buckets = std::max<uint64_t>(1, index.Size() >> kPerBucketShift);
+  int shift = 0;
+  while ((span >> shift) >= buckets) ++shift;
+  return shift;
+}
+
+size_t DirectoryBytes(TSortedSpan index) {
+  if (index.Size() == 0) return 0;
+  const auto span = static_cast<uint64_t>(int64_t{index.End[-1].Last} - index.Begin->First);
+  return static_cast<size_t>((span >> DirectoryShift(index)) + 1) * sizeof(uint32_t);
+}
+
+}  // namespace
+
 TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, TSortedSpan index)
     : FRuns(runs), FRunsEnd(runsEnd), FIndex(index) {
   FOut.reserve(kOutBatch);
-  if (index.Size() == 0) return;
-  if (index.Size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("too many runs");
-  FBase = index.Begin->First;
-  const auto span = static_cast<uint64_t>(int64_t{index.End[-1].Last} - FBase);
-  const uint64_t buckets = std::max<uint64_t>(1, index.Size() >> kPerBucketShift);
-  while ((span >> FShift) >= buckets) ++FShift;
+  MakeDirectory();
+}
+
+TClipOutOfOrder::TClipOutOfOrder(const TRun* runs, const TRun* runsEnd, const TMembers& other)
+    : FRuns(runs), FRunsEnd(runsEnd) {
+  FOut.reserve(kOutBatch);
+  const TRuns& theirs = other.Runs;
+  if (!other.Bits.Empty()) {
+    FBitsOf = &other.Bits;
+    FByBits = true;
+    return;
+  }
+  const TRuns* const sorted = other.Ascending ? &theirs : other.Index.empty() ? nullptr : &other.Index;
+  if (!theirs.empty()) {
+    // The bits take the place of the directory, or of the sorted copy and
+    // its directory where the list has no index: never more room than that.
+    int64_t lowest = sorted ? sorted->front().First : theirs.front().First;
+    int64_t highest = sorted ? sorted->back().Last : theirs.front().Last;
+    if (!sorted) {
+      for (const TRun& r : theirs) {
+        lowest = std::min<int64_t>(lowest, r.First);
+        highest = std::max<int64_t>(highest, r.Last);
+      }
+    }
+    const size_t spared = sorted ? DirectoryBytes(SpanOf(*sorted)) : theirs.size() * sizeof(TRun);
+    if (TValueBits::FitIn(lowest, highest, spared)) {
+      FBits.Reset(lowest, highest);
+      for (const TRun& r : theirs) FBits.Set(r.First, r.Last);
+      FBitsOf = &FBits;
+      FByBits = true;
+      return;
+    }
+  }
+  if (!sorted) FSorted = SortedIntervals(theirs);
+  FIndex = SpanOf(sorted ? *sorted : FSorted);
+  MakeDirectory();
+}
+
+void TClipOutOfOrder::MakeDirectory() {
+  if (FIndex.Size() == 0) return;
+  if (FIndex.Size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("too many runs");
+  FBase = FIndex.Begin->First;
+  FShift = DirectoryShift(FIndex);
+  const auto span = static_cast<uint64_t>(int64_t{FIndex.End[-1].Last} - FBase);
   FDirectory.resize(static_cast<size_t>((span >> FShift) + 1));
-  const TRun* at = index.Begin;
+  const TRun* at = FIndex.Begin;
   for (size_t b = 0; b < FDirectory.size(); ++b) {
     const int64_t first = FBase + (static_cast<int64_t>(b) << FShift);
     while (at->Last < first) ++at;  // the last interval reaches every bucket
-    FDirectory[b] = static_cast<uint32_t>(at - index.Begin);
+    FDirectory[b] = static_cast<uint32_t>(at - FIndex.Begin);
   }
 }
 
@@ -184,6 +311,11 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) {
     }
     Append(FOut, first, last);
   };
+  if (FByBits) {
+    ClipEachByBits<kCovered>(emit);
+    if (!FOut.empty()) sink.Put(FOut.data(), FOut.data() + FOut.size());
+    return;
+  }
   // Each run's look in the directory and in the index would wait on memory:
   // the directory entry of a run some way ahead is fetched early, and the
   // interval it names when that run is half as far ahead.
@@ -203,12 +335,39 @@ void TClipOutOfOrder::PutEach(TRunSink& sink) {
   if (!FOut.empty()) sink.Put(FOut.data(), FOut.data() + FOut.size());
 }
 
-TMembers AddOutOfOrder(TRuns&& ranges) {
+template <bool kCovered, class Emit>
+void TClipOutOfOrder::ClipEachByBits(Emit& emit) const {
+  // The word of a run some way ahead is fetched early, as in the index.
+  constexpr ptrdiff_t kAhead = 16;
+  const TValueBits& bits = *FBitsOf;
+  const TRun* r = FRuns;
+  if (FRunsEnd - FRuns > kAhead) {
+    for (; r != FRunsEnd - kAhead; ++r) {
+      if (const uint64_t* word = bits.WordOf(r[kAhead].First)) FetchEarly(word);
+      bits.Stretches<kCovered>(r->First, r->Last, emit);
+    }
+  }
+  for (; r != FRunsEnd; ++r) bits.Stretches<kCovered>(r->First, r->Last, emit);
+}
+
+TMembers AddOutOfOrder(TRuns&& ranges, TIndexNeed need) {
   TMembers added;
+  TRuns& runs = ranges;
+  if (need == TIndexNeed::Unneeded) {
+    // One pass for the lowest and highest value, one to settle: the bits
+    // pass over empty ranges and join runs themselves.
+    const auto [lowest, highest] = ValuesOf(runs.data(), runs.data() + runs.size());
+    if (lowest > highest) return added;  // every range empty
+    if (TValueBits::FitIn(lowest, highest, runs.size() * sizeof(TRun))) {
+      added.Bits.Reset(lowest, highest);
+      added.Count = SettleByBits(runs, 0, added.Bits);
+      added.Runs = std::move(runs);
+      return WithOrder(std::move(added));
+    }
+  }
   // Empty ranges go, and a range that continues the one before it joins it:
   // each value still belongs to the first range that names it, and the runs
   // are then the ranges themselves unless some overlap.
-  TRuns& runs = ranges;
   {
     TRun* out = runs.data();
     for (const TRun& r : runs) {
@@ -294,6 +453,23 @@ TMembers AddOutOfOrder(TRuns&& ranges) {
   added.Runs.reserve(grouped.size());
   for (const TRun& g : grouped) AppendJoined(added.Runs, g.First, g.Last);
   return WithOrder(std::move(added));
+}
+
+bool SettleMoreByBits(TMembers& members, size_t settled) {
+  TRuns& runs = members.Runs;
+  TValueBits& bits = members.Bits;
+  const auto [lowest, highest] = ValuesOf(runs.data() + settled, runs.data() + runs.size());
+  if (lowest <= highest && !bits.Holds(lowest, highest)) {
+    // Bits for the values of both, made anew from the settled runs.
+    const int64_t from = std::min(lowest, bits.Lowest()), to = std::max(highest, bits.Highest());
+    if (!TValueBits::FitIn(from, to, runs.size() * sizeof(TRun))) return false;
+    bits = TValueBits();
+    bits.Reset(from, to);
+    for (size_t i = 0; i < settled; ++i) bits.Set(runs[i].First, runs[i].Last);
+  }
+  // Runs added after runs out of order leave them out of order.
+  members.Count += SettleByBits(runs, settled, bits);
+  return true;
 }
 
 TRuns SortedIntervals(const TRuns& runs) {

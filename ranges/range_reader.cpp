@@ -133,13 +133,17 @@ class TOneText final : public TTextPieces {
 
 }  // namespace
 
-void TIntList::ParseRanges(std::string_view text) {
+void TIntList::ParseRanges(std::string_view text) { ParseRanges(text, TIndexNeed::Needed); }
+
+void TIntList::ParseRanges(std::string_view text, TIndexNeed need) {
   TOneText one(text);
-  ParseRanges(one, text.size());
+  Read(one, text.size(), need);
 }
 
-void TIntList::ParseRanges(TTextPieces& pieces, size_t bytes) {
-  TListBuilder builder(std::exchange(FMembers, TMembers()), bytes);
+void TIntList::ParseRanges(TTextPieces& pieces, size_t bytes) { Read(pieces, bytes, TIndexNeed::Needed); }
+
+void TIntList::Read(TTextPieces& pieces, size_t bytes, TIndexNeed need) {
+  TListBuilder builder(std::exchange(FMembers, TMembers()), bytes, need);
   // A batch small enough to stay in the nearest cache.
   constexpr size_t kBatch = 1024;
   TRun runs[kBatch];
