@@ -29,6 +29,13 @@ struct TLevelKernels {
   const char* (*SkipOrdinaryBytes)(const char* p, const char* end);
   // FindOperandStop (fast_scan.h).
   const char* (*FindOperandStop)(const char* p);
+  // The EightDigits (fast_scan.h) of the first and of the last value of each
+  // of count runs, into firsts and lasts (count words each), for the writer
+  // to write; false, the words then unspecified, when some value is below 0
+  // or above 99999999, or on a level that forms none ahead
+  // (DeclineRunDigits, kernel_parts.h): the writer then writes each value
+  // as it comes.
+  bool (*RunDigits)(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts);
 };
 
 extern const TLevelKernels kPlainKernels;
