@@ -326,11 +326,16 @@ TEST(WriteDecimal, WritesWhatToCharsWrites) {
 class RunDigitsOn : public TOnEveryScanLevel {};
 
 // The digits of each value as EightDigits forms them, for any number of runs
-// from any place; false where some value is below 0 or above 99999999,
-// wherever it is. The plain level forms none ahead; every vector level does.
+// from any place (the vector kernels' ends among them); false where some
+// value is below 0 or above 99999999, wherever it is. The plain level forms
+// none ahead; every vector level does.
 TEST_P(RunDigitsOn, FormsWhatEightDigitsFormsOrRefusesValuesItCannot) {
   const auto runDigits = KernelsOf(GetParam())->RunDigits;
-  const bool forms = GetParam() != TScanLevel::Plain;
+  if (GetParam() == TScanLevel::Plain) {
+    EXPECT_EQ(runDigits, nullptr);
+    return;
+  }
+  ASSERT_NE(runDigits, nullptr);
   std::mt19937 rng(3);
   std::vector<int32_t> inside = {0, 1, 9, 10, 99, 100, 9999, 10000, 99999999, 12345678, 10000000};
   for (int i = 0; i < 200; ++i) inside.push_back(static_cast<int32_t>(rng() % 100000000 >> (rng() % 27)));
@@ -344,8 +349,8 @@ TEST_P(RunDigitsOn, FormsWhatEightDigitsFormsOrRefusesValuesItCannot) {
       SCOPED_TRACE(testing::Message() << count << " runs from " << from);
       for (size_t i = 0; i < count; ++i)
         runs[from + i] = {inside[rng() % inside.size()], inside[rng() % inside.size()]};
-      ASSERT_EQ(runDigits(runs.data() + from, count, firsts.data(), lasts.data()), forms);
-      for (size_t i = 0; forms && i < count; ++i) {
+      ASSERT_TRUE(runDigits(runs.data() + from, count, firsts.data(), lasts.data()));
+      for (size_t i = 0; i < count; ++i) {
         ASSERT_EQ(firsts[i], EightDigits(static_cast<uint32_t>(runs[from + i].First))) << i;
         ASSERT_EQ(lasts[i], EightDigits(static_cast<uint32_t>(runs[from + i].Last))) << i;
       }

@@ -38,77 +38,99 @@ char* WriteRunWith(char* out, const TRun run, bool first, Value value) {
 }
 
 char* WriteRun(char* out, const TRun run, bool first) {
-  return WriteRunWith(out, run, first, [run](char* at, bool last) { return WriteValue(at, last ? run.Last : run.First); });
+  return WriteRunWith(out, run, first,
+                      [run](char* at, bool last) { return WriteValue(at, last ? run.Last : run.First); });
 }
 
 // The runs whose digits the level's kernel forms at a time, a vector of
 // values at once, before they are written (ranges/levels/levels.h).
 constexpr size_t kDigitsAtOnce = 256;
 
+// The runs from r to end after held, written value by value: the run being
+// formed and where the text goes stay in registers for the whole stretch,
+// and go back to the writer only at its end.
+void WriteEachValue(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, const TRun* const end) {
+  TRun held = heldRun;
+  char* out = room.At;
+  const char* limit = room.Limit;
+  bool first = firstRun;
+  for (; r != end; ++r) {
+    const TRun run = *r;
+    if (Continues(held, run.First)) {
+      held.Last = run.Last;
+      continue;
+    }
+    if (out > limit) {
+      room.At = out;
+      room.Renew();
+      out = room.At;
+      limit = room.Limit;
+    }
+    out = WriteRun(out, held, first);
+    first = false;
+    held = run;
+  }
+  heldRun = held;
+  firstRun = first;
+  room.At = out;
+}
+
 }  // namespace
 
-// The run being formed and where the text goes stay in registers for the
-// whole batch, and go back to the writer only at its end. The digits of the
-// values below 10^8, nearly all of every text, are formed by the level's
-// kernel for a stretch of runs at once; a stretch with another value is
-// written value by value.
+// On a level whose kernel forms digits (ranges/levels/levels.h), the digits
+// of the values below 10^8, nearly all of every text, are formed a stretch of
+// runs at once; a stretch with another value is written value by value, as
+// every run is on the other levels.
 void TRunWriter::Put(const TRun* r, const TRun* const end) {
   if (r == end) return;
   if (!FHolding) {
     FHeld = *r++;
     FHolding = true;
   }
+  const auto runDigits = ActiveKernels().RunDigits;
+  if (!runDigits) return WriteEachValue(FRoom, FHeld, FFirst, r, end);
   TRun held = FHeld;
   char* out = FRoom.At;
   const char* limit = FRoom.Limit;
   bool first = FFirst;
-  auto renew = [&] {
-    FRoom.At = out;
-    FRoom.Renew();
-    out = FRoom.At;
-    limit = FRoom.Limit;
-  };
-  const auto runDigits = ActiveKernels().RunDigits;
   uint64_t firsts[kDigitsAtOnce], lasts[kDigitsAtOnce];
   while (r != end) {
     const size_t count = std::min(kDigitsAtOnce, static_cast<size_t>(end - r));
-    const TRun* const stretchEnd = r + count;
-    if (runDigits(r, count, firsts, lasts) && static_cast<uint32_t>(held.First) <= 99999999u &&
-        static_cast<uint32_t>(held.Last) <= 99999999u) {
-      // The digits of the run held, whose values the kernel formed before,
-      // formed again: two values a stretch.
-      uint64_t heldFirst = EightDigits(static_cast<uint32_t>(held.First));
-      uint64_t heldLast = EightDigits(static_cast<uint32_t>(held.Last));
-      for (size_t i = 0; i < count; ++i) {
-        const TRun run = r[i];
-        if (Continues(held, run.First)) {
-          held.Last = run.Last;
-          heldLast = lasts[i];
-          continue;
-        }
-        if (out > limit) renew();
-        out = WriteRunWith(out, held, first, [heldFirst, heldLast](char* at, bool last) {
-          return WriteEightDigits(at, last ? heldLast : heldFirst);
-        });
-        first = false;
-        held = run;
-        heldFirst = firsts[i];
-        heldLast = lasts[i];
-      }
-    } else {
-      for (; r != stretchEnd; ++r) {
-        const TRun run = *r;
-        if (Continues(held, run.First)) {
-          held.Last = run.Last;
-          continue;
-        }
-        if (out > limit) renew();
-        out = WriteRun(out, held, first);
-        first = false;
-        held = run;
-      }
+    if (!runDigits(r, count, firsts, lasts) || static_cast<uint32_t>(held.First) > 99999999u ||
+        static_cast<uint32_t>(held.Last) > 99999999u) {
+      FRoom.At = out;
+      WriteEachValue(FRoom, held, first, r, r + count);
+      out = FRoom.At;
+      limit = FRoom.Limit;
+      r += count;
+      continue;
     }
-    r = stretchEnd;
+    // The digits of the run held, whose values the kernel formed before,
+    // formed again: two values a stretch.
+    uint64_t heldFirst = EightDigits(static_cast<uint32_t>(held.First));
+    uint64_t heldLast = EightDigits(static_cast<uint32_t>(held.Last));
+    for (size_t i = 0; i < count; ++i) {
+      const TRun run = r[i];
+      if (Continues(held, run.First)) {
+        held.Last = run.Last;
+        heldLast = lasts[i];
+        continue;
+      }
+      if (out > limit) {
+        FRoom.At = out;
+        FRoom.Renew();
+        out = FRoom.At;
+        limit = FRoom.Limit;
+      }
+      out = WriteRunWith(out, held, first, [heldFirst, heldLast](char* at, bool last) {
+        return WriteEightDigits(at, last ? heldLast : heldFirst);
+      });
+      first = false;
+      held = run;
+      heldFirst = firsts[i];
+      heldLast = lasts[i];
+    }
+    r += count;
   }
   FHeld = held;
   FFirst = first;

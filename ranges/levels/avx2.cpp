@@ -121,8 +121,8 @@ MIRDAL_TARGET_AVX2 inline __m256i EightDigitsAvx2(__m256i v) {
   const __m256i pairs = _mm256_or_si256(
       hundreds, _mm256_slli_epi32(_mm256_sub_epi16(halves, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100))), 16));
   const __m256i tens = _mm256_mulhi_epi16(pairs, _mm256_set1_epi16(6554));
-  return _mm256_or_si256(tens,
-                         _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+  return _mm256_or_si256(
+      tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
 }
 
 // RunDigits four runs at a time, a run one 64-bit lane (first value low): a

@@ -246,11 +246,6 @@ MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
 const char* SkipOrdinaryBytesSse2(const char* p, const char* end);
 #endif
 
-// RunDigits of a level that forms no digits ahead: the plain one, where
-// forming the words first and writing them after was slower than writing each
-// value as it comes (parts/write at 10^6: 8.2 against 6.8 ms).
-inline bool DeclineRunDigits(const TRun*, size_t, uint64_t*, uint64_t*) { return false; }
-
 // RunDigits a value at a time: the end of a vector level's.
 inline bool RunDigitsWords(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
   uint32_t outside = 0;

@@ -32,9 +32,11 @@ struct TLevelKernels {
   // The EightDigits (fast_scan.h) of the first and of the last value of each
   // of count runs, into firsts and lasts (count words each), for the writer
   // to write; false, the words then unspecified, when some value is below 0
-  // or above 99999999, or on a level that forms none ahead
-  // (DeclineRunDigits, kernel_parts.h): the writer then writes each value
-  // as it comes.
+  // or above 99999999, which the writer writes another way. Null on a level
+  // that forms none ahead, whose writer writes each value as it comes: the
+  // plain one, where forming the words first and writing them after was
+  // slower (parts/write at 10^6, RunDigitsWords of kernel_parts.h: 8.2
+  // against 6.8 ms).
   bool (*RunDigits)(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts);
 };
 
