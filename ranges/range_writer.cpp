@@ -46,6 +46,15 @@ char* WriteRun(char* out, const TRun run, bool first) {
 // values at once, before they are written (ranges/levels/levels.h).
 constexpr size_t kDigitsAtOnce = 256;
 
+// Where the text goes on once the room has taken what was written up to
+// out, which has passed limit; limit becomes the room's new one.
+char* Renewed(TTextRoom& room, char* out, const char*& limit) {
+  room.At = out;
+  room.Renew();
+  limit = room.Limit;
+  return room.At;
+}
+
 // The runs from r to end after held, written value by value: the run being
 // formed and where the text goes stay in registers for the whole stretch,
 // and go back to the writer only at its end.
@@ -60,12 +69,7 @@ void WriteEachValue(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* 
       held.Last = run.Last;
       continue;
     }
-    if (out > limit) {
-      room.At = out;
-      room.Renew();
-      out = room.At;
-      limit = room.Limit;
-    }
+    if (out > limit) out = Renewed(room, out, limit);
     out = WriteRun(out, held, first);
     first = false;
     held = run;
@@ -116,12 +120,7 @@ void TRunWriter::Put(const TRun* r, const TRun* const end) {
         heldLast = lasts[i];
         continue;
       }
-      if (out > limit) {
-        FRoom.At = out;
-        FRoom.Renew();
-        out = FRoom.At;
-        limit = FRoom.Limit;
-      }
+      if (out > limit) out = Renewed(FRoom, out, limit);
       out = WriteRunWith(out, held, first, [heldFirst, heldLast](char* at, bool last) {
         return WriteEightDigits(at, last ? heldLast : heldFirst);
       });
