@@ -129,15 +129,14 @@ MIRDAL_TARGET_AVX2 inline __m256i EightDigitsAvx2(__m256i v) {
 // value above 99999999 is one whose unsigned maximum with 10^8 is itself.
 MIRDAL_KERNEL_AVX2 bool RunDigitsAvx2(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
   const __m256i least = _mm256_set1_epi32(100000000);
-  __m256i outside = _mm256_setzero_si256();
   size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs + i));
-    outside = _mm256_or_si256(outside, _mm256_cmpeq_epi32(_mm256_max_epu32(both, least), both));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(both, least), both))) return false;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(firsts + i), EightDigitsAvx2(both));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lasts + i), EightDigitsAvx2(_mm256_srli_epi64(both, 32)));
   }
-  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i) && _mm256_movemask_epi8(outside) == 0;
+  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
 }
 
 }  // namespace

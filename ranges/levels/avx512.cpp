@@ -226,15 +226,14 @@ MIRDAL_AVX512_OP w::TVec EightDigitsOf(w::TVec v) {
 // RunDigits eight runs at a time: a run is one 64-bit lane, its first value
 // in the low half and its last in the high one.
 MIRDAL_KERNEL_AVX512 bool RunDigitsAvx512(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
-  uint32_t outside = 0;
   size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const w::TVec both = w::Load(runs + i);
-    outside |= w::AtLeast32(both, w::Lanes32(100000000));
+    if (w::AtLeast32(both, w::Lanes32(100000000))) return false;
     w::Store(firsts + i, EightDigitsOf(both));
     w::Store(lasts + i, EightDigitsOf(w::ShiftRight64<32>(both)));
   }
-  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i) && outside == 0;
+  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
 }
 
 }  // namespace

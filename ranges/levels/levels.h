@@ -32,7 +32,9 @@ struct TLevelKernels {
   // The EightDigits (fast_scan.h) of the first and of the last value of each
   // of count runs, into firsts and lasts (count words each), for the writer
   // to write; false, the words then unspecified, when some value is below 0
-  // or above 99999999, which the writer writes another way. Null on a level
+  // or above 99999999, which the writer writes another way (found before
+  // the words of the rest are formed: the nine-digit lists have such values
+  // throughout, and would pay for words never written). Null on a level
   // that forms none ahead, whose writer writes each value as it comes: the
   // plain one, where forming the words first and writing them after was
   // slower (parts/write at 10^6, RunDigitsWords of kernel_parts.h: 8.2

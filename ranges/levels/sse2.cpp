@@ -126,15 +126,14 @@ MIRDAL_TARGET_SSE2 inline __m128i EightDigitsSse2(__m128i v) {
 MIRDAL_KERNEL_SSE2 bool RunDigitsSse2(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
   const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
   const __m128i most = _mm_xor_si128(_mm_set1_epi32(99999999), flip);
-  __m128i outside = _mm_setzero_si128();
   size_t i = 0;
   for (; i + 2 <= count; i += 2) {
     const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs + i));
-    outside = _mm_or_si128(outside, _mm_cmpgt_epi32(_mm_xor_si128(both, flip), most));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(both, flip), most))) return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(firsts + i), EightDigitsSse2(both));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lasts + i), EightDigitsSse2(_mm_srli_epi64(both, 32)));
   }
-  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i) && _mm_movemask_epi8(outside) == 0;
+  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
 }
 
 }  // namespace
