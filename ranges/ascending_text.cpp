@@ -14,6 +14,37 @@ namespace {
 // fit them.
 constexpr size_t kLeastKeptBatch = 64;
 
+// Whether the ranges of a batch that name values each begin above the last
+// value named before them, whether all of them name values, and the last
+// value named after them.
+struct TBatchOrder {
+  bool Ascends;
+  bool AllName;
+  int64_t Last;
+};
+
+TBatchOrder OrderOf(const TRun* const r, const size_t count, int64_t last) {
+  if (count == 0) return {true, true, last};
+  // Nearly every batch: each range names values and begins above the end of
+  // the one before it. Tested pair by pair, without the chain through the last
+  // value named that the ranges naming nothing need, so that the compiler
+  // takes the batch a vector at a time (measured: the chain was a third of the
+  // check on the widest levels).
+  uint32_t broken = (r[0].First <= last) | (r[0].Last < r[0].First);
+  for (size_t i = 1; i < count; ++i)
+    broken |= static_cast<uint32_t>(r[i].First <= r[i - 1].Last) | static_cast<uint32_t>(r[i].Last < r[i].First);
+  if (!broken) return {true, true, r[count - 1].Last};
+  // Some range names nothing, or the order breaks: range by range.
+  bool ascends = true, allName = true;
+  for (size_t i = 0; i < count; ++i) {
+    const bool names = r[i].First <= r[i].Last;
+    ascends &= !names | (r[i].First > last);
+    allName &= names;
+    last = names ? r[i].Last : last;
+  }
+  return {ascends, allName, last};
+}
+
 }  // namespace
 
 bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
@@ -30,22 +61,14 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     TRangeBatch ranges{into, keeping ? std::min(kTextBatch, start.Room - start.Count) : kTextBatch};
     ReadRanges(p, end, ranges);
     const size_t count = ranges.Count;
-    // The whole batch at once, without a branch per range: the scan that
-    // filled it was the costly part.
-    bool ascends = true, allName = true;
-    for (size_t i = 0; i < count; ++i) {
-      const TRun r = into[i];
-      const bool names = r.First <= r.Last;
-      ascends &= !names | (r.First > last);
-      allName &= names;
-      last = names ? r.Last : last;
-    }
-    if (!ascends) return false;
-    start.SomeNameNothing |= !allName;
+    const TBatchOrder order = OrderOf(into, count, last);
+    if (!order.Ascends) return false;
+    last = order.Last;
+    start.SomeNameNothing |= !order.AllName;
     if (!keeping) continue;
     // Kept as read, as the walk takes them; only a batch with a range that
     // names nothing is joined, which drops it.
-    start.Count = allName ? start.Count + count
+    start.Count = order.AllName ? start.Count + count
                           : static_cast<size_t>(
                                 AppendAscendingRuns(start.Runs, start.Runs + start.Count, into, into + count).End -
                                 start.Runs);

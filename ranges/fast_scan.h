@@ -57,36 +57,51 @@ inline bool IsOperandSpecial(char c) {
 // Room WriteDecimal may write into beyond the digits it keeps.
 constexpr size_t kDecimalRoom = 16;
 
+// The eight digits of value below 10^8 as byte values 0 to 9, the first (a
+// 0 for a shorter number) in the lowest byte: split into two halves of four
+// digits, each into two of two, each into two digits, every step on all the
+// lanes of the word at once. Technique: digits split at 10^4, 10^2, 10 in the
+// lanes of one word (Lemire, "Converting integers to fix-digit
+// representations quickly", 2021). The levels' RunDigits form the same words
+// a vector of values at a time.
+inline uint64_t EightDigits(uint32_t v) {
+  const uint64_t halves = v / 10000 | uint64_t{v % 10000} << 32;
+  const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007f0000007f;  // each lane / 100
+  const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+  const uint64_t tens = (pairs * 103) >> 10 & 0x000f000f000f000f;  // each lane / 10
+  return tens | (pairs - 10 * tens) << 8;
+}
+
+// Stores the eight bytes of text, the first in the lowest, at at.
+inline void StoreEightBytes(char* at, uint64_t text) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  text = __builtin_bswap64(text);
+#endif
+  std::memcpy(at, &text, 8);
+}
+
+// Writes the number whose EightDigits are digits at out without its leading
+// zeros (0 itself keeps one), and returns the end of its digits; the 8 bytes
+// from out must be writable.
+inline char* WriteEightDigits(char* out, uint64_t digits) {
+  // Leading zeros are the lowest bytes that are 0.
+  const int zeros = words::LowestSetBit(digits | uint64_t{1} << 56) / 8;
+  StoreEightBytes(out, (digits + words::kOnes * '0') >> (8 * zeros));
+  return out + (8 - zeros);
+}
+
 // Writes value in decimal at out as std::to_chars does and returns the end of
 // its digits; the kDecimalRoom bytes from out must be writable. Up to eight
 // digits are formed in one word at once (four in a 32-bit one below 10000),
 // without a branch on their number within it: the writer of a result spends
-// most of its time here. Technique: digits split at 10^4, 10^2, 10 in the
-// lanes of one word (Lemire, "Converting integers to fix-digit
-// representations quickly", 2021).
+// most of its time here.
 inline char* WriteDecimal(char* out, uint32_t value) {
-  // The eight digits of v below 10^8, the first in the lowest byte: split into
-  // two halves of four digits, each into two of two, each into two digits,
-  // every step on all the lanes of the word at once.
-  auto eightDigits = [](uint32_t v) {
-    const uint64_t halves = v / 10000 | uint64_t{v % 10000} << 32;
-    const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007f0000007f;  // each lane / 100
-    const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
-    const uint64_t tens = (pairs * 103) >> 10 & 0x000f000f000f000f;  // each lane / 10
-    return tens | (pairs - 10 * tens) << 8;
-  };
-  auto store = [](char* at, uint64_t text) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    text = __builtin_bswap64(text);
-#endif
-    std::memcpy(at, &text, 8);
-  };
   if (value >= 100000000) {
     // Nine or ten digits: the first one or two, then eight.
     const uint32_t high = value / 100000000;
     if (high >= 10) *out++ = static_cast<char>('0' + high / 10);
     *out++ = static_cast<char>('0' + high % 10);
-    store(out, eightDigits(value % 100000000) + words::kOnes * '0');
+    StoreEightBytes(out, EightDigits(value % 100000000) + words::kOnes * '0');
     return out + 8;
   }
   if (value < 10000) {
@@ -103,11 +118,7 @@ inline char* WriteDecimal(char* out, uint32_t value) {
     std::memcpy(out, &text, 4);
     return out + (4 - zeros);
   }
-  const uint64_t digits = eightDigits(value);
-  // Leading zeros are the lowest bytes that are 0; 0 itself keeps one.
-  const int zeros = words::LowestSetBit(digits | uint64_t{1} << 56) / 8;
-  store(out, (digits + words::kOnes * '0') >> (8 * zeros));
-  return out + (8 - zeros);
+  return WriteEightDigits(out, EightDigits(value));
 }
 
 }  // namespace mirdal

@@ -323,5 +323,61 @@ TEST(WriteDecimal, WritesWhatToCharsWrites) {
   }
 }
 
+class RunDigitsOn : public TOnEveryScanLevel {};
+
+// The digits of each value as EightDigits forms them, for any number of runs
+// from any place (the vector kernels' ends among them); false where some
+// value is below 0 or above 99999999, wherever it is. The plain level forms
+// none ahead; every vector level does.
+TEST_P(RunDigitsOn, FormsWhatEightDigitsFormsOrRefusesValuesItCannot) {
+  const auto runDigits = KernelsOf(GetParam())->RunDigits;
+  if (GetParam() == TScanLevel::Plain) {
+    EXPECT_EQ(runDigits, nullptr);
+    return;
+  }
+  ASSERT_NE(runDigits, nullptr);
+  std::mt19937 rng(3);
+  std::vector<int32_t> inside = {0, 1, 9, 10, 99, 100, 9999, 10000, 99999999, 12345678, 10000000};
+  for (int i = 0; i < 200; ++i) inside.push_back(static_cast<int32_t>(rng() % 100000000 >> (rng() % 27)));
+  const int32_t outside[] = {100000000, 2147483647, -1, -2147483647 - 1, 999999999};
+  std::vector<TRun> runs(300);
+  std::vector<uint64_t> firsts(300), lasts(300);
+  std::vector<size_t> counts = {63, 256};
+  for (size_t count = 0; count <= 40; ++count) counts.push_back(count);
+  for (const size_t count : counts) {
+    for (size_t from = 0; from < 3; ++from) {
+      SCOPED_TRACE(testing::Message() << count << " runs from " << from);
+      for (size_t i = 0; i < count; ++i)
+        runs[from + i] = {inside[rng() % inside.size()], inside[rng() % inside.size()]};
+      ASSERT_TRUE(runDigits(runs.data() + from, count, firsts.data(), lasts.data()));
+      for (size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(firsts[i], EightDigits(static_cast<uint32_t>(runs[from + i].First))) << i;
+        ASSERT_EQ(lasts[i], EightDigits(static_cast<uint32_t>(runs[from + i].Last))) << i;
+      }
+      // One value it cannot form, at each place, first or last of its run.
+      for (size_t at = 0; at < 2 * count; ++at) {
+        TRun& run = runs[from + at / 2];
+        const TRun was = run;
+        (at % 2 ? run.Last : run.First) = outside[at % std::size(outside)];
+        ASSERT_FALSE(runDigits(runs.data() + from, count, firsts.data(), lasts.data())) << at;
+        run = was;
+      }
+    }
+  }
+}
+
+MIRDAL_ON_EVERY_SCAN_LEVEL(RunDigitsOn);
+
+// EightDigits holds each digit of a value below 10^8 in its byte, the first
+// lowest.
+TEST(EightDigits, HoldsEachDigitInItsByte) {
+  for (const uint32_t value : {0u, 7u, 42u, 1234u, 10000u, 12345678u, 99999999u, 90000009u}) {
+    const std::string text = std::to_string(value + 100000000).substr(1);  // eight digits, leading zeros
+    uint64_t expected = 0;
+    for (int i = 0; i < 8; ++i) expected |= uint64_t(text[i] - '0') << (8 * i);
+    EXPECT_EQ(EightDigits(value), expected) << value;
+  }
+}
+
 }  // namespace
 }  // namespace mirdal

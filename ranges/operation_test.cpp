@@ -118,6 +118,34 @@ TEST(Ascends, TellsWhetherTheRangesThatNameValuesAscend) {
   }
 }
 
+// Where a batch ends, the next one's first range is held to the last value
+// named before it, and a range that names nothing passes on the value before
+// it, with and without room for kept runs: a list of 1..count with one item
+// put in at each place around the ends of the batches.
+TEST(Ascends, HoldsEachBatchToTheValuesBeforeIt) {
+  std::vector<TRun> kept(TTextStart::kRoom);
+  TRun batch[kTextBatch];
+  for (const size_t room : {size_t{0}, TTextStart::kRoom}) {
+    for (const size_t at : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, kTextBatch - 1, kTextBatch,
+                            kTextBatch + 1, 2 * kTextBatch, TTextStart::kRoom - 1, TTextStart::kRoom,
+                            TTextStart::kRoom + 1}) {
+      // The item in place of value at + 1: the value again (out of order), a
+      // range naming nothing, or the next range that names something.
+      const std::pair<std::string, bool> kInserted[] = {
+          {std::to_string(at), false}, {"9-2", true}, {std::to_string(at + 1), true}};
+      for (const auto& [inserted, ascends] : kInserted) {
+        std::string text;
+        for (size_t v = 1; v <= 6000; ++v) text += (v == at + 1 ? inserted : std::to_string(v)) + ",";
+        TTextStart start;
+        start.Runs = kept.data();
+        start.Room = room;
+        SCOPED_TRACE(testing::Message() << "room " << room << ", at " << at << ": " << inserted);
+        EXPECT_EQ(Ascends(text, batch, start), ascends);
+      }
+    }
+  }
+}
+
 TEST(Ascends, ThrowsWhatReadingTheListThrows) {
   const std::pair<std::string, std::string> kCases[] = {
       {"1,2,-5", "'' is not a valid integer value"},

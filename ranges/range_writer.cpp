@@ -6,6 +6,7 @@
 
 #include "fast_scan.h"
 #include "int_list.h"
+#include "ranges/levels/levels.h"
 
 namespace mirdal {
 
@@ -19,18 +20,63 @@ char* WriteValue(char* out, int32_t value) {
   return WriteDecimal(out, value < 0 ? 0u - magnitude : magnitude);
 }
 
-// Writes run at out, after a "," unless it is the first of the text. Without
-// a branch on what the run is: its values are as likely to be one, two or
-// many, and a wrong guess costs more than writing what is dropped.
-char* WriteRun(char* out, const TRun run, bool first) {
+// Writes run at out, after a "," unless it is the first of the text, each
+// value by value(at, last), which writes the run's first (last false) or last
+// value at at. Without a branch on what the run is: its values are as likely
+// to be one, two or many, and a wrong guess costs more than writing what is
+// dropped.
+template <class Value>
+char* WriteRunWith(char* out, const TRun run, bool first, Value value) {
   *out = ',';
   out += first ? 0 : 1;
-  out = WriteValue(out, run.First);
+  out = value(out, false);
   // A pair is written as two values; only three or more make a range.
   const uint32_t width = static_cast<uint32_t>(run.Last) - static_cast<uint32_t>(run.First);
   *out = width == 1 ? ',' : '-';
-  char* const afterLast = WriteValue(out + 1, run.Last);
+  char* const afterLast = value(out + 1, true);
   return width > 0 ? afterLast : out;
+}
+
+char* WriteRun(char* out, const TRun run, bool first) {
+  return WriteRunWith(out, run, first,
+                      [run](char* at, bool last) { return WriteValue(at, last ? run.Last : run.First); });
+}
+
+// The runs whose digits the level's kernel forms at a time, a vector of
+// values at once, before they are written (ranges/levels/levels.h).
+constexpr size_t kDigitsAtOnce = 256;
+
+// Where the text goes on once the room has taken what was written up to
+// out, which has passed limit; limit becomes the room's new one.
+char* Renewed(TTextRoom& room, char* out, const char*& limit) {
+  room.At = out;
+  room.Renew();
+  limit = room.Limit;
+  return room.At;
+}
+
+// The runs from r to end after held, written value by value: the run being
+// formed and where the text goes stay in registers for the whole stretch,
+// and go back to the writer only at its end.
+void WriteEachValue(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, const TRun* const end) {
+  TRun held = heldRun;
+  char* out = room.At;
+  const char* limit = room.Limit;
+  bool first = firstRun;
+  for (; r != end; ++r) {
+    const TRun run = *r;
+    if (Continues(held, run.First)) {
+      held.Last = run.Last;
+      continue;
+    }
+    if (out > limit) out = Renewed(room, out, limit);
+    out = WriteRun(out, held, first);
+    first = false;
+    held = run;
+  }
+  heldRun = held;
+  firstRun = first;
+  room.At = out;
 }
 
 // The run held is written when the loop reaches the next run that begins
@@ -47,10 +93,62 @@ const TRun* CoveredUntil(const TRun* const begin, const TRun* const end) {
   return begin;
 }
 
+// The runs from r to end after the run held. On a level whose kernel forms
+// digits (ranges/levels/levels.h), the digits of the values below 10^8,
+// nearly all of every text, are formed a stretch of runs at once; a stretch
+// with another value is written value by value, as every run is on the other
+// levels.
+void WriteRuns(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, const TRun* const end) {
+  const auto runDigits = ActiveKernels().RunDigits;
+  if (!runDigits) return WriteEachValue(room, heldRun, firstRun, r, end);
+  TRun held = heldRun;
+  char* out = room.At;
+  const char* limit = room.Limit;
+  bool first = firstRun;
+  uint64_t firsts[kDigitsAtOnce], lasts[kDigitsAtOnce];
+  while (r != end) {
+    const size_t count = std::min(kDigitsAtOnce, static_cast<size_t>(end - r));
+    if (!runDigits(r, count, firsts, lasts) || static_cast<uint32_t>(held.First) > 99999999u ||
+        static_cast<uint32_t>(held.Last) > 99999999u) {
+      room.At = out;
+      WriteEachValue(room, held, first, r, r + count);
+      out = room.At;
+      limit = room.Limit;
+      r += count;
+      continue;
+    }
+    // The digits of the run held, whose values the kernel formed before,
+    // formed again: two values a stretch.
+    uint64_t heldFirst = EightDigits(static_cast<uint32_t>(held.First));
+    uint64_t heldLast = EightDigits(static_cast<uint32_t>(held.Last));
+    for (size_t i = 0; i < count; ++i) {
+      const TRun run = r[i];
+      if (Continues(held, run.First)) {
+        held.Last = run.Last;
+        heldLast = lasts[i];
+        continue;
+      }
+      if (out > limit) out = Renewed(room, out, limit);
+      out = WriteRunWith(out, held, first, [heldFirst, heldLast](char* at, bool last) {
+        return WriteEightDigits(at, last ? heldLast : heldFirst);
+      });
+      first = false;
+      held = run;
+      heldFirst = firsts[i];
+      heldLast = lasts[i];
+    }
+    r += count;
+  }
+  heldRun = held;
+  firstRun = first;
+  room.At = out;
+}
+
 }  // namespace
 
-// The run being formed and where the text goes stay in registers for the
-// whole batch, and go back to the writer only at its end.
+// The runs of a batch: straight into the caller's buffer as far as the text
+// after a run covers what its writing stores beyond it, the rest through
+// the room's own batch.
 void TRunWriter::Put(const TRun* r, const TRun* const end) {
   if (r == end) return;
   // Written straight up to the run after which too little text may follow
@@ -67,40 +165,13 @@ void TRunWriter::Put(const TRun* r, const TRun* const end) {
     FHeld = *r++;
     FHolding = true;
   }
-  TRun held = FHeld;
-  char* out = FRoom.At;
-  const char* limit = FRoom.Limit;
-  bool first = FFirst;
   // The runs written before stageAt, then the rest, once the room has its
   // own memory under them: the test is made once a batch, not once a run.
-  for (const TRun* until = std::max(stageAt, r);; until = end) {
-    for (; r != until; ++r) {
-      const TRun run = *r;
-      if (Continues(held, run.First)) {
-        held.Last = run.Last;
-        continue;
-      }
-      if (out > limit) {
-        FRoom.At = out;
-        FRoom.Renew();
-        out = FRoom.At;
-        limit = FRoom.Limit;
-      }
-      out = WriteRun(out, held, first);
-      first = false;
-      held = run;
-    }
-    if (until == end) break;
-    if (FRoom.Straight) {
-      FRoom.At = out;
-      FRoom.Stage();
-      out = FRoom.At;
-      limit = FRoom.Limit;
-    }
-  }
-  FHeld = held;
-  FFirst = first;
-  FRoom.At = out;
+  const TRun* const until = std::max(stageAt, r);
+  WriteRuns(FRoom, FHeld, FFirst, r, until);
+  if (until == end) return;
+  if (FRoom.Straight) FRoom.Stage();
+  WriteRuns(FRoom, FHeld, FFirst, until, end);
 }
 
 int64_t TRunWriter::Finish() {

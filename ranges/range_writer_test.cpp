@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,53 @@ TEST(RunTextWriter, LongTextsComeOutWholeAcrossPieces) {
   EXPECT_EQ(writer.Finish(), static_cast<int64_t>(expected.size()));
   EXPECT_EQ(text.Text, expected);
   EXPECT_GT(text.Batches, size_t{2});
+}
+
+// Long lists of runs in every form, where the level's kernel forms the
+// digits of a stretch of runs at once: values of every length below 10^8,
+// runs continuing the one before within a stretch and across stretches and
+// batches, and values the kernel leaves to the writer (10^8 and above,
+// below 0) now and then, in a run held across a stretch's start too. The
+// text is what writing each value by std::to_string gives.
+TEST(RunTextWriter, WritesWhatEachValueGivesInLongLists) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<TRun> runs;
+    std::string expected;
+    // Ends of the text's runs: runs that continue the one before are one.
+    int64_t v = round % 3 == 0 ? 0 : rng() % 90000000;
+    const int count = 1 + static_cast<int>(rng() % 3000);
+    for (int k = 0; k < count; ++k) {
+      if (round % 4 == 1 && rng() % 50 == 0) v = 99999990 + rng() % 20;  // across 10^8
+      if (round % 4 == 2 && rng() % 80 == 0) v = -static_cast<int64_t>(rng() % 1000) - 5;
+      if (v + 20 > 2147483647) v = 0;
+      const int width = 1 + static_cast<int>(rng() % 4);
+      runs.push_back({static_cast<int32_t>(v), static_cast<int32_t>(v + width - 1)});
+      v += width + (rng() % 3 == 0 ? 0 : 1 + rng() % (round % 5 == 0 ? 5 : 100000));
+    }
+    // The reference: runs joined where they continue, written value by value.
+    std::vector<TRun> joined;
+    for (const TRun& r : runs)
+      if (!joined.empty() && Continues(joined.back(), r.First))
+        joined.back().Last = r.Last;
+      else
+        joined.push_back(r);
+    for (const TRun& r : joined) {
+      if (!expected.empty()) expected += ',';
+      expected += std::to_string(r.First);
+      if (r.Last != r.First) expected += (r.Last == r.First + 1 ? "," : "-") + std::to_string(r.Last);
+    }
+    TCollect text;
+    TRunTextWriter writer(text);
+    for (size_t at = 0; at < runs.size();) {
+      const size_t batch = std::min(runs.size() - at, size_t{1} + rng() % 700);
+      writer.Put(runs.data() + at, runs.data() + at + batch);
+      at += batch;
+    }
+    ASSERT_EQ(writer.Finish(), static_cast<int64_t>(expected.size()));
+    ASSERT_EQ(text.Text, expected);
+  }
 }
 
 }  // namespace

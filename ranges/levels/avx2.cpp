@@ -110,10 +110,39 @@ MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx2(const cha
   }
 }
 
+// The EightDigits of the value in the low 32 bits of each 64-bit lane, as
+// the AVX-512 level forms them (its EightDigitsOf says how), four numbers a
+// vector.
+MIRDAL_TARGET_AVX2 inline __m256i EightDigitsAvx2(__m256i v) {
+  const __m256i high = _mm256_srli_epi64(_mm256_mul_epu32(v, _mm256_set1_epi64x(109951163)), 40);
+  const __m256i low = _mm256_sub_epi64(v, _mm256_mul_epu32(high, _mm256_set1_epi64x(10000)));
+  const __m256i halves = _mm256_or_si256(high, _mm256_slli_epi64(low, 32));
+  const __m256i hundreds = _mm256_srli_epi16(_mm256_mulhi_epi16(halves, _mm256_set1_epi16(5243)), 3);
+  const __m256i pairs = _mm256_or_si256(
+      hundreds, _mm256_slli_epi32(_mm256_sub_epi16(halves, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100))), 16));
+  const __m256i tens = _mm256_mulhi_epi16(pairs, _mm256_set1_epi16(6554));
+  return _mm256_or_si256(
+      tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+}
+
+// RunDigits four runs at a time, a run one 64-bit lane (first value low): a
+// value above 99999999 is one whose unsigned maximum with 10^8 is itself.
+MIRDAL_KERNEL_AVX2 bool RunDigitsAvx2(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
+  const __m256i least = _mm256_set1_epi32(100000000);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(both, least), both))) return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(firsts + i), EightDigitsAvx2(both));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lasts + i), EightDigitsAvx2(_mm256_srli_epi64(both, 32)));
+  }
+  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
+}
+
 }  // namespace
 
 const TLevelKernels kAvx2Kernels = {TScanLevel::Avx2, false, NonDigitBitsOfAvx2, ScanPlainItemsAvx2,
-                                    SkipOrdinaryBytesSse2, FindOperandStopAvx2};
+                                    SkipOrdinaryBytesSse2, FindOperandStopAvx2, RunDigitsAvx2};
 
 }  // namespace mirdal
 

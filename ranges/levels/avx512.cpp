@@ -205,6 +205,37 @@ MIRDAL_KERNEL_AVX512 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx512(const
   }
 }
 
+// The EightDigits of the value in the low 32 bits of each 64-bit lane (the
+// high ones are not looked at), the steps of the word form on the lanes of
+// eight words at once: the halves at 10^4 by a multiply with the inverse
+// (2^40 / 10^4, exact below 10^8), then 16-bit lanes split at 100 and at 10
+// by multiplies with 2^19 / 100 and 2^16 / 10 (exact below 10^4 and 100;
+// signed multiplies, every operand below 2^15). Technique: Mula's
+// vectorised conversion of integers to decimal ("SSE: conversion integers to
+// decimal representation", 2011), here eight numbers a vector.
+MIRDAL_AVX512_OP w::TVec EightDigitsOf(w::TVec v) {
+  const w::TVec high = w::ShiftRight64<40>(w::MulLow32(v, w::Lanes64(109951163)));
+  const w::TVec low = w::Sub64(v, w::MulLow32(high, w::Lanes64(10000)));  // in its low 32 bits
+  const w::TVec halves = w::Or(high, w::ShiftLeft64<32>(low));
+  const w::TVec hundreds = w::ShiftRight16<3>(w::MulHigh16(halves, w::Lanes16(5243)));
+  const w::TVec pairs = w::Or(hundreds, w::ShiftLeft32<16>(w::Sub16(halves, w::MulLow16(hundreds, w::Lanes16(100)))));
+  const w::TVec tens = w::MulHigh16(pairs, w::Lanes16(6554));
+  return w::Or(tens, w::ShiftLeft16<8>(w::Sub16(pairs, w::MulLow16(tens, w::Lanes16(10)))));
+}
+
+// RunDigits eight runs at a time: a run is one 64-bit lane, its first value
+// in the low half and its last in the high one.
+MIRDAL_KERNEL_AVX512 bool RunDigitsAvx512(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const w::TVec both = w::Load(runs + i);
+    if (w::AtLeast32(both, w::Lanes32(100000000))) return false;
+    w::Store(firsts + i, EightDigitsOf(both));
+    w::Store(lasts + i, EightDigitsOf(w::ShiftRight64<32>(both)));
+  }
+  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
+}
+
 }  // namespace
 
 const TLevelKernels kAvx512Kernels = {TScanLevel::Avx512,
@@ -214,7 +245,7 @@ const TLevelKernels kAvx512Kernels = {TScanLevel::Avx512,
                                       false,
 #endif
                                       NonDigitBitsOfAvx512, ScanPlainItemsAvx512, SkipOrdinaryBytesSse2,
-                                      FindOperandStopAvx512};
+                                      FindOperandStopAvx512, RunDigitsAvx512};
 
 }  // namespace mirdal
 

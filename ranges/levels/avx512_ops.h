@@ -139,6 +139,32 @@ MIRDAL_AVX512_OP TVec Join(THalf low, THalf high) {
 }
 // The 64-bit lanes of a whose bit is set in mask, in order, zeros after.
 MIRDAL_AVX512_OP TVec Compress64(uint8_t mask, TVec a) { return MIRDAL_SIMD(_mm512_maskz_compress_epi64)(mask, a); }
+MIRDAL_AVX512_OP void Store(void* p, TVec a) { MIRDAL_SIMD(_mm512_storeu_si512)(p, a); }
+MIRDAL_AVX512_OP TVec Lanes32(int32_t v) { return MIRDAL_SIMD(_mm512_set1_epi32)(v); }
+MIRDAL_AVX512_OP TVec Lanes16(int16_t v) { return MIRDAL_SIMD(_mm512_set1_epi16)(v); }
+MIRDAL_AVX512_OP TVec Sub64(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_sub_epi64)(a, b); }
+MIRDAL_AVX512_OP TVec Sub16(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_sub_epi16)(a, b); }
+// The high and the low 16 bits of the signed products of 16-bit lanes.
+MIRDAL_AVX512_OP TVec MulHigh16(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_mulhi_epi16)(a, b); }
+MIRDAL_AVX512_OP TVec MulLow16(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_mullo_epi16)(a, b); }
+// Unsigned a >= b, lane by 32-bit lane.
+MIRDAL_AVX512_OP uint16_t AtLeast32(TVec a, TVec b) { return MIRDAL_SIMD(_mm512_cmpge_epu32_mask)(a, b); }
+template <unsigned n>
+MIRDAL_AVX512_OP TVec ShiftLeft64(TVec a) {
+  return MIRDAL_SIMD(_mm512_slli_epi64)(a, n);
+}
+template <unsigned n>
+MIRDAL_AVX512_OP TVec ShiftLeft32(TVec a) {
+  return MIRDAL_SIMD(_mm512_slli_epi32)(a, n);
+}
+template <unsigned n>
+MIRDAL_AVX512_OP TVec ShiftLeft16(TVec a) {
+  return MIRDAL_SIMD(_mm512_slli_epi16)(a, n);
+}
+template <unsigned n>
+MIRDAL_AVX512_OP TVec ShiftRight16(TVec a) {
+  return MIRDAL_SIMD(_mm512_srli_epi16)(a, n);
+}
 
 #if defined(MIRDAL_AVX512_EMULATED)
 // A whole aligned block, as the instruction reads it: word by word, so that

@@ -246,6 +246,19 @@ MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
 const char* SkipOrdinaryBytesSse2(const char* p, const char* end);
 #endif
 
+// RunDigits a value at a time: the end of a vector level's.
+inline bool RunDigitsWords(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
+  uint32_t outside = 0;
+  for (size_t i = 0; i < count; ++i) {
+    // Below 0 is above 99999999 too, unsigned.
+    const auto first = static_cast<uint32_t>(runs[i].First), last = static_cast<uint32_t>(runs[i].Last);
+    outside |= static_cast<uint32_t>(first > 99999999u) | static_cast<uint32_t>(last > 99999999u);
+    firsts[i] = EightDigits(first);
+    lasts[i] = EightDigits(last);
+  }
+  return outside == 0;
+}
+
 }  // namespace mirdal::levels
 
 #endif

@@ -29,6 +29,17 @@ struct TLevelKernels {
   const char* (*SkipOrdinaryBytes)(const char* p, const char* end);
   // FindOperandStop (fast_scan.h).
   const char* (*FindOperandStop)(const char* p);
+  // The EightDigits (fast_scan.h) of the first and of the last value of each
+  // of count runs, into firsts and lasts (count words each), for the writer
+  // to write; false, the words then unspecified, when some value is below 0
+  // or above 99999999, which the writer writes another way (found before
+  // the words of the rest are formed: the nine-digit lists have such values
+  // throughout, and would pay for words never written). Null on a level
+  // that forms none ahead, whose writer writes each value as it comes: the
+  // plain one, where forming the words first and writing them after was
+  // slower (parts/write at 10^6, RunDigitsWords of kernel_parts.h: 8.2
+  // against 6.8 ms).
+  bool (*RunDigits)(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts);
 };
 
 extern const TLevelKernels kPlainKernels;

@@ -106,10 +106,40 @@ MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopSse2(const cha
   }
 }
 
+// The EightDigits of the value in the low 32 bits of each 64-bit lane, as
+// the AVX-512 level forms them (its EightDigitsOf says how), two numbers a
+// vector.
+MIRDAL_TARGET_SSE2 inline __m128i EightDigitsSse2(__m128i v) {
+  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi64x(109951163)), 40);
+  const __m128i low = _mm_sub_epi64(v, _mm_mul_epu32(high, _mm_set1_epi64x(10000)));
+  const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epi16(halves, _mm_set1_epi16(5243)), 3);
+  const __m128i pairs =
+      _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_mulhi_epi16(pairs, _mm_set1_epi16(6554));
+  return _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+}
+
+// RunDigits two runs at a time, a run one 64-bit lane (first value low).
+// SSE2 has no unsigned compare: a value above 99999999 unsigned is one above
+// it once both have their top bit flipped, signed.
+MIRDAL_KERNEL_SSE2 bool RunDigitsSse2(const TRun* runs, size_t count, uint64_t* firsts, uint64_t* lasts) {
+  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i most = _mm_xor_si128(_mm_set1_epi32(99999999), flip);
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs + i));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(both, flip), most))) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(firsts + i), EightDigitsSse2(both));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lasts + i), EightDigitsSse2(_mm_srli_epi64(both, 32)));
+  }
+  return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
+}
+
 }  // namespace
 
 const TLevelKernels kSse2Kernels = {TScanLevel::Sse2, false, NonDigitBitsOfSse2, ScanPlainItemsSse2,
-                                    SkipOrdinaryBytesSse2, FindOperandStopSse2};
+                                    SkipOrdinaryBytesSse2, FindOperandStopSse2, RunDigitsSse2};
 
 }  // namespace mirdal
 

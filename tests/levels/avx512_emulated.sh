@@ -145,6 +145,10 @@ mutants=(
   'const uint64_t fromPrevious = dashAfter << 1;|const uint64_t fromPrevious = dashAfter;'
   # the division of operand texts blind to the double quote
   "w::EqualBytes(x, w::Bytes('\"'))|w::EqualBytes(x, w::Bytes('\\''))"
+  # the writer's digits split at 10 wrongly
+  'w::MulHigh16(pairs, w::Lanes16(6554))|w::MulHigh16(pairs, w::Lanes16(6553))'
+  # values of nine digits taken for the writer's digits
+  'w::Lanes32(100000000)|w::Lanes32(1000000000)'
 )
 mutant=$work/mutant
 echo "== broken kernels, $((${#mutants[@]})) of them, must fail the emulated level's tests"
