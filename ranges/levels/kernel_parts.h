@@ -118,6 +118,21 @@ inline const char* DigitsStart(const char* text, const char* q) {
 // digit its conversion may read.
 constexpr ptrdiff_t kBlock = 64, kReach = 16;
 
+// What a byte after a number makes of it, for the scanner: nothing plain
+// (0), the end of its item ("," or "/"), or the "-" of a range.
+constexpr unsigned kItemEnd = 1, kRangeDash = 2;
+struct TItemEnds {
+  unsigned char Kind[256];
+  constexpr TItemEnds() : Kind() {
+    Kind[static_cast<unsigned char>(',')] = Kind[static_cast<unsigned char>('/')] = kItemEnd;
+    Kind[static_cast<unsigned char>('-')] = kRangeDash;
+  }
+};
+constexpr TItemEnds kItemEnds;
+// Bit kind + 4 * (within a range) set where the number may be taken: after
+// any separator outside a range, after one that ends the item within one.
+constexpr unsigned kTakes = 1u << kItemEnd | 1u << kRangeDash | 1u << (4 + kItemEnd);
+
 // The scanner of plain items (ScanPlainItems in fast_scan.h) on a level's
 // kernel: Blocks::NonDigits(p) gives the bits of the 64 bytes from p that are
 // not digits, Blocks::Value(p, digits) what DigitsValue gives.
@@ -134,18 +149,19 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   // false, taking nothing, when the item is not plain.
   auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
     const bool atEnd = decltype(mayEnd)::value && stop == end;
-    const char c = atEnd ? ',' : *stop;  // the end ends the last item
-    const bool dash = c == '-';
-    // Tested all at once (|, not ||): which one fails comes at random.
-    const bool separator = (c == ',') | (c == '/') | dash;
+    // The end ends the last item as a "," would.
+    const unsigned kind = atEnd ? kItemEnd : kItemEnds.Kind[static_cast<unsigned char>(*stop)];
     const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
-    if (!separator | !plainNumber | (dash & inRange)) return false;
+    // Tested all at once (|, not ||): which one fails comes at random. A
+    // separator ends the number; within a range only one that ends the item.
+    const bool ends = (kTakes >> (kind | (inRange ? 4u : 0u))) & 1;
+    if (!ends | !plainNumber) return false;
     raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
     raw[count].Last = static_cast<int32_t>(value);
-    count += dash ? 0 : 1;
+    count += kind & kItemEnd;
     p = atEnd ? stop : stop + 1;
     rangeStart = value;
-    inRange = dash;
+    inRange = kind == kRangeDash;
     return true;
   };
   // Where the item being read begins: p, or within a range the start of its
