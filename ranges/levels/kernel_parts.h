@@ -71,15 +71,20 @@ inline uint32_t EightDigitValue(uint64_t lanes) {
 inline uint64_t LeadingDigits(uint64_t word, int n) { return (word - words::kOnes * '0') << (8 * (8 - n)); }
 
 // Reads the digits at p and steps past them; digits is their number and the
-// result their value (meaningless past ten digits, which are never plain).
+// result their value (meaningless past ten digits, which are never plain:
+// the step may then stop after the eleventh).
 // Byte by byte: only short texts and the last bytes of long ones come here.
 inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
   const char* const start = p;
   uint64_t value = 0;
-  for (; p != end; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit >= 10) break;
-    value = value * 10 + digit;
+  auto digit = [&] { return static_cast<unsigned>(static_cast<unsigned char>(*p) - unsigned{'0'}); };
+  if (end - p > 10) {
+    // Eleven bytes end any plain number (ten digits at most) or show it is
+    // none: where the text holds them, no byte is tested for the end, and
+    // the loop of a fixed bound is unrolled.
+    for (int i = 0; i < 11 && digit() < 10; ++i, ++p) value = value * 10 + digit();
+  } else {
+    for (; p != end && digit() < 10; ++p) value = value * 10 + digit();
   }
   digits = static_cast<uint64_t>(p - start);
   // A value above the largest is no plain number either.
