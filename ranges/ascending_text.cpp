@@ -31,14 +31,31 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     ReadRanges(p, end, ranges);
     const size_t count = ranges.Count;
     // The whole batch at once, without a branch per range: the scan that
-    // filled it was the costly part.
-    bool ascends = true, allName = true;
+    // filled it was the costly part. First as if every range named values,
+    // as in nearly every text: each must then begin above the end of the
+    // one before, a test of neighbours that carries no choice from one
+    // range to the next.
+    bool falls = false, someEmpty = false;
+    int64_t before = last;
     for (size_t i = 0; i < count; ++i) {
       const TRun r = into[i];
-      const bool names = r.First <= r.Last;
-      ascends &= !names | (r.First > last);
-      allName &= names;
-      last = names ? r.Last : last;
+      falls |= r.First <= before;
+      someEmpty |= r.First > r.Last;
+      before = r.Last;
+    }
+    bool ascends = !falls, allName = !someEmpty;
+    if (allName) {
+      last = before;
+    } else {
+      // A range that names nothing is passed over: the last value named is
+      // carried past it.
+      ascends = true;
+      for (size_t i = 0; i < count; ++i) {
+        const TRun r = into[i];
+        const bool names = r.First <= r.Last;
+        ascends &= !names | (r.First > last);
+        last = names ? r.Last : last;
+      }
     }
     if (!ascends) return false;
     start.SomeNameNothing |= !allName;
