@@ -187,6 +187,51 @@ TEST_P(ScanPlainItemsOn, ReadsNumbersOfEveryLengthAtEveryOffset) {
   }
 }
 
+#if __has_include(<sys/mman.h>)
+// Plain texts against pages that cannot be read, one before and one after:
+// every length up to several blocks, each ending at the last byte of its page
+// (with no NUL after it) and starting at the first, and the last number of
+// every width from one digit to ten, so that each way a number is converted
+// and each block is read meets the end of a page. A read crossing into
+// either page faults.
+TEST_P(ScanPlainItemsOn, NeverReadsOutsideTheTextsPages) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* const map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const pages = static_cast<char*>(map);
+  ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+  const std::string widest = "2147483647";
+  for (size_t length = 1; length < 300; ++length) {
+    for (size_t width = 1; width <= widest.size() && width <= length; ++width) {
+      // Items "1," (and one "11," where the length is odd) before the last
+      // number, which is the first width digits of the largest value.
+      const size_t before = length - width;
+      if (before == 1) continue;  // no item is one byte with its separator
+      std::string text = before % 2 ? "11," : "";
+      while (text.size() < before) text += "1,";
+      const std::string number = widest.substr(0, width);
+      text += number;
+      const size_t items = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+      for (char* const at : {pages + 2 * page - length, pages + page}) {
+        std::copy(text.begin(), text.end(), at);
+        SCOPED_TRACE(testing::Message() << (at == pages + page ? "from the page's start: " : "to the page's end: ")
+                                        << text);
+        TRun runs[256];
+        const TPlainScan scan = ScanPlainItems(at, at + length, runs, std::size(runs));
+        ASSERT_EQ(scan.Count, items);
+        ASSERT_EQ(scan.Stop, at + length);
+        ASSERT_FALSE(scan.AtOtherItem);
+        ASSERT_EQ(runs[0].First, before % 2 ? 11 : items > 1 ? 1 : std::stoi(number));
+        ASSERT_EQ(runs[items - 1].First, std::stoi(number));
+        ASSERT_EQ(runs[items - 1].Last, std::stoi(number));
+      }
+    }
+  }
+  munmap(map, 3 * page);
+}
+#endif
+
 MIRDAL_ON_EVERY_SCAN_LEVEL(ScanPlainItemsOn);
 
 // The division of operand texts looks closer only at the bytes this loop

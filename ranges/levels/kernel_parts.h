@@ -71,15 +71,20 @@ inline uint32_t EightDigitValue(uint64_t lanes) {
 inline uint64_t LeadingDigits(uint64_t word, int n) { return (word - words::kOnes * '0') << (8 * (8 - n)); }
 
 // Reads the digits at p and steps past them; digits is their number and the
-// result their value (meaningless past ten digits, which are never plain).
+// result their value (meaningless past ten digits, which are never plain:
+// the step may then stop after the eleventh).
 // Byte by byte: only short texts and the last bytes of long ones come here.
 inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
   const char* const start = p;
   uint64_t value = 0;
-  for (; p != end; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit >= 10) break;
-    value = value * 10 + digit;
+  auto digit = [&] { return static_cast<unsigned>(static_cast<unsigned char>(*p) - unsigned{'0'}); };
+  if (end - p > 10) {
+    // Eleven bytes end any plain number (ten digits at most) or show it is
+    // none: where the text holds them, no byte is tested for the end, and
+    // the loop of a fixed bound is unrolled.
+    for (int i = 0; i < 11 && digit() < 10; ++i, ++p) value = value * 10 + digit();
+  } else {
+    for (; p != end && digit() < 10; ++p) value = value * 10 + digit();
   }
   digits = static_cast<uint64_t>(p - start);
   // A value above the largest is no plain number either.
@@ -118,6 +123,21 @@ inline const char* DigitsStart(const char* text, const char* q) {
 // digit its conversion may read.
 constexpr ptrdiff_t kBlock = 64, kReach = 16;
 
+// What a byte after a number makes of it, for the scanner: nothing plain
+// (0), the end of its item ("," or "/"), or the "-" of a range.
+constexpr unsigned kItemEnd = 1, kRangeDash = 2;
+struct TItemEnds {
+  unsigned char Kind[256];
+  constexpr TItemEnds() : Kind() {
+    Kind[static_cast<unsigned char>(',')] = Kind[static_cast<unsigned char>('/')] = kItemEnd;
+    Kind[static_cast<unsigned char>('-')] = kRangeDash;
+  }
+};
+constexpr TItemEnds kItemEnds;
+// Bit kind + 4 * (within a range) set where the number may be taken: after
+// any separator outside a range, after one that ends the item within one.
+constexpr unsigned kTakes = 1u << kItemEnd | 1u << kRangeDash | 1u << (4 + kItemEnd);
+
 // The scanner of plain items (ScanPlainItems in fast_scan.h) on a level's
 // kernel: Blocks::NonDigits(p) gives the bits of the 64 bytes from p that are
 // not digits, Blocks::Value(p, digits) what DigitsValue gives.
@@ -134,18 +154,19 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   // false, taking nothing, when the item is not plain.
   auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
     const bool atEnd = decltype(mayEnd)::value && stop == end;
-    const char c = atEnd ? ',' : *stop;  // the end ends the last item
-    const bool dash = c == '-';
-    // Tested all at once (|, not ||): which one fails comes at random.
-    const bool separator = (c == ',') | (c == '/') | dash;
+    // The end ends the last item as a "," would.
+    const unsigned kind = atEnd ? kItemEnd : kItemEnds.Kind[static_cast<unsigned char>(*stop)];
     const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
-    if (!separator | !plainNumber | (dash & inRange)) return false;
+    // Tested all at once (|, not ||): which one fails comes at random. A
+    // separator ends the number; within a range only one that ends the item.
+    const bool ends = (kTakes >> (kind | (inRange ? 4u : 0u))) & 1;
+    if (!ends | !plainNumber) return false;
     raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
     raw[count].Last = static_cast<int32_t>(value);
-    count += dash ? 0 : 1;
+    count += kind & kItemEnd;
     p = atEnd ? stop : stop + 1;
     rangeStart = value;
-    inRange = dash;
+    inRange = kind == kRangeDash;
     return true;
   };
   // Where the item being read begins: p, or within a range the start of its
