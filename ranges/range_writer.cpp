@@ -45,6 +45,10 @@ char* WriteRun(char* out, const TRun run, bool first) {
 // The runs whose digits the level's kernel forms at a time, a vector of
 // values at once, before they are written (ranges/levels/levels.h).
 constexpr size_t kDigitsAtOnce = 256;
+// Fewer runs than this are written value by value on every level: the
+// kernel's entry costs a short result more than it saves (measured with
+// callgrind: the 8-byte exclude took 96 instructions more with it).
+constexpr size_t kLeastDigitsRuns = 16;
 
 // Where the text goes on once the room has taken what was written up to
 // out, which has passed limit; limit becomes the room's new one.
@@ -100,7 +104,8 @@ const TRun* CoveredUntil(const TRun* const begin, const TRun* const end) {
 // levels.
 void WriteRuns(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, const TRun* const end) {
   const auto runDigits = ActiveKernels().RunDigits;
-  if (!runDigits) return WriteEachValue(room, heldRun, firstRun, r, end);
+  if (!runDigits || static_cast<size_t>(end - r) < kLeastDigitsRuns)
+    return WriteEachValue(room, heldRun, firstRun, r, end);
   TRun held = heldRun;
   char* out = room.At;
   const char* limit = room.Limit;
