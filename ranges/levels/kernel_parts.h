@@ -154,19 +154,31 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   // false, taking nothing, when the item is not plain.
   auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
     const bool atEnd = decltype(mayEnd)::value && stop == end;
-    // The end ends the last item as a "," would.
-    const unsigned kind = atEnd ? kItemEnd : kItemEnds.Kind[static_cast<unsigned char>(*stop)];
     const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
-    // Tested all at once (|, not ||): which one fails comes at random. A
-    // separator ends the number; within a range only one that ends the item.
-    const bool ends = (kTakes >> (kind | (inRange ? 4u : 0u))) & 1;
-    if (!ends | !plainNumber) return false;
+    bool takes, dash;
+    if constexpr (decltype(mayEnd)::value) {
+      // The last bytes, a number at a time: the byte after it told by the
+      // table (measured: 150 instructions less in a 64-byte call). The end
+      // ends the last item as a "," would. A separator ends the number;
+      // within a range only one that ends the item.
+      const unsigned kind = atEnd ? kItemEnd : kItemEnds.Kind[static_cast<unsigned char>(*stop)];
+      takes = (kTakes >> (kind | (inRange ? 4u : 0u))) & 1;
+      dash = kind == kRangeDash;
+    } else {
+      // The blocks: compared, for the table's load made the check of long
+      // lists 1.4 times slower (parts/check, avx2).
+      const char c = *stop;
+      dash = c == '-';
+      takes = ((c == ',') | (c == '/') | dash) & !(dash & inRange);
+    }
+    // Tested all at once (|, not ||): which one fails comes at random.
+    if (!takes | !plainNumber) return false;
     raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
     raw[count].Last = static_cast<int32_t>(value);
-    count += kind & kItemEnd;
+    count += dash ? 0 : 1;
     p = atEnd ? stop : stop + 1;
     rangeStart = value;
-    inRange = kind == kRangeDash;
+    inRange = dash;
     return true;
   };
   // Where the item being read begins: p, or within a range the start of its
