@@ -372,11 +372,13 @@ class RunDigitsOn : public TOnEveryScanLevel {};
 
 // The digits of each value as EightDigits forms them, for any number of runs
 // from any place (the vector kernels' ends among them); false where some
-// value is below 0 or above 99999999, wherever it is. The plain level forms
-// none ahead; every vector level does.
+// value is below 0 or above 99999999, wherever it is. The plain and simd128
+// levels form none ahead; every x86 vector level does, and a build whose
+// writer leaves out the path for formed digits has none that does.
 TEST_P(RunDigitsOn, FormsWhatEightDigitsFormsOrRefusesValuesItCannot) {
   const auto runDigits = KernelsOf(GetParam())->RunDigits;
-  if (GetParam() == TScanLevel::Plain) {
+  if (runDigits) EXPECT_TRUE(kSomeLevelFormsDigits) << "the writer would never call this level's kernel";
+  if (GetParam() == TScanLevel::Plain || GetParam() == TScanLevel::Simd128) {
     EXPECT_EQ(runDigits, nullptr);
     return;
   }

@@ -101,8 +101,10 @@ const TRun* CoveredUntil(const TRun* const begin, const TRun* const end) {
 // digits (ranges/levels/levels.h), the digits of the values below 10^8,
 // nearly all of every text, are formed a stretch of runs at once; a stretch
 // with another value is written value by value, as every run is on the other
-// levels.
+// levels (and in a build where no level forms them, where the path below
+// is left out).
 void WriteRuns(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, const TRun* const end) {
+  if constexpr (!kSomeLevelFormsDigits) return WriteEachValue(room, heldRun, firstRun, r, end);
   const auto runDigits = ActiveKernels().RunDigits;
   if (!runDigits || static_cast<size_t>(end - r) < kLeastDigitsRuns)
     return WriteEachValue(room, heldRun, firstRun, r, end);

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -45,6 +44,20 @@ std::string Quoted(std::string_view bytes);
 // length, so that a note on a million-digit item stays one line.
 std::string QuotedItem(std::string_view item);
 
+namespace detail {
+// value in hexadecimal at out, in at least width digits, from digits (the
+// sixteen of either case); returns the end. Written by hand rather than by
+// snprintf, whose formatting of every kind, floating point among them,
+// would otherwise come into a build that formats nothing else.
+inline char* WriteHex(char* out, uint32_t value, int width, const char* digits) {
+  int n = 1;
+  while (n < 8 && (value >> (4 * n)) != 0) ++n;
+  if (n < width) n = width;
+  for (int k = n - 1; k >= 0; --k) *out++ = digits[(value >> (4 * k)) & 0xf];
+  return out;
+}
+}  // namespace detail
+
 template <class Put>
 void EscapeInto(std::string_view bytes, TNonAscii nonAscii, Put&& put) {
   char hex[16];
@@ -66,12 +79,18 @@ void EscapeInto(std::string_view bytes, TNonAscii nonAscii, Put&& put) {
       put(u == '\t' ? "\\t" : u == '\n' ? "\\n" : "\\r");
       ++i;
     } else if (c.Length == 0) {
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      hex[0] = '\\';
+      hex[1] = 'x';
+      detail::WriteHex(hex + 2, u, 2, "0123456789abcdef");
       put(std::string_view(hex, 4));
       ++i;
     } else {
-      const int n = std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(c.CodePoint));
-      put(std::string_view(hex, static_cast<size_t>(n)));
+      hex[0] = '<';
+      hex[1] = 'U';
+      hex[2] = '+';
+      char* const end = detail::WriteHex(hex + 3, c.CodePoint, 4, "0123456789ABCDEF");
+      *end = '>';
+      put(std::string_view(hex, static_cast<size_t>(end + 1 - hex)));
       i += c.Length;
     }
     plain = i;

@@ -110,6 +110,7 @@ TEST(Escaped, OneStyleForEveryByte) {
       {"\xe2\x80\x93", "\xe2\x80\x93", "<U+2013>"},
       {"\xef\xbb\xbf", "\xef\xbb\xbf", "<U+FEFF>"},
       {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "<U+1F600>"},
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", "<U+10FFFF>"},
       // No UTF-8: a lone lead byte, a cut character, an over-long form, a
       // surrogate, a lone continuation byte.
       {"1\xe3", "1\\xe3", "1\\xe3"},
@@ -117,6 +118,7 @@ TEST(Escaped, OneStyleForEveryByte) {
       {"\xc0\xaf", "\\xc0\\xaf", "\\xc0\\xaf"},
       {"\xed\xa0\x80", "\\xed\\xa0\\x80", "\\xed\\xa0\\x80"},
       {"\x80", "\\x80", "\\x80"},
+      {"\xff\xab", "\\xff\\xab", "\\xff\\xab"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Bytes);

@@ -53,6 +53,15 @@ extern const TLevelKernels kAvx512Kernels;
 #define MIRDAL_HAS_AVX512_LEVEL 1
 #endif
 #endif
+// Whether some level of this build forms digits ahead (a RunDigits that is
+// not null): the x86 vector levels do; the plain and simd128 ones do not,
+// so a build of those alone leaves out the writer's path for formed digits,
+// which could never run there. The tests hold every level's table to it.
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+constexpr bool kSomeLevelFormsDigits = true;
+#else
+constexpr bool kSomeLevelFormsDigits = false;
+#endif
 // A WebAssembly module built for its vectors (simd128.cpp).
 #if defined(__wasm_simd128__)
 extern const TLevelKernels kSimd128Kernels;

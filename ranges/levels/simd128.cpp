@@ -48,9 +48,10 @@ TPlainScan ScanPlainItemsSimd128(const char* text, const char* end, TRun* raw, s
 // The division of an operand text and the search of a NUL-terminated
 // text's end (which the module's calls never make) keep the plain level's
 // word loops: each scans a text once, and in vectors the two were 0.9 KB
-// more of the module.
+// more of the module. It forms no digits ahead for the writer
+// (kSomeLevelFormsDigits, levels.h), which writes each value as it comes.
 const TLevelKernels kSimd128Kernels = {TScanLevel::Simd128, false, NonDigitBitsOfSimd128, ScanPlainItemsSimd128,
-                                       SkipOrdinaryWords, FindOperandStopWords};
+                                       SkipOrdinaryWords, FindOperandStopWords, nullptr};
 
 }  // namespace mirdal
 
