@@ -79,6 +79,33 @@ MIRDAL_ON_EVERY_SCAN_LEVEL(NonDigitBitsOf);
 namespace mirdal {
 namespace {
 
+#if __has_include(<sys/mman.h>)
+// Three pages, the outer two unreadable: a read that crosses out of the
+// middle one (Pages + Page to Pages + 2 * Page) faults. Given back however
+// the test ends.
+struct TGuardedPages {
+  const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* const Pages = Map(Page);
+  bool Protected = Pages && mprotect(Pages, Page, PROT_NONE) == 0 &&
+                   mprotect(Pages + 2 * Page, Page, PROT_NONE) == 0;
+
+  TGuardedPages() = default;
+  TGuardedPages(const TGuardedPages&) = delete;
+  TGuardedPages& operator=(const TGuardedPages&) = delete;
+  ~TGuardedPages() {
+    if (Pages) munmap(Pages, 3 * Page);
+  }
+  bool Ready() const { return Protected; }
+
+ private:
+  static char* Map(size_t page) {
+    void* const map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+  }
+};
+#endif
+
+
 // Random texts rich in what the scanner must stop at (other bytes, empty
 // items, second dashes, long and too large numbers), long enough for its word
 // path: every item it reads must be what ReadItem reads from the same place,
@@ -195,12 +222,10 @@ TEST_P(ScanPlainItemsOn, ReadsNumbersOfEveryLengthAtEveryOffset) {
 // and each block is read meets the end of a page. A read crossing into
 // either page faults.
 TEST_P(ScanPlainItemsOn, NeverReadsOutsideTheTextsPages) {
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* const map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  char* const pages = static_cast<char*>(map);
-  ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
-  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+  const TGuardedPages guarded;
+  ASSERT_TRUE(guarded.Ready());
+  const size_t page = guarded.Page;
+  char* const pages = guarded.Pages;
   const std::string widest = "2147483647";
   for (size_t length = 1; length < 300; ++length) {
     for (size_t width = 1; width <= widest.size() && width <= length; ++width) {
@@ -228,7 +253,6 @@ TEST_P(ScanPlainItemsOn, NeverReadsOutsideTheTextsPages) {
       }
     }
   }
-  munmap(map, 3 * page);
 }
 #endif
 
@@ -316,12 +340,10 @@ TEST_P(FindOperandStopOn, StopsWhereTheByteLoopStops) {
 // Texts against pages that cannot be read, one before and one after: a read
 // of the search crossing into either faults.
 TEST_P(FindOperandStopOn, NeverReadsOutsideTheTextsPages) {
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* const map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  char* const pages = static_cast<char*>(map);
-  ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
-  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+  const TGuardedPages guarded;
+  ASSERT_TRUE(guarded.Ready());
+  const size_t page = guarded.Page;
+  char* const pages = guarded.Pages;
   char* const first = pages + page;
   char* const last = pages + 2 * page - 1;
   for (size_t length = 0; length < 300; ++length) {
@@ -339,7 +361,6 @@ TEST_P(FindOperandStopOn, NeverReadsOutsideTheTextsPages) {
       ASSERT_EQ(FindOperandStop(first), first + length - 1) << length;
     }
   }
-  munmap(map, 3 * page);
 }
 #endif
 
