@@ -101,14 +101,11 @@ def test_one_text_is_read_up_to_a_nul_as_the_library_reads_it():
         assert mirdal.union("1|2\0|3") == "1,2"
 
 
-@pytest.mark.parametrize("call", ["mirdal.union(text, text)", "mirdal.normalize(text, sort=True)",
-                                  "for row in mirdal.explain(text): pass"])
-@pytest.mark.parametrize("headroom_mb", [8, 40])
-def test_out_of_memory(headroom_mb, call):
-    # In a child process whose address space is capped a little above what it
-    # holds once the operands are made: the call's own buffers do not fit.
-    # The operands are ASCII str, which the module reads where they lie.
-    child = r"""
+# A child process whose address space is capped a little above what it holds
+# once its 2,000,000-item operand is made (headroom_mb above it) runs call
+# and prints what came of it. The operand is an ASCII str, which the module
+# reads where it lies.
+_CAPPED_CHILD = r"""
 import resource, sys, mirdal
 text = ",".join(str(2 * i) for i in range(2000000))
 usage = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
@@ -118,9 +115,31 @@ try:
 except MemoryError as e:
     print("MemoryError:", e)
 """
-    done = subprocess.run([sys.executable, "-c", child % call, str(headroom_mb)],
+
+
+def _run_capped(call, headroom_mb):
+    return subprocess.run([sys.executable, "-c", _CAPPED_CHILD % call, str(headroom_mb)],
                           capture_output=True, text=True, timeout=120)
+
+
+@pytest.mark.parametrize("call, headroom_mb", [
+    ("mirdal.union(text, text)", 8),
+    ("mirdal.normalize(text, sort=True)", 8),
+    ("for row in mirdal.explain(text): pass", 8),
+    # Sorting keeps the list whole: 40 MB above the text is still too little.
+    ("mirdal.normalize(text, sort=True)", 40),
+])
+def test_out_of_memory(call, headroom_mb):
+    # The call's own buffers do not fit: the library's failure, as MemoryError.
+    done = _run_capped(call, headroom_mb)
     assert done.stdout == "MemoryError: Out of memory\n", done.stderr
+
+
+def test_a_list_of_the_librarys_own_text_is_not_copied():
+    # 40 MB above a 15 MB text holds the result and Python's str of it, not
+    # a copy of each operand as well (1.3 failed here with "Out of memory").
+    done = _run_capped("print(mirdal.union(text, text) == text)", 40)
+    assert done.stdout == "True\n", done.stderr
 
 
 def test_explain_streams_in_an_address_space_too_small_for_its_rows():
