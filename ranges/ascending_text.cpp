@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "range_reader.h"
 
@@ -45,6 +46,60 @@ TBatchOrder OrderOf(const TRun* const r, const size_t count, int64_t last) {
   return {ascends, allName, last};
 }
 
+// Decimal digits of a value of a text (0 to 2147483647).
+inline uint32_t Digits(uint32_t v) {
+  return 1u + (v >= 10u) + (v >= 100u) + (v >= 1000u) + (v >= 10000u) + (v >= 100000u) + (v >= 1000000u) +
+         (v >= 10000000u) + (v >= 100000000u) + (v >= 1000000000u);
+}
+
+// Whether a text is already the writer's text of its runs, told from the
+// ranges as read, one per item, all naming values, in ascending order. Each
+// item holds at least the digits of its values and, for a range, a "-"
+// between them: its bytes are as few as the writer's for it alone only if
+// they are exactly those ("a", "a-b"), but for "a-(a+1)", which the writer
+// writes "a,a+1", and a "/" for a ",". So the text is written form when it
+// has no "/", no range item of two values, no items joined by the writer but
+// two single values that touch nothing else (written as they were), and
+// exactly as many bytes as the writer gives its items each alone (with no
+// byte before, after or between them but one separator).
+struct TWrittenCheck {
+  uint64_t Length = 0;       // bytes the items take written alone, each with a ","
+  bool Broken = false;       // some item or pair of items breaks it
+  TRun Before{-2, -2};       // the item read before the last
+  TRun Last{-2, -2};         // the last item read
+  bool LastTouches = false;  // it continues the item before it
+
+  // Item by item, each against the two before it as the batch holds them,
+  // with no state carried from one to the next, so that the compiler takes
+  // the batch a vector at a time (measured: carried, the check was a fifth
+  // of a long union). The first two items of a batch are taken against the
+  // last two of the batch before.
+  void Add(const TRun* const r, const size_t count) {
+    uint32_t length = 0, broken = 0;  // a batch's bytes fit 32 bits
+    auto item = [&length, &broken](const TRun b2, const TRun b1, const TRun run) {
+      const uint32_t first = static_cast<uint32_t>(run.First), last = static_cast<uint32_t>(run.Last);
+      const uint32_t width = last - first;
+      // Compared in 32 bits, where no value of a text is 0xffffffff.
+      const bool touching = static_cast<uint32_t>(b1.Last) + 1 == first;
+      const bool touched = static_cast<uint32_t>(b2.Last) + 1 == static_cast<uint32_t>(b1.First);
+      broken |= static_cast<uint32_t>(width == 1) |
+                static_cast<uint32_t>(touching & ((width != 0) | (b1.First != b1.Last) | touched));
+      length += Digits(first) + (width != 0 ? 1 + Digits(last) : 0) + 1;
+    };
+    if (count == 0) return;
+    item(Before, Last, r[0]);
+    if (count > 1) item(Last, r[0], r[1]);
+    for (size_t i = 2; i < count; ++i) item(r[i - 2], r[i - 1], r[i]);
+    Length += length;
+    Broken |= broken != 0;
+    Before = count > 1 ? r[count - 2] : Last;
+    Last = r[count - 1];
+    LastTouches = static_cast<uint32_t>(Before.Last) + 1 == static_cast<uint32_t>(Last.First);
+  }
+  // The last run the writer writes for the text.
+  TRun LastRun() const { return LastTouches ? TRun{Last.First - 1, Last.Last} : Last; }
+};
+
 }  // namespace
 
 bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
@@ -53,7 +108,10 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
   start.Count = 0;
   start.Rest = p;
   start.SomeNameNothing = false;
+  start.Written = false;
   bool keeping = start.Room > 0;
+  TWrittenCheck written;
+  bool checkWritten = start.WantWritten;
   int64_t last = -1;  // the last value named so far; every value is above it
   while (p != end) {
     // Into the kept runs while they have room: joined there in place.
@@ -65,6 +123,8 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     if (!order.Ascends) return false;
     last = order.Last;
     start.SomeNameNothing |= !order.AllName;
+    checkWritten &= order.AllName;
+    if (checkWritten) written.Add(into, count);
     if (!keeping) continue;
     // Kept as read, as the walk takes them; only a batch with a range that
     // names nothing is joined, which drops it.
@@ -77,6 +137,11 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     // a few ranges at a time would read a long rest slowly.
     const size_t left = start.Room - start.Count;
     keeping = left >= MostRanges(static_cast<size_t>(end - p)) || left >= kLeastKeptBatch;
+  }
+  if (checkWritten && !written.Broken && written.Length == text.size() + 1 &&
+      std::memchr(text.data(), '/', text.size()) == nullptr) {
+    start.Written = true;
+    start.LastWritten = written.LastRun();
   }
   return true;
 }

@@ -30,6 +30,12 @@ struct TTextStart {
   size_t Count = 0;              // runs, in order, as the walk gives them
   const char* Rest = nullptr;    // where the text goes on after them
   bool SomeNameNothing = false;  // some range of the text names no value
+  // Set by the caller: the check tells whether the text is already what the
+  // writer writes for its runs (Written), and if so the last run it writes
+  // (LastWritten), for a result that begins with the list as it is.
+  bool WantWritten = false;
+  bool Written = false;
+  TRun LastWritten{};
 };
 
 // Reads text item by item as TIntList::ParseRanges does and tells whether

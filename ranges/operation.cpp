@@ -8,6 +8,7 @@
 
 #include "ascending_text.h"
 #include "int_list.h"
+#include "range_writer.h"
 #include "room.h"
 #include "run_merge.h"
 
@@ -174,6 +175,11 @@ bool MergeKept(TOperation operation, std::string_view first, std::string_view se
   return true;
 }
 
+// The shortest first text of a union whose check tells whether it is in
+// written form: a shorter one is merged whole anyway, where the check would
+// only add to a short call.
+constexpr size_t kLeastWrittenCopy = 4096;
+
 // Both lists ascend: their texts are walked again, as cursors, after the runs
 // that the check kept of their first items.
 void Stream(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
@@ -183,8 +189,14 @@ void Stream(TOperation operation, std::string_view first, std::string_view secon
   switch (operation) {
     case TOperation::Union: {
       // The first list as it is, then the second's values that it lacks: a
-      // second walk of the first list, against the second.
-      a.PutRest(sink);
+      // second walk of the first list, against the second. A text already in
+      // written form is copied, not walked and written again (measured: the
+      // writing was a third of a long union).
+      TRunWriter* const writer = sink.Writer();
+      if (writer && room.FirstStart.Written)
+        writer->PutWritten(first.data(), first.size(), room.FirstStart.LastWritten);
+      else
+        a.PutRest(sink);
       TBatchCursor again(first, room.FirstStart, room.FirstBatch);
       StreamDifference(b, again, room, sink);
       break;
@@ -252,6 +264,8 @@ void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string
   // While the lists ascend, the room is the call's only memory.
   {
     TStreamRoom room(first, second);
+    // Only a text too long to be merged whole (MergeKept) may be copied.
+    room.FirstStart.WantWritten = operation == TOperation::Union && first.size() > kLeastWrittenCopy;
     if (Ascends(first, room.CheckBatch(), room.FirstStart) && Ascends(second, room.CheckBatch(), room.SecondStart)) {
       Stream(operation, first, second, room, sink);
       return;

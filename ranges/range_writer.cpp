@@ -2,6 +2,7 @@
 #include "range_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "fast_scan.h"
@@ -179,6 +180,31 @@ void TRunWriter::Put(const TRun* r, const TRun* const end) {
   if (until == end) return;
   if (FRoom.Straight) FRoom.Stage();
   WriteRuns(FRoom, FHeld, FFirst, until, end);
+}
+
+void TRunWriter::PutWritten(const char* text, size_t length, const TRun last) {
+  char lastText[TTextRoom::kRunRoom];
+  const auto lastLength = static_cast<size_t>(WriteRun(lastText, last, true) - lastText);
+  // The text before last, without the "," that ends it.
+  size_t left = length > lastLength ? length - lastLength - 1 : 0;
+  FHeld = last;
+  FHolding = true;
+  if (left == 0) return;
+  FFirst = false;
+  // Copied exactly, text and nothing beyond it, so straight into the
+  // caller's buffer wherever the room allows it, a stretch at a time.
+  if (!FRoom.Straight) FRoom.Straighten();
+  while (left != 0) {
+    if (FRoom.At > FRoom.Limit) {
+      FRoom.Renew();
+      if (!FRoom.Straight) FRoom.Straighten();
+    }
+    const size_t fits = std::min(left, static_cast<size_t>(FRoom.Limit + TTextRoom::kRunRoom - FRoom.At));
+    std::memcpy(FRoom.At, text, fits);
+    FRoom.At += fits;
+    text += fits;
+    left -= fits;
+  }
 }
 
 int64_t TRunWriter::Finish() {

@@ -61,6 +61,12 @@ class TRunWriter final : public TRunSink {
  public:
   explicit TRunWriter(TTextRoom& room) : FRoom(room) {}
   void Put(const TRun* begin, const TRun* end) override;
+  // Takes text that is already what Put would write for its runs, ending
+  // with the run last, as the first of the text: copied as it is, but for
+  // last, which is held as if Put had been given it, so that the runs after
+  // it may continue it. Called before any run.
+  void PutWritten(const char* text, size_t length, TRun last);
+  TRunWriter* Writer() override { return this; }
   // Writes the last run and closes the room; returns the length of the
   // whole text.
   int64_t Finish();

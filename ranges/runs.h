@@ -165,9 +165,14 @@ enum class TKeep { Covered, Uncovered };
 // Receives the runs of a result in list order, a batch at a time. A run may
 // continue the one before it, in its batch or the batch before, and is then
 // part of it: the cursors over ascending texts give the ranges as written.
+class TRunWriter;
+
 class TRunSink {
  public:
   virtual void Put(const TRun* begin, const TRun* end) = 0;
+  // The writer, where the sink is one: it may take text already in its
+  // written form as it is (TRunWriter::PutWritten).
+  virtual TRunWriter* Writer() { return nullptr; }
 
  protected:
   ~TRunSink() = default;
