@@ -138,5 +138,46 @@ TEST(CopyToBuffer, StoresNothingPastTheNulWhateverTheCapacity) {
   }
 }
 
+// Text in written form copied by the writer (TRunWriter::PutWritten), then
+// a run that continues its last one: into a buffer of the text's size, of
+// less (cut off), or of a capacity larger than it, the buffer holds what the
+// writer gives for the runs written, and nothing past the NUL is stored to,
+// for a text shorter than the room's batch, longer, and longer than a
+// stretch written straight.
+TEST(CopyToBuffer, TakesTextInWrittenFormAndStoresNothingPastTheNul) {
+  constexpr size_t kGuard = 2 * TTextRoom::kRunRoom;
+  for (const size_t count : {size_t{3}, size_t{2000}, size_t{200000}}) {
+    TRuns runs;
+    int64_t v = 7;
+    for (size_t k = 0; k < count; ++k) {
+      const int64_t width = 1 + static_cast<int64_t>(k % 4);
+      runs.push_back({static_cast<int32_t>(v), static_cast<int32_t>(v + width - 1)});
+      v += width + 1 + static_cast<int64_t>(k % 3) * static_cast<int64_t>(k % 7 == 0 ? 1000 : 1);
+    }
+    const auto format = [](const TRuns& of) {
+      TRunSequence sequence;
+      sequence.Put(of.data(), of.data() + of.size());
+      return TIntList(std::move(sequence)).FormatRanges();
+    };
+    const std::string text = format(runs);
+    const TRun last = runs.back();
+    const TRun next{last.Last + 1, last.Last + 3};
+    runs.push_back(next);
+    const std::string whole = format(runs);
+    for (const int64_t capacity : {static_cast<int64_t>(whole.size() + 1), static_cast<int64_t>(whole.size() / 2 + 1),
+                                   int64_t{1}, INT64_MAX}) {
+      SCOPED_TRACE(testing::Message() << count << " runs, capacity " << capacity);
+      const size_t kept = std::min(whole.size(), static_cast<size_t>(std::min<int64_t>(capacity, INT32_MAX) - 1));
+      std::string buffer(kept + 1 + kGuard, '#');
+      TCopyToBuffer copy(buffer.data(), capacity);
+      TRunWriter writer(copy);
+      writer.PutWritten(text.data(), text.size(), last);
+      writer.Put(&next, &next + 1);
+      ASSERT_EQ(writer.Finish(), static_cast<int64_t>(whole.size()));
+      ASSERT_EQ(buffer, whole.substr(0, kept) + '\0' + std::string(kGuard, '#'));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mirdal

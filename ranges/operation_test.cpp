@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -315,6 +316,194 @@ TEST(TAscendingText, WalksTheRunsOfTheListInOrder) {
         EXPECT_EQ(runs[i].First, list.Runs()[i].First);
         EXPECT_EQ(runs[i].Last, list.Runs()[i].Last);
       }
+    }
+  }
+}
+
+// What the check tells of a text's written form, and the last run it writes.
+struct TWrittenForm {
+  bool Ascending;
+  bool Written;
+  TRun Last;
+};
+
+TWrittenForm WrittenFormOf(const std::string& text) {
+  static TRun kept[TTextStart::kRoom], batch[kTextBatch];
+  TTextStart start;
+  start.Runs = kept;
+  start.Room = std::min(TTextStart::kRoom, MostRanges(text.size()));
+  start.WantWritten = true;
+  const bool ascending = Ascends(text, batch, start);
+  return {ascending, start.Written, start.LastWritten};
+}
+
+// Every text of up to six bytes over digits and every byte the grammar
+// treats apart: the check calls an ascending text written form exactly when
+// the writer writes it back as it is (the empty text aside, which gives
+// nothing to copy), and then names the writer's last run.
+TEST(Ascends, TellsWhetherTheTextIsWhatTheWriterWrites) {
+  const std::string kBytes = "0123,-/ ";
+  size_t written = 0;
+  for (size_t length = 1; length <= 6; ++length) {
+    std::vector<size_t> at(length, 0);
+    for (;;) {
+      std::string text(length, ' ');
+      for (size_t i = 0; i < length; ++i) text[i] = kBytes[at[i]];
+      TIntList list;
+      bool read = true;
+      try {
+        list.ParseRanges(text);
+      } catch (const EConvertError&) {
+        read = false;
+      }
+      if (read) {
+        const TWrittenForm form = WrittenFormOf(text);
+        const bool same = list.FormatRanges() == text;
+        ASSERT_EQ(form.Written, same && form.Ascending) << text;
+        if (form.Written) {
+          ++written;
+          ASSERT_EQ(form.Last.First, list.Runs().back().First) << text;
+          ASSERT_EQ(form.Last.Last, list.Runs().back().Last) << text;
+        }
+      }
+      size_t i = 0;
+      while (i < length && ++at[i] == kBytes.size()) at[i++] = 0;
+      if (i == length) break;
+    }
+  }
+  EXPECT_GT(written, size_t{1000});  // the forms were there to be told
+}
+
+// A text in written form that the check takes as it is, and the same text
+// broken in each way that makes the writer's text differ: the union through
+// the writer (which copies the first) gives what the union without the copy
+// and the stored lists give, whatever runs the second list adds after it.
+TEST(RunOnTexts, UnionCopiesAFirstTextInWrittenForm) {
+  enum class TBreak { None, Slash, LeadingZero, Space, NarrowRange, OneValueRange, Touching, ThreeTouching,
+                      EmptyItem, TrailingComma, LeadingComma };
+  const TBreak kBreaks[] = {TBreak::None,          TBreak::Slash,       TBreak::LeadingZero, TBreak::Space,
+                            TBreak::NarrowRange,   TBreak::OneValueRange, TBreak::Touching, TBreak::ThreeTouching,
+                            TBreak::EmptyItem,     TBreak::TrailingComma, TBreak::LeadingComma};
+  std::mt19937 random(41);
+  for (int round = 0; round < 60; ++round) {
+    for (const TBreak broken : kBreaks) {
+      // Long enough to pass the merge of whole texts, sometimes beyond the
+      // runs the check keeps; values across the lengths of their digits.
+      const size_t n = round % 4 == 0 ? 9000 : 800 + random() % 400;
+      int64_t value = round % 3 == 0 ? 2147483647 - 12 * static_cast<int64_t>(n) : random() % 20;
+      const size_t breakAt = random() % n;
+      std::string a;
+      for (size_t i = 0; i < n; ++i) {
+        const char* const separator = a.empty() ? "" : (broken == TBreak::Slash && i == breakAt ? "/" : ",");
+        a += separator;
+        if (broken == TBreak::Space && i == breakAt) a += ' ';
+        if (broken == TBreak::LeadingZero && i == breakAt) a += '0';
+        if (broken == TBreak::EmptyItem && i == breakAt) a += ',';
+        const int shape = static_cast<int>(random() % 4);
+        if (i == breakAt && broken == TBreak::NarrowRange) {
+          a += std::to_string(value) + "-" + std::to_string(value + 1);
+          value += 1;
+        } else if (i == breakAt && broken == TBreak::OneValueRange) {
+          a += std::to_string(value) + "-" + std::to_string(value);
+        } else if (i == breakAt && broken == TBreak::Touching) {
+          a += std::to_string(value) + "-" + std::to_string(value + 2) + "," + std::to_string(value + 3);
+          value += 3;
+        } else if (i == breakAt && broken == TBreak::ThreeTouching) {
+          a += std::to_string(value) + "," + std::to_string(value + 1) + "," + std::to_string(value + 2);
+          value += 2;
+        } else if (shape == 0) {
+          a += std::to_string(value);
+        } else if (shape == 1) {  // a pair, two single values
+          a += std::to_string(value) + "," + std::to_string(value + 1);
+          value += 1;
+        } else {
+          const int64_t last = value + 2 + static_cast<int64_t>(random() % 9);
+          a += std::to_string(value) + "-" + std::to_string(last);
+          value = last;
+        }
+        value += 2 + static_cast<int64_t>(random() % 3);
+      }
+      if (broken == TBreak::TrailingComma) a += ',';
+      if (broken == TBreak::LeadingComma) a = "," + a;
+      if (value > 2147483647) continue;
+      ASSERT_EQ(WrittenFormOf(a).Written, broken == TBreak::None) << static_cast<int>(broken);
+      // The second list: values after the first's last, touching it or
+      // apart, or values all through it.
+      TIntList list;
+      list.ParseRanges(a);
+      const int64_t end = list.Runs().back().Last;
+      const std::string kSeconds[] = {
+          "",
+          std::to_string(end + 1),
+          std::to_string(end + 1) + "-" + std::to_string(std::min<int64_t>(end + 7, 2147483647)),
+          std::to_string(end + 2),
+          std::to_string(std::min<int64_t>(end + 3, 2147483647)),
+          std::to_string(list.Runs().front().First) + "-" + std::to_string(end),
+          "0-" + std::to_string(end / 2) + "," + std::to_string(end - 1) + "-" + std::to_string(end),
+      };
+      for (const std::string& b : kSeconds) {
+        if (b.find("2147483648") != std::string::npos) continue;
+        SCOPED_TRACE(a.substr(0, 200) + "... | " + b);
+        const std::string stored = Stored(TOperation::Union, a, b);
+        TAppend text;
+        TRunTextWriter writer(text);
+        RunOnTexts(TOperation::Union, a, b, writer);
+        writer.Finish();
+        ASSERT_EQ(text.Text, stored);
+        ASSERT_EQ(Streamed(TOperation::Union, a, b), stored);
+      }
+    }
+  }
+}
+
+// The writer given text in written form, then runs: the text it gives is
+// what it gives for the text's runs and those, into a room small enough to
+// be renewed within the copy.
+TEST(TRunWriter, TakesTextInWrittenFormAsItIs) {
+  struct TSmallRoom final : TTextRoom {
+    std::string Text;
+    char Batch[2 * kRunRoom + 3];
+    TSmallRoom() { Reset(); }
+    void Reset() {
+      At = Batch;
+      Limit = Batch + sizeof Batch - kRunRoom;
+    }
+    void Renew() override {
+      Text.append(Batch, static_cast<size_t>(At - Batch));
+      Reset();
+    }
+    int64_t Close() override {
+      Renew();
+      return static_cast<int64_t>(Text.size());
+    }
+  };
+  const std::string kTexts[] = {"5", "5,6", "5-9", "1,3", "1,2,4", "1,3,4", "0-2,4,5,7-100,1000000,2147483647",
+                                "1-3,5,6,8-10,12,13,15,17-20,22,23,25,27-30,32,33,35,37-40"};
+  // The runs after the text, counted from just past its last value: 0
+  // continues the text's last run.
+  const std::vector<TRun> kAfters[] = {{}, {{0, 0}}, {{0, 5}}, {{1, 1}}, {{2, 4}}, {{0, 0}, {2, 2}, {4, 9}}};
+  for (const std::string& text : kTexts) {
+    const TWrittenForm form = WrittenFormOf(text);
+    ASSERT_TRUE(form.Written) << text;
+    TIntList list;
+    list.ParseRanges(text);
+    for (const std::vector<TRun>& afterGap : kAfters) {
+      std::vector<TRun> after;
+      for (const TRun& run : afterGap)
+        if (int64_t{form.Last.Last} + 1 + run.Last <= 2147483647)
+          after.push_back({form.Last.Last + 1 + run.First, form.Last.Last + 1 + run.Last});
+      SCOPED_TRACE(text + " then " + std::to_string(after.size()) + " runs");
+      TSmallRoom copied, walked;
+      TRunWriter copying(copied), walking(walked);
+      copying.PutWritten(text.data(), text.size(), form.Last);
+      walking.Put(list.Runs().data(), list.Runs().data() + list.Runs().size());
+      if (!after.empty()) {
+        copying.Put(after.data(), after.data() + after.size());
+        walking.Put(after.data(), after.data() + after.size());
+      }
+      ASSERT_EQ(copying.Finish(), walking.Finish());
+      ASSERT_EQ(copied.Text, walked.Text);
+      if (after.empty()) ASSERT_EQ(copied.Text, text);
     }
   }
 }

@@ -94,6 +94,7 @@ class TRunTextWriter final : public TRunSink {
  public:
   explicit TRunTextWriter(TTextSink& text) : FBatches(text), FWriter(FBatches) {}
   void Put(const TRun* begin, const TRun* end) override { FWriter.Put(begin, end); }
+  TRunWriter* Writer() override { return &FWriter; }
   // Writes the last run and hands over the rest of the text; returns the
   // length of the whole text.
   int64_t Finish() { return FWriter.Finish(); }
