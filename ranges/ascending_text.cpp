@@ -100,18 +100,19 @@ struct TWrittenCheck {
   TRun LastRun() const { return LastTouches ? TRun{Last.First - 1, Last.Last} : Last; }
 };
 
-}  // namespace
-
-bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
+// The check, with the test of the written form or without it: made apart,
+// so that a call that does not want it pays nothing for it.
+template <bool kWantWritten>
+bool AscendsWith(std::string_view text, TRun* batch, TTextStart& start) {
   const char* p = text.data();
   const char* const end = p + text.size();
   start.Count = 0;
   start.Rest = p;
   start.SomeNameNothing = false;
-  start.Written = false;
+  if constexpr (kWantWritten) start.Written = false;
   bool keeping = start.Room > 0;
   TWrittenCheck written;
-  bool checkWritten = start.WantWritten;
+  bool checkWritten = kWantWritten;
   int64_t last = -1;  // the last value named so far; every value is above it
   while (p != end) {
     // Into the kept runs while they have room: joined there in place.
@@ -123,8 +124,10 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     if (!order.Ascends) return false;
     last = order.Last;
     start.SomeNameNothing |= !order.AllName;
-    checkWritten &= order.AllName;
-    if (checkWritten) written.Add(into, count);
+    if constexpr (kWantWritten) {
+      checkWritten &= order.AllName;
+      if (checkWritten) written.Add(into, count);
+    }
     if (!keeping) continue;
     // Kept as read, as the walk takes them; only a batch with a range that
     // names nothing is joined, which drops it.
@@ -138,12 +141,18 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
     const size_t left = start.Room - start.Count;
     keeping = left >= MostRanges(static_cast<size_t>(end - p)) || left >= kLeastKeptBatch;
   }
-  if (checkWritten && !written.Broken && written.Length == text.size() + 1 &&
+  if (kWantWritten && checkWritten && !written.Broken && written.Length == text.size() + 1 &&
       std::memchr(text.data(), '/', text.size()) == nullptr) {
     start.Written = true;
     start.LastWritten = written.LastRun();
   }
   return true;
+}
+
+}  // namespace
+
+bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
+  return start.WantWritten ? AscendsWith<true>(text, batch, start) : AscendsWith<false>(text, batch, start);
 }
 
 bool TAscendingText::Next() {

@@ -35,7 +35,7 @@ struct TTextStart {
   // (LastWritten), for a result that begins with the list as it is.
   bool WantWritten = false;
   bool Written = false;
-  TRun LastWritten{};
+  TRun LastWritten;  // set with Written
 };
 
 // Reads text item by item as TIntList::ParseRanges does and tells whether
