@@ -24,7 +24,9 @@ for level in "$@"; do
     --benchmark_out_format=json >"$build/levels-$level.log" 2>&1 ||
     { cat "$build/levels-$level.log" >&2; exit 1; }
 done
-echo "mirdal $(git describe --always --dirty 2>/dev/null || echo '?'), $repetitions repetitions, $(date -u '+%Y-%m-%d %H:%M UTC')"
+# The build directory names what was timed; the source tree's commit is only
+# that of this script, which may be another's.
+echo "build $build (this script's tree: $(git describe --always --dirty 2>/dev/null || echo '?')), $repetitions repetitions, $(date -u '+%Y-%m-%d %H:%M UTC')"
 for level in "$@"; do
   python3 - "$build/levels-$level.json" <<'PY'
 import json, re, sys

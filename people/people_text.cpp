@@ -44,7 +44,7 @@ void MarkSeparators(char* t, size_t n, bool utf16) {
   // The bytes the pass looks at: line breaks, blanks and quotes.
   static constexpr auto kLooked = [] {
     std::array<bool, 256> looked{};
-    for (const unsigned char c : {'\n', '\r', ' ', '\t', '\v', '\f', '\'', '"'}) looked[c] = true;
+    for (const char c : {'\n', '\r', ' ', '\t', '\v', '\f', '\'', '"'}) looked[static_cast<unsigned char>(c)] = true;
     return looked;
   }();
   for (size_t i = 0; i < n;) {
