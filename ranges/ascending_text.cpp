@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "range_reader.h"
+#include "short_scan.h"
 
 namespace mirdal {
 
@@ -149,39 +150,29 @@ bool AscendsWith(std::string_view text, TRun* batch, TTextStart& start) {
   return true;
 }
 
-// A text short enough for one scan of a copy that its kept runs hold whole:
-// read once, its order found as its ranges are read. False when it holds an
-// item that is not plain, for the check of every text; else the check's
-// result in ascends.
-bool AscendsShort(std::string_view text, TTextStart& start, bool& ascends) {
+}  // namespace
+
+detail::TShortCheck detail::AscendsShort(std::string_view text, TTextStart& start) {
   const char* const end = text.data() + text.size();
   bool inOrder;
-  const TPlainScan scan = ScanShortAscending(text.data(), end, start.Runs, start.Room, inOrder);
-  if (scan.AtOtherItem) return false;
+  const TPlainScan scan = short_scan::ScanCopy<true>(text.data(), end, start.Runs, start.Room, &inOrder);
+  if (scan.AtOtherItem) return TShortCheck::Other;
   start.Rest = end;
   start.Count = scan.Count;
   start.SomeNameNothing = false;
-  if (inOrder) return ascends = true;
+  if (inOrder) return TShortCheck::Ascends;
   // Some range names nothing, or the order breaks: range by range.
   const TBatchOrder order = OrderOf(start.Runs, scan.Count, -1);
-  ascends = order.Ascends;
-  if (order.Ascends && !order.AllName) {
+  if (!order.Ascends) return TShortCheck::Breaks;
+  if (!order.AllName) {
     start.SomeNameNothing = true;
     start.Count = static_cast<size_t>(
         AppendAscendingRuns(start.Runs, start.Runs, start.Runs, start.Runs + scan.Count).End - start.Runs);
   }
-  return true;
+  return TShortCheck::Ascends;
 }
 
-}  // namespace
-
-bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
-  // The texts of a small call (the test of the written form is made only
-  // for long ones).
-  bool ascends;
-  if (text.size() <= static_cast<size_t>(kShortScanBlock) && start.Room >= MostRanges(text.size()) &&
-      !start.WantWritten && AscendsShort(text, start, ascends))
-    return ascends;
+bool detail::AscendsAnyText(std::string_view text, TRun* batch, TTextStart& start) {
   return start.WantWritten ? AscendsWith<true>(text, batch, start) : AscendsWith<false>(text, batch, start);
 }
 

@@ -44,10 +44,6 @@ constexpr ptrdiff_t kShortScanBytes = 160, kShortScanBlock = 64;
 // levels' blocks would reach past the end.
 TPlainScan ScanShortPlainItems(const char* text, const char* end, TRun* ranges, size_t room);
 
-// ScanShortPlainItems, and whether every range it read names values and
-// begins above the last value of the one before it, the first above -1.
-TPlainScan ScanShortAscending(const char* text, const char* end, TRun* ranges, size_t room, bool& ascends);
-
 // The first byte at or after p that the division of an operand text must look
 // at ("|", CR, LF, a quote ' or ", or any byte of 0x80 or above, which may
 // begin a multibyte character), or end when there is none: the same byte as

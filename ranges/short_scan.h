@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// The reading of a short text, or of the last bytes of a long one, from a
+// copy of it ended by a NUL: ScanShortPlainItems (fast_scan.h), and the
+// check of a short text kept whole (ascending_text.cpp), which finds the
+// order of its ranges as they are read. Internal to the two.
+#ifndef MIRDAL_RANGES_SHORT_SCAN_H
+#define MIRDAL_RANGES_SHORT_SCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fast_scan.h"
+#include "runs.h"
+
+namespace mirdal::short_scan {
+
+
+// Copies the n bytes from from (at most kShortScanBytes) to to with a few
+// moves of fixed width, the last of each width ending at the last byte, so
+// that no byte outside from..from + n is read (a call's texts are a few dozen
+// bytes, where a call of memcpy costs more than the copy).
+inline void CopyShortText(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+inline unsigned DigitOf(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}; }
+
+// What the byte after a number makes of its item: nothing plain (0), its
+// end ("," or "/"), the "-" of a range, or, where it is the NUL put after
+// the copy of a text, the end of the text. One load, where comparing the
+// byte three times cost more (measured: 150 instructions in a 64-byte call).
+constexpr unsigned kItemEnd = 1, kRangeDash = 2, kTextEnd = 4;
+struct TAfterNumber {
+  unsigned char Kind[256];
+  constexpr TAfterNumber() : Kind() {
+    Kind[static_cast<unsigned char>(',')] = Kind[static_cast<unsigned char>('/')] = kItemEnd;
+    Kind[static_cast<unsigned char>('-')] = kRangeDash;
+    Kind[0] = kTextEnd;
+  }
+};
+constexpr TAfterNumber kAfterNumber;
+
+// Reads the digits from q, the first of which is d, into value, steps q past
+// them and gives what the byte after them makes of the item: ten digits at
+// most, in a loop of a fixed bound that is unrolled. An eleventh digit is
+// then the byte after the number, which makes the item no plain one, as a
+// number of more than ten digits is not; and so does a value above
+// 2147483647, which only ten digits hold, tested on their path alone.
+inline unsigned CopiedNumber(const char*& q, unsigned d, uint64_t& value) {
+  value = d;
+  int i = 1;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 10
+#endif
+  for (; i < 10; ++i) {
+    d = DigitOf(q + i);
+    if (d >= 10) break;
+    value = value * 10 + d;
+  }
+  q += i;
+  const unsigned kind = kAfterNumber.Kind[static_cast<unsigned char>(*q)];
+  return i == 10 && value > 2147483647 ? 0 : kind;
+}
+
+// The items of a copy of a text, from copy to copyEnd, with a NUL after its
+// last byte, where the text ends its last item as a "," would: every item,
+// the last too, is a number or "number-number" and the byte that ends it,
+// so that no digit is tested against the end. It stops at the first item
+// that is not plain: a digit missing, a second "-", another byte (a NUL of
+// the text's own too), a number of more than ten digits or one above
+// 2147483647. kRoomy: room holds every item the copy can hold, so that it is
+// never asked whether it is full. kOrder: ascends tells whether every range
+// read names values and begins above the last value of the one before (the
+// first above -1), as in nearly every text whose list ascends, found as the
+// ranges are read.
+template <bool kRoomy, bool kOrder>
+inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy, const char* const copyEnd,
+                                  TRun* const raw, const size_t room, bool* ascends) {
+  const char* q = copy;
+  size_t count = 0;
+  // Below 0 once the order breaks or a range names nothing: each first value
+  // less one less the last value before it (kept as its complement, so that
+  // this is one sum), and each range's last less its first.
+  int64_t order = 0, notLast = 0;
+  auto stop = [&](const char* at, bool other) {
+    if constexpr (kOrder) *ascends = order >= 0;
+    return TPlainScan{text + (at - copy), count, other};
+  };
+  for (;;) {
+    const char* const item = q;
+    unsigned d = DigitOf(q);
+    // An item without digits, or past the end of the text.
+    if (d >= 10) return stop(item, item != copyEnd);
+    uint64_t first, last;
+    unsigned kind = CopiedNumber(q, d, first);
+    last = first;
+    if (kind == kRangeDash) {
+      d = DigitOf(++q);
+      if (d >= 10) return stop(item, true);
+      // A second "-" ends nothing.
+      kind = CopiedNumber(q, d, last) & (kItemEnd | kTextEnd);
+      if constexpr (kOrder) order |= static_cast<int64_t>(last) - static_cast<int64_t>(first);
+    }
+    auto keep = [&] {
+      raw[count].First = static_cast<int32_t>(first);
+      raw[count].Last = static_cast<int32_t>(last);
+      ++count;
+      if constexpr (kOrder) {
+        order |= static_cast<int64_t>(first) + notLast;
+        notLast = ~static_cast<int64_t>(last);
+      }
+    };
+    if (kind != kItemEnd) {
+      // The text's end, or a NUL of its own, which is no plain byte.
+      if (kind != kTextEnd || q != copyEnd) return stop(item, true);
+      keep();
+      return stop(copyEnd, false);
+    }
+    keep();
+    ++q;
+    if (!kRoomy && count == room) return stop(q, false);
+  }
+}
+
+// A text of at most kShortScanBytes copied, with a NUL after it, and read.
+template <bool kOrder>
+inline TPlainScan ScanCopy(const char* text, const char* end, TRun* raw, size_t room, bool* ascends) {
+  const auto n = static_cast<size_t>(end - text);
+  char copy[kShortScanBytes + 1];
+  CopyShortText(copy, text, n);
+  copy[n] = 0;
+  // Each item takes a digit and a separator: n / 2 + 1 of them at most.
+  return room > n / 2 ? ScanCopiedItems<true, kOrder>(text, copy, copy + n, raw, room, ascends)
+                      : ScanCopiedItems<false, kOrder>(text, copy, copy + n, raw, room, ascends);
+}
+
+}  // namespace mirdal::short_scan
+
+#endif
