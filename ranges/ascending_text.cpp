@@ -153,6 +153,7 @@ bool AscendsWith(std::string_view text, TRun* batch, TTextStart& start) {
 }  // namespace
 
 detail::TShortCheck detail::AscendsShort(std::string_view text, TTextStart& start) {
+  if (start.Room < MostRanges(text.size()) || start.WantWritten) return TShortCheck::Other;
   const char* const end = text.data() + text.size();
   bool inOrder;
   const TPlainScan scan = short_scan::ScanCopy<true>(text.data(), end, start.Runs, start.Room, &inOrder);

@@ -56,8 +56,9 @@ inline bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
 namespace detail {
 // The check of a text of at most kShortScanBlock bytes whose ranges start's
 // room holds, read once from a copy, its order found as its ranges are
-// read; Other when it holds an item that is not plain, which it leaves to
-// AscendsAnyText.
+// read; Other, for AscendsAnyText, when it holds an item that is not plain,
+// or the room does not hold it whole, or the test of the written form is
+// wanted (only of long texts).
 enum class TShortCheck { Breaks, Ascends, Other };
 TShortCheck AscendsShort(std::string_view text, TTextStart& start);
 // The check of any text.
@@ -65,9 +66,7 @@ bool AscendsAnyText(std::string_view text, TRun* batch, TTextStart& start);
 }  // namespace detail
 
 inline bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
-  // The test of the written form is wanted only of long texts.
-  if (text.size() <= static_cast<size_t>(kShortScanBlock) && start.Room >= MostRanges(text.size()) &&
-      !start.WantWritten) {
+  if (text.size() <= static_cast<size_t>(kShortScanBlock)) {
     const detail::TShortCheck check = detail::AscendsShort(text, start);
     if (check != detail::TShortCheck::Other) return check == detail::TShortCheck::Ascends;
   }
