@@ -15,14 +15,16 @@
 
 namespace mirdal::short_scan {
 
-
 // Copies the n bytes from from (at most kShortScanBytes) to to with a few
 // moves of fixed width, the last of each width ending at the last byte, so
 // that no byte outside from..from + n is read (a call's texts are a few dozen
 // bytes, where a call of memcpy costs more than the copy).
 inline void CopyShortText(char* to, const char* from, size_t n) {
-  if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+  if (n > 32) {
+    for (size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
+    std::memcpy(to + n - 32, from + n - 32, 32);
+  } else if (n >= 16) {
+    std::memcpy(to, from, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);
   } else if (n >= 8) {
     std::memcpy(to, from, 8);
@@ -54,26 +56,33 @@ struct TAfterNumber {
 };
 constexpr TAfterNumber kAfterNumber;
 
-// Reads the digits from q, the first of which is d, into value, steps q past
-// them and gives what the byte after them makes of the item: ten digits at
-// most, in a loop of a fixed bound that is unrolled. An eleventh digit is
-// then the byte after the number, which makes the item no plain one, as a
-// number of more than ten digits is not; and so does a value above
-// 2147483647, which only ten digits hold, tested on their path alone.
+// Reads the digits from q + i on, after the i of value, into value, steps q
+// past them and gives what the byte after them makes of the item: ten
+// digits at most, one step of the template each, so that each way out knows
+// how many it read. An eleventh digit is then the byte after the number,
+// which makes the item no plain one, as a number of more than ten digits is
+// not; and so does a value above 2147483647, which only ten digits hold,
+// tested on their way out alone.
+template <int i>
+inline unsigned CopiedDigits(const char*& q, uint64_t& value) {
+  if constexpr (i == 10) {
+    q += 10;
+    return value > 2147483647 ? 0 : kAfterNumber.Kind[static_cast<unsigned char>(*q)];
+  } else {
+    const unsigned d = DigitOf(q + i);
+    if (d >= 10) {
+      q += i;
+      return kAfterNumber.Kind[static_cast<unsigned char>(*q)];
+    }
+    value = value * 10 + d;
+    return CopiedDigits<i + 1>(q, value);
+  }
+}
+
+// The number at q, whose first digit is d.
 inline unsigned CopiedNumber(const char*& q, unsigned d, uint64_t& value) {
   value = d;
-  int i = 1;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 10
-#endif
-  for (; i < 10; ++i) {
-    d = DigitOf(q + i);
-    if (d >= 10) break;
-    value = value * 10 + d;
-  }
-  q += i;
-  const unsigned kind = kAfterNumber.Kind[static_cast<unsigned char>(*q)];
-  return i == 10 && value > 2147483647 ? 0 : kind;
+  return CopiedDigits<1>(q, value);
 }
 
 // The items of a copy of a text, from copy to copyEnd, with a NUL after its
@@ -108,13 +117,6 @@ inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy
     uint64_t first, last;
     unsigned kind = CopiedNumber(q, d, first);
     last = first;
-    if (kind == kRangeDash) {
-      d = DigitOf(++q);
-      if (d >= 10) return stop(item, true);
-      // A second "-" ends nothing.
-      kind = CopiedNumber(q, d, last) & (kItemEnd | kTextEnd);
-      if constexpr (kOrder) order |= static_cast<int64_t>(last) - static_cast<int64_t>(first);
-    }
     auto keep = [&] {
       raw[count].First = static_cast<int32_t>(first);
       raw[count].Last = static_cast<int32_t>(last);
@@ -124,11 +126,22 @@ inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy
         notLast = ~static_cast<int64_t>(last);
       }
     };
+    // The text's end: a NUL of its own is no plain byte.
+    auto atEnd = [&] { return kind == kTextEnd && q == copyEnd; };
+    // Nearly every item is a number and its ","; the rest is taken apart.
     if (kind != kItemEnd) {
-      // The text's end, or a NUL of its own, which is no plain byte.
-      if (kind != kTextEnd || q != copyEnd) return stop(item, true);
-      keep();
-      return stop(copyEnd, false);
+      if (kind == kRangeDash) {
+        d = DigitOf(++q);
+        if (d >= 10) return stop(item, true);
+        kind = CopiedNumber(q, d, last);
+        if constexpr (kOrder) order |= static_cast<int64_t>(last) - static_cast<int64_t>(first);
+      }
+      // After a range's last number, a second "-" ends nothing.
+      if (kind != kItemEnd) {
+        if (!atEnd()) return stop(item, true);
+        keep();
+        return stop(copyEnd, false);
+      }
     }
     keep();
     ++q;
