@@ -7,6 +7,8 @@
 namespace mirdal {
 
 TPlainScan ScanShortPlainItems(const char* text, const char* end, TRun* raw, size_t room) {
+  // Longer than the copy: ReadItem reads whatever item it is handed.
+  if (end - text > kShortScanBytes) return {text, 0, true};
   return short_scan::ScanCopy<false>(text, end, raw, room, nullptr);
 }
 

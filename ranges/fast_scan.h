@@ -41,7 +41,8 @@ constexpr ptrdiff_t kShortScanBytes = 160, kShortScanBlock = 64;
 // ScanPlainItems for a text of at most kShortScanBytes: a copy of it read
 // byte by byte, with no test for the end of the text, the same on every
 // level. Short texts come here, and the last bytes of long ones, where the
-// levels' blocks would reach past the end.
+// levels' blocks would reach past the end. A longer text is handed at once
+// to ReadItem, as if its first item were not plain.
 TPlainScan ScanShortPlainItems(const char* text, const char* end, TRun* ranges, size_t room);
 
 // The first byte at or after p that the division of an operand text must look

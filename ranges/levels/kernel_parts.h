@@ -157,12 +157,10 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
     }
   }
   // The last bytes, where whole words would reach past the end, from the
-  // first byte of the item being read: the reading of short texts. More
-  // bytes than it takes are left only after a number that runs on through a
-  // whole block, which is no plain number; and ReadItem reads whatever item
-  // it is handed.
+  // first byte of the item being read: the reading of short texts (more
+  // bytes than it reads are left only after a number that runs on through a
+  // whole block, which is not plain).
   const char* const from = itemStart();
-  if (end - from > kShortScanBytes) return {from, count, true};
   const TPlainScan rest = ScanShortPlainItems(from, end, raw + count, room - count);
   return {rest.Stop, count + rest.Count, rest.AtOtherItem};
 }
