@@ -101,12 +101,12 @@ inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy
                                   TRun* const raw, const size_t room, bool* ascends) {
   const char* q = copy;
   size_t count = 0;
-  // Below 0 once the order breaks or a range names nothing: each first value
-  // less one less the last value before it (kept as its complement, so that
-  // this is one sum), and each range's last less its first.
-  int64_t order = 0, notLast = 0;
+  // Below 0 while the order holds: the last value before each range less
+  // its first, and each range's first less one less its last, all below 0,
+  // and'ed together.
+  int64_t order = -1, before = -1;
   auto stop = [&](const char* at, bool other) {
-    if constexpr (kOrder) *ascends = order >= 0;
+    if constexpr (kOrder) *ascends = order < 0;
     return TPlainScan{text + (at - copy), count, other};
   };
   for (;;) {
@@ -122,8 +122,8 @@ inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy
       raw[count].Last = static_cast<int32_t>(last);
       ++count;
       if constexpr (kOrder) {
-        order |= static_cast<int64_t>(first) + notLast;
-        notLast = ~static_cast<int64_t>(last);
+        order &= before - static_cast<int64_t>(first);
+        before = static_cast<int64_t>(last);
       }
     };
     // The text's end: a NUL of its own is no plain byte.
@@ -134,7 +134,7 @@ inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy
         d = DigitOf(++q);
         if (d >= 10) return stop(item, true);
         kind = CopiedNumber(q, d, last);
-        if constexpr (kOrder) order |= static_cast<int64_t>(last) - static_cast<int64_t>(first);
+        if constexpr (kOrder) order &= static_cast<int64_t>(first) - 1 - static_cast<int64_t>(last);
       }
       // After a range's last number, a second "-" ends nothing.
       if (kind != kItemEnd) {
