@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "fast_scan.h"
 #include "runs.h"
 
 namespace mirdal {
@@ -48,30 +47,7 @@ struct TTextStart {
 // into start's room, as the walk takes them, until it is full; the rest a batch at
 // a time into batch, room for kTextBatch ranges, which a text of at most
 // start.Room ranges (MostRanges) never needs: it may then be null.
-//
-// Inline, so that the small call, whose texts are short and kept whole,
-// goes straight to the check of a short text.
-inline bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
-
-namespace detail {
-// The check of a text of at most kShortScanBlock bytes whose ranges start's
-// room holds, read once from a copy, its order found as its ranges are
-// read; Other, for AscendsAnyText, when it holds an item that is not plain,
-// or the room does not hold it whole, or the test of the written form is
-// wanted (only of long texts).
-enum class TShortCheck { Breaks, Ascends, Other };
-TShortCheck AscendsShort(std::string_view text, TTextStart& start);
-// The check of any text.
-bool AscendsAnyText(std::string_view text, TRun* batch, TTextStart& start);
-}  // namespace detail
-
-inline bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
-  if (text.size() <= static_cast<size_t>(kShortScanBlock)) {
-    const detail::TShortCheck check = detail::AscendsShort(text, start);
-    if (check != detail::TShortCheck::Other) return check == detail::TShortCheck::Ascends;
-  }
-  return detail::AscendsAnyText(text, batch, start);
-}
+bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
 
 // The runs of a text for which Ascends is true, in order, a batch at a time:
 // those the check kept, all at once, then those read from the rest of the

@@ -13,6 +13,17 @@
 #include "fast_scan.h"
 #include "runs.h"
 
+// Inlined into its callers whatever the compiler's measure of their size:
+// a short text's call would pay for a call of its own more than for the
+// text's reading.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_SHORT_SCAN inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define MIRDAL_SHORT_SCAN __forceinline
+#else
+#define MIRDAL_SHORT_SCAN inline
+#endif
+
 namespace mirdal::short_scan {
 
 // Copies the n bytes from from (at most kShortScanBytes) to to with a few
@@ -97,7 +108,7 @@ inline unsigned CopiedNumber(const char*& q, unsigned d, uint64_t& value) {
 // first above -1), as in nearly every text whose list ascends, found as the
 // ranges are read.
 template <bool kRoomy, bool kOrder>
-inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy, const char* const copyEnd,
+MIRDAL_SHORT_SCAN TPlainScan ScanCopiedItems(const char* const text, const char* const copy, const char* const copyEnd,
                                   TRun* const raw, const size_t room, bool* ascends) {
   const char* q = copy;
   size_t count = 0;
@@ -151,7 +162,7 @@ inline TPlainScan ScanCopiedItems(const char* const text, const char* const copy
 
 // A text of at most kShortScanBytes copied, with a NUL after it, and read.
 template <bool kOrder>
-inline TPlainScan ScanCopy(const char* text, const char* end, TRun* raw, size_t room, bool* ascends) {
+MIRDAL_SHORT_SCAN TPlainScan ScanCopy(const char* text, const char* end, TRun* raw, size_t room, bool* ascends) {
   const auto n = static_cast<size_t>(end - text);
   char copy[kShortScanBytes + 1];
   CopyShortText(copy, text, n);
