@@ -149,7 +149,7 @@ class ScanPlainItemsOn : public TOnEveryScanLevel {};
 
 TEST_P(ScanPlainItemsOn, ReadsExactlyWhatReadItemReads) {
   std::mt19937 rng(31337);
-  const std::string kPieces[] = {"0",  "7", "42", "1234567", "12345678", "123456789", "2147483647", "2147483648",
+  const std::string kPieces[] = {"0", "7", "42", "1234567", "12345678", "123456789", "2147483647", "2147483648",
                                  "0002147483647", "99999999999", ",", ",", ",", "-", "-", "/", " ", "x", "'", "|",
                                  std::string(1, '\0')};
   size_t items = 0, handed = 0;

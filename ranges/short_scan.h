@@ -109,7 +109,7 @@ inline unsigned CopiedNumber(const char*& q, unsigned d, uint64_t& value) {
 // ranges are read.
 template <bool kRoomy, bool kOrder>
 MIRDAL_SHORT_SCAN TPlainScan ScanCopiedItems(const char* const text, const char* const copy, const char* const copyEnd,
-                                  TRun* const raw, const size_t room, bool* ascends) {
+                                             TRun* const raw, const size_t room, bool* ascends) {
   const char* q = copy;
   size_t count = 0;
   // Below 0 while the order holds: the last value before each range less
