@@ -113,10 +113,10 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   size_t count = 0;
   bool inRange = false;
   uint64_t rangeStart = 0;
-  // Takes the number from p to stop, a separator or the end of the text;
-  // false, taking nothing, when the item is not plain.
-  // (The last argument once told the last bytes' calls from the blocks';
-  // only the blocks call it now.)
+  // Takes the number from p to stop, the byte after it; false, taking
+  // nothing, when the item is not plain. (The last argument is unused: the
+  // blocks alone call it, the last bytes being read by the scanner of short
+  // texts.)
   auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto) {
     const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
     // Compared, for a table's load made the check of long lists 1.4 times
