@@ -99,7 +99,9 @@ inline unsigned CopiedNumber(const char*& q, unsigned d, uint64_t& value) {
 // The items of a copy of a text, from copy to copyEnd, with a NUL after its
 // last byte, where the text ends its last item as a "," would: every item,
 // the last too, is a number or "number-number" and the byte that ends it,
-// so that no digit is tested against the end. It stops at the first item
+// so that no digit is tested against the end. Technique: a sentinel after
+// the data a loop searches (Knuth, "The Art of Computer Programming",
+// vol. 3, 6.1, Algorithm Q). It stops at the first item
 // that is not plain: a digit missing, a second "-", another byte (a NUL of
 // the text's own too), a number of more than ten digits or one above
 // 2147483647. kRoomy: room holds every item the copy can hold, so that it is
