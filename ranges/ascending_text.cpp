@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "range_reader.h"
+#include "short_scan.h"
 
 namespace mirdal {
 
@@ -149,10 +150,44 @@ bool AscendsWith(std::string_view text, TRun* batch, TTextStart& start) {
   return true;
 }
 
+// The check of any text; apart from the check of a short one, so that the
+// call of a short text does not pay for the set-up of this one's registers
+// and frame.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+bool AscendsAnyText(std::string_view text, TRun* batch, TTextStart& start) {
+  return start.WantWritten ? AscendsWith<true>(text, batch, start) : AscendsWith<false>(text, batch, start);
+}
+
 }  // namespace
 
 bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
-  return start.WantWritten ? AscendsWith<true>(text, batch, start) : AscendsWith<false>(text, batch, start);
+  // The texts of a small call: short, kept whole, and read once from a copy,
+  // their order found as their ranges are read (the test of the written
+  // form is wanted only of long texts).
+  if (text.size() <= static_cast<size_t>(kShortScanBlock) && start.Room >= MostRanges(text.size()) &&
+      !start.WantWritten) {
+    const char* const end = text.data() + text.size();
+    bool inOrder;
+    const TPlainScan scan = short_scan::ScanCopy<true>(text.data(), end, start.Runs, start.Room, &inOrder);
+    // An item that is not plain is left to the check of any text.
+    if (!scan.AtOtherItem) {
+      start.Rest = end;
+      start.Count = scan.Count;
+      start.SomeNameNothing = false;
+      if (inOrder) return true;
+      // Some range names nothing, or the order breaks: range by range.
+      const TBatchOrder order = OrderOf(start.Runs, scan.Count, -1);
+      if (order.Ascends && !order.AllName) {
+        start.SomeNameNothing = true;
+        start.Count = static_cast<size_t>(
+            AppendAscendingRuns(start.Runs, start.Runs, start.Runs, start.Runs + scan.Count).End - start.Runs);
+      }
+      return order.Ascends;
+    }
+  }
+  return AscendsAnyText(text, batch, start);
 }
 
 bool TAscendingText::Next() {

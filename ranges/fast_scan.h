@@ -34,6 +34,17 @@ struct TPlainScan {
 // "-", a number of more than ten digits or above 2147483647.
 TPlainScan ScanPlainItems(const char* text, const char* end, TRun* ranges, size_t room);
 
+// The longest text ScanShortPlainItems reads, and the longest that
+// ScanPlainItems gives it rather than the level's kernel.
+constexpr ptrdiff_t kShortScanBytes = 160, kShortScanBlock = 64;
+
+// ScanPlainItems for a text of at most kShortScanBytes: a copy of it read
+// byte by byte, with no test for the end of the text, the same on every
+// level. Short texts come here, and the last bytes of long ones, where the
+// levels' blocks would reach past the end. A longer text is handed at once
+// to ReadItem, as if its first item were not plain.
+TPlainScan ScanShortPlainItems(const char* text, const char* end, TRun* ranges, size_t room);
+
 // The first byte at or after p that the division of an operand text must look
 // at ("|", CR, LF, a quote ' or ", or any byte of 0x80 or above, which may
 // begin a multibyte character), or end when there is none: the same byte as

@@ -106,16 +106,52 @@ struct TGuardedPages {
 #endif
 
 
+// Reads text with ScanPlainItems in batches of random room, handing each
+// item it stops at to ReadItem: every item it reads must be what ReadItem
+// reads from the same place, and it must stop only where ReadItem has to
+// take over, the batch is full or the text ends. Counts the items it read
+// and those it handed on.
+void ScanAsReadItemReads(const std::string& text, std::mt19937& rng, size_t& items, size_t& handed) {
+  SCOPED_TRACE(text);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  TRun batch[64];
+  while (p != end) {
+    const size_t room = 1 + rng() % 64;
+    const TPlainScan scan = ScanPlainItems(p, end, batch, room);
+    ASSERT_LE(scan.Count, room);
+    for (size_t i = 0; i < scan.Count; ++i) {
+      const TItem item = ReadItem(p, end);
+      ASSERT_EQ(batch[i].First, item.First) << "item " << i;
+      ASSERT_EQ(batch[i].Last, item.Last) << "item " << i;
+      p = item.Next;
+      ++items;
+    }
+    ASSERT_EQ(scan.Stop, p);
+    if (!scan.AtOtherItem) {
+      // Stopped for want of room, or at the end.
+      ASSERT_TRUE(p == end || scan.Count == room);
+      continue;
+    }
+    ++handed;
+    try {
+      p = ReadItem(p, end).Next;
+    } catch (const EConvertError&) {
+      return;
+    }
+  }
+}
+
 // Random texts rich in what the scanner must stop at (other bytes, empty
-// items, second dashes, long and too large numbers), long enough for its word
-// path: every item it reads must be what ReadItem reads from the same place,
-// and it must stop where ReadItem has to take over.
+// items, second dashes, long and too large numbers, a NUL), long enough for
+// its word path.
 class ScanPlainItemsOn : public TOnEveryScanLevel {};
 
 TEST_P(ScanPlainItemsOn, ReadsExactlyWhatReadItemReads) {
   std::mt19937 rng(31337);
   const std::string kPieces[] = {"0", "7", "42", "1234567", "12345678", "123456789", "2147483647", "2147483648",
-                                 "0002147483647", "99999999999", ",", ",", ",", "-", "-", "/", " ", "x", "'", "|"};
+                                 "0002147483647", "99999999999", ",", ",", ",", "-", "-", "/", " ", "x", "'", "|",
+                                 std::string(1, '\0')};
   size_t items = 0, handed = 0;
   for (int round = 0; round < 3000; ++round) {
     std::string text;
@@ -130,38 +166,33 @@ TEST_P(ScanPlainItemsOn, ReadsExactlyWhatReadItemReads) {
         text += kPieces[rng() % std::size(kPieces)];
       }
     }
-    SCOPED_TRACE(text);
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    TRun batch[64];
-    while (p != end) {
-      const size_t room = 1 + rng() % 64;
-      const TPlainScan scan = ScanPlainItems(p, end, batch, room);
-      ASSERT_LE(scan.Count, room);
-      for (size_t i = 0; i < scan.Count; ++i) {
-        const TItem item = ReadItem(p, end);
-        ASSERT_EQ(batch[i].First, item.First) << "item " << i;
-        ASSERT_EQ(batch[i].Last, item.Last) << "item " << i;
-        p = item.Next;
-        ++items;
-      }
-      ASSERT_EQ(scan.Stop, p);
-      if (!scan.AtOtherItem) {
-        // Stopped for want of room, or at the end.
-        ASSERT_TRUE(p == end || scan.Count == room);
-        continue;
-      }
-      ++handed;
-      try {
-        p = ReadItem(p, end).Next;
-      } catch (const EConvertError&) {
-        break;
-      }
-    }
+    ScanAsReadItemReads(text, rng, items, handed);
+    if (HasFatalFailure()) return;
   }
   // The texts exercised both sides.
   EXPECT_GT(items, size_t{10000});
   EXPECT_GT(handed, size_t{1000});
+}
+
+// A run of digits longer than a block ends a long text's blocks with the
+// number being read far back, before the last bytes: the scanner of the
+// last bytes, which reads a bounded copy, must still stop at that number
+// (it is not plain) and read every plain item after it. Runs of every
+// length from one block to several, each after plain items and as a
+// range's last number, with plain items or nothing after it.
+TEST_P(ScanPlainItemsOn, StopsAtADigitRunLongerThanABlock) {
+  std::mt19937 rng(5);
+  size_t items = 0, handed = 0;
+  for (size_t run = 60; run <= 300; run += 7) {
+    for (const char* before : {"", "1,2,3,", "1,2-", "10,20,30,40,50,60,70,80,90-"}) {
+      for (const char* after : {"", ",5", ",5,6-7,8", ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"}) {
+        const std::string text = std::string(before) + std::string(run, '7') + after;
+        ScanAsReadItemReads(text, rng, items, handed);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(handed, size_t{500});
 }
 
 // A number's value is made from whole words, one way for up to eight digits,

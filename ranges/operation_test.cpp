@@ -147,6 +147,81 @@ TEST(Ascends, HoldsEachBatchToTheValuesBeforeIt) {
   }
 }
 
+// The check of a short text kept whole (read once from a copy, its order
+// found as it is read) against the check of any text keeping the same runs,
+// which the test of the written form sends every text to: the same answer
+// or failure, and for a text that ascends the same kept runs, the same
+// place where the text goes on, and the same word on ranges naming nothing.
+// The cases, then random texts of up to 64 bytes rich in what breaks order
+// or plainness.
+TEST(Ascends, ChecksAShortTextKeptWholeAsAnyText) {
+  std::vector<std::string> texts = {"", "1,2,3", "0,2147483647", "1-3,4-9,11", "1-3/5", ",,1,,2,", "1-10,5-3,11",
+                                    "1-10,12-11,11", "5-3", "5-3,1", "1-10,5-3,4", "10,9-8,7", "3-5,6", "3-5,5",
+                                    "1 0,11", "1 0,2", "1-2-3,3", "0002,3", "3,0002", "1,2,x3", "00000000001,2",
+                                    "2147483647", "2147483648", "9999999999", "1,2,-5", "5-", "1,2,",
+                                    "2,3,6,11-28,38-45,53,54,60,61", "5-22,28-41,46-62,66-74,80-86,92,93"};
+  std::mt19937 rng(11);
+  const char* const kPieces[] = {"0", "1", "7", "12", "99", "2147483647", "2147483648", "00000000003",
+                                 ",", ",", ",", "-", "/", " ", "x", "5-3"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t length = rng() % 65;
+    while (text.size() < length) {
+      // Mostly ascending plain items, now and then anything.
+      if (rng() % 3 != 0) {
+        text += std::to_string(round % 7 + text.size() + rng() % 3);
+        if (rng() % 3 == 0) text += "-" + std::to_string(round % 7 + text.size() + rng() % 4);
+        text += ",";
+      } else {
+        text += kPieces[rng() % std::size(kPieces)];
+      }
+    }
+    texts.push_back(text.substr(0, 64));
+  }
+  // A NUL of the text's own is no end of it.
+  texts.push_back(std::string("7\0", 2));
+  texts.push_back(std::string("7\0,8", 4));
+  texts.push_back(std::string("7,8\0", 4));
+  std::vector<TRun> keptShort(MostRanges(64)), keptAny(MostRanges(64));
+  TRun batch[kTextBatch];
+  size_t ascending = 0, namingNothing = 0, breaking = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    // The answer, the message of a failure, and the start kept.
+    auto check = [&](std::vector<TRun>& kept, bool wantWritten, TTextStart& start) {
+      start.Runs = kept.data();
+      start.Room = MostRanges(text.size());
+      start.WantWritten = wantWritten;
+      try {
+        return std::make_pair(Ascends(text, batch, start), std::string());
+      } catch (const EConvertError& e) {
+        return std::make_pair(false, std::string(e.what()));
+      }
+    };
+    TTextStart shortStart, anyStart;
+    const auto byShort = check(keptShort, false, shortStart);
+    const auto byAny = check(keptAny, true, anyStart);
+    ASSERT_EQ(byShort, byAny);
+    if (!byShort.first) {
+      breaking += byShort.second.empty() ? 1 : 0;
+      continue;
+    }
+    ++ascending;
+    namingNothing += shortStart.SomeNameNothing ? 1 : 0;
+    ASSERT_EQ(shortStart.Count, anyStart.Count);
+    for (size_t i = 0; i < shortStart.Count; ++i) {
+      ASSERT_EQ(keptShort[i].First, keptAny[i].First) << "run " << i;
+      ASSERT_EQ(keptShort[i].Last, keptAny[i].Last) << "run " << i;
+    }
+    ASSERT_EQ(shortStart.Rest, anyStart.Rest);
+    ASSERT_EQ(shortStart.SomeNameNothing, anyStart.SomeNameNothing);
+  }
+  // Every outcome was met.
+  EXPECT_GT(ascending, size_t{300});
+  EXPECT_GT(namingNothing, size_t{30});
+  EXPECT_GT(breaking, size_t{300});
+}
+
 TEST(Ascends, ThrowsWhatReadingTheListThrows) {
   const std::pair<std::string, std::string> kCases[] = {
       {"1,2,-5", "'' is not a valid integer value"},

@@ -70,28 +70,6 @@ inline uint32_t EightDigitValue(uint64_t lanes) {
 // out of the bytes after the digits, which the shift then drops.
 inline uint64_t LeadingDigits(uint64_t word, int n) { return (word - words::kOnes * '0') << (8 * (8 - n)); }
 
-// Reads the digits at p and steps past them; digits is their number and the
-// result their value (meaningless past ten digits, which are never plain:
-// the step may then stop after the eleventh).
-// Byte by byte: only short texts and the last bytes of long ones come here.
-inline uint64_t ReadDigits(const char*& p, const char* end, uint64_t& digits) {
-  const char* const start = p;
-  uint64_t value = 0;
-  auto digit = [&] { return static_cast<unsigned>(static_cast<unsigned char>(*p) - unsigned{'0'}); };
-  if (end - p > 10) {
-    // Eleven bytes end any plain number (ten digits at most) or show it is
-    // none: where the text holds them, no byte is tested for the end, and
-    // the loop of a fixed bound is unrolled.
-    for (int i = 0; i < 11 && digit() < 10; ++i, ++p) value = value * 10 + digit();
-  } else {
-    for (; p != end && digit() < 10; ++p) value = value * 10 + digit();
-  }
-  digits = static_cast<uint64_t>(p - start);
-  // A value above the largest is no plain number either.
-  if (value > 2147483647) digits = 0;
-  return value;
-}
-
 // The value of the digits at p, of which there are digits, reading 16 bytes
 // from p whatever their number; past ten digits the result means nothing (a
 // number that long is never plain). Only ten digits can exceed 2147483647:
@@ -123,21 +101,6 @@ inline const char* DigitsStart(const char* text, const char* q) {
 // digit its conversion may read.
 constexpr ptrdiff_t kBlock = 64, kReach = 16;
 
-// What a byte after a number makes of it, for the scanner: nothing plain
-// (0), the end of its item ("," or "/"), or the "-" of a range.
-constexpr unsigned kItemEnd = 1, kRangeDash = 2;
-struct TItemEnds {
-  unsigned char Kind[256];
-  constexpr TItemEnds() : Kind() {
-    Kind[static_cast<unsigned char>(',')] = Kind[static_cast<unsigned char>('/')] = kItemEnd;
-    Kind[static_cast<unsigned char>('-')] = kRangeDash;
-  }
-};
-constexpr TItemEnds kItemEnds;
-// Bit kind + 4 * (within a range) set where the number may be taken: after
-// any separator outside a range, after one that ends the item within one.
-constexpr unsigned kTakes = 1u << kItemEnd | 1u << kRangeDash | 1u << (4 + kItemEnd);
-
 // The scanner of plain items (ScanPlainItems in fast_scan.h) on a level's
 // kernel: Blocks::NonDigits(p) gives the bits of the 64 bytes from p that are
 // not digits, Blocks::Value(p, digits) what DigitsValue gives.
@@ -150,33 +113,23 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   size_t count = 0;
   bool inRange = false;
   uint64_t rangeStart = 0;
-  // Takes the number from p to stop, a separator or the end of the text;
-  // false, taking nothing, when the item is not plain.
-  auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto mayEnd) {
-    const bool atEnd = decltype(mayEnd)::value && stop == end;
+  // Takes the number from p to stop, the byte after it; false, taking
+  // nothing, when the item is not plain. (The last argument is unused: the
+  // blocks alone call it, the last bytes being read by the scanner of short
+  // texts.)
+  auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto) {
     const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
-    bool takes, dash;
-    if constexpr (decltype(mayEnd)::value) {
-      // The last bytes, a number at a time: the byte after it told by the
-      // table (measured: 150 instructions less in a 64-byte call). The end
-      // ends the last item as a "," would. A separator ends the number;
-      // within a range only one that ends the item.
-      const unsigned kind = atEnd ? kItemEnd : kItemEnds.Kind[static_cast<unsigned char>(*stop)];
-      takes = (kTakes >> (kind | (inRange ? 4u : 0u))) & 1;
-      dash = kind == kRangeDash;
-    } else {
-      // The blocks: compared, for the table's load made the check of long
-      // lists 1.4 times slower (parts/check, avx2).
-      const char c = *stop;
-      dash = c == '-';
-      takes = ((c == ',') | (c == '/') | dash) & !(dash & inRange);
-    }
+    // Compared, for a table's load made the check of long lists 1.4 times
+    // slower (parts/check, avx2).
+    const char c = *stop;
+    const bool dash = c == '-';
+    const bool takes = ((c == ',') | (c == '/') | dash) & !(dash & inRange);
     // Tested all at once (|, not ||): which one fails comes at random.
     if (!takes | !plainNumber) return false;
     raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
     raw[count].Last = static_cast<int32_t>(value);
     count += dash ? 0 : 1;
-    p = atEnd ? stop : stop + 1;
+    p = stop + 1;
     rangeStart = value;
     inRange = dash;
     return true;
@@ -203,19 +156,13 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       if (count == room) return {p, count, false};
     }
   }
-  // The last bytes, where whole words would reach past the end.
-  for (;;) {
-    uint64_t digits;
-    const char* const start = p;
-    const uint64_t value = ReadDigits(p, end, digits);
-    const char* const stop = p;
-    p = start;
-    if (!take(stop, value, digits, std::true_type())) {
-      const char* const at = itemStart();
-      return {at, count, at != end};
-    }
-    if (stop == end || count == room) return {p, count, false};
-  }
+  // The last bytes, where whole words would reach past the end, from the
+  // first byte of the item being read: the reading of short texts (more
+  // bytes than it reads are left only after a number that runs on through a
+  // whole block, which is not plain).
+  const char* const from = itemStart();
+  const TPlainScan rest = ScanShortPlainItems(from, end, raw + count, room - count);
+  return {rest.Stop, count + rest.Count, rest.AtOtherItem};
 }
 
 // The search of SkipOrdinaryBytes eight bytes at a time, then the last bytes
