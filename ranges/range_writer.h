@@ -72,6 +72,10 @@ class TRunWriter final : public TRunSink {
   int64_t Finish();
 
  private:
+  // Put for any batch, where the room may need renewing or may take text
+  // straight.
+  void PutSpread(const TRun* begin, const TRun* end);
+
   TTextRoom& FRoom;
   bool FFirst = true;  // no run written yet
   // The last run received waits: the next batch may continue it.
