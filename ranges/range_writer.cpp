@@ -27,7 +27,7 @@ char* WriteValue(char* out, int32_t value) {
 // is: its values are as likely to be one, two or many, and a wrong guess
 // costs more than writing what is dropped.
 template <class Value>
-char* WriteRunWith(char* out, const uint32_t width, bool first, Value value) {
+inline char* WriteRunWith(char* out, const uint32_t width, bool first, Value value) {
   *out = ',';
   out += first ? 0 : 1;
   out = value(out, false);
@@ -43,7 +43,12 @@ char* WriteRunWith(char* out, const uint32_t width, bool first, Value value) {
 // halves of one word at once; any other, each by WriteValue. Each choice is
 // made once a run, not once a value. Given as two values, which a loop
 // keeps in two registers, rather than as a TRun, which it packs into one.
-inline char* WriteRun(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+char* WriteRunOfAnyValues(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+  return WriteRunWith(out, static_cast<uint32_t>(runLast) - static_cast<uint32_t>(runFirst), first,
+                      [runFirst, runLast](char* at, bool last) { return WriteValue(at, last ? runLast : runFirst); });
+}
+
+[[gnu::always_inline]] inline char* WriteRun(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
   const auto firstValue = static_cast<uint32_t>(runFirst), lastValue = static_cast<uint32_t>(runLast);
   const uint32_t width = lastValue - firstValue;
   const uint32_t most = std::max(firstValue, lastValue);
@@ -58,8 +63,7 @@ inline char* WriteRun(char* out, const int32_t runFirst, const int32_t runLast, 
       return WriteFourDigits(at, static_cast<uint32_t>(last ? digits >> 32 : digits));
     });
   }
-  return WriteRunWith(out, width, first,
-                      [runFirst, runLast](char* at, bool last) { return WriteValue(at, last ? runLast : runFirst); });
+  return WriteRunOfAnyValues(out, runFirst, runLast, first);
 }
 
 inline char* WriteRun(char* out, const TRun run, bool first) { return WriteRun(out, run.First, run.Last, first); }
@@ -259,11 +263,15 @@ void TRunWriter::PutWritten(const char* text, size_t length, const TRun last) {
   }
 }
 
+void TRunWriter::MakeRoomForLast() {
+  // Nothing follows the last run.
+  if (FRoom.Straight) FRoom.Stage();
+  if (FRoom.At > FRoom.Limit) FRoom.Renew();
+}
+
 int64_t TRunWriter::Finish() {
   if (FHolding) {
-    // Nothing follows the last run.
-    if (FRoom.Straight) FRoom.Stage();
-    if (FRoom.At > FRoom.Limit) FRoom.Renew();
+    if (FRoom.Straight || FRoom.At > FRoom.Limit) MakeRoomForLast();
     FRoom.At = WriteRun(FRoom.At, FHeld, FFirst);
   }
   // Closed: nothing more may be put.

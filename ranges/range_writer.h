@@ -75,6 +75,9 @@ class TRunWriter final : public TRunSink {
   // Put for any batch, where the room may need renewing or may take text
   // straight.
   void PutSpread(const TRun* begin, const TRun* end);
+  // Where the last run cannot go where the text goes on: in the room's own
+  // memory, renewed if need be.
+  void MakeRoomForLast();
 
   TTextRoom& FRoom;
   bool FFirst = true;  // no run written yet
