@@ -37,18 +37,34 @@ inline char* WriteRunWith(char* out, const uint32_t width, bool first, Value val
   return width > 0 ? afterLast : out;
 }
 
-// The run [runFirst, runLast], its values in the form of the words that hold
-// them: both below 100, as nearly every run of a short result's, each two
-// digits from a table; both below 10^4, their digits formed in the two
-// halves of one word at once; any other, each by WriteValue. Each choice is
-// made once a run, not once a value. Given as two values, which a loop
-// keeps in two registers, rather than as a TRun, which it packs into one.
-char* WriteRunOfAnyValues(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+// The run [runFirst, runLast] with each value by WriteValue.
+[[gnu::always_inline]] inline char* WriteRunOfValues(char* out, const int32_t runFirst, const int32_t runLast,
+                                                     bool first) {
   return WriteRunWith(out, static_cast<uint32_t>(runLast) - static_cast<uint32_t>(runFirst), first,
                       [runFirst, runLast](char* at, bool last) { return WriteValue(at, last ? runLast : runFirst); });
 }
 
+// The same, out of line: where short results are written, whose values are
+// nearly always small, so that the loop around it need not keep what a
+// long run of WriteValue's steps needs.
+char* WriteRunOfAnyValues(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+  return WriteRunOfValues(out, runFirst, runLast, first);
+}
+
+// The run [runFirst, runLast] of a short result (kShort), its values in the
+// form of the words that hold them: both below 100, as nearly every run of a
+// short result's, each two digits from a table; both below 10^4, their
+// digits formed in the two halves of one word at once; any other, each by
+// WriteValue, called. Each choice is made once a run, not once a value.
+// Other runs, those of long batches, are written by WriteValue inline and
+// without the choices: their values are mostly long, and the two tests cost
+// a long list of them more than the paths save (measured: writing 10^6
+// items of the short shape on the plain level, 8% slower with them). Given
+// as two values, which a loop keeps in two registers, rather than as a TRun,
+// which it packs into one.
+template <bool kShort>
 [[gnu::always_inline]] inline char* WriteRun(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+  if constexpr (!kShort) return WriteRunOfValues(out, runFirst, runLast, first);
   const auto firstValue = static_cast<uint32_t>(runFirst), lastValue = static_cast<uint32_t>(runLast);
   const uint32_t width = lastValue - firstValue;
   const uint32_t most = std::max(firstValue, lastValue);
@@ -66,7 +82,8 @@ char* WriteRunOfAnyValues(char* out, const int32_t runFirst, const int32_t runLa
   return WriteRunOfAnyValues(out, runFirst, runLast, first);
 }
 
-inline char* WriteRun(char* out, const TRun run, bool first) { return WriteRun(out, run.First, run.Last, first); }
+// A single run: the last, or one of written text.
+inline char* WriteRun(char* out, const TRun run, bool first) { return WriteRun<true>(out, run.First, run.Last, first); }
 
 // The runs whose digits the level's kernel forms at a time, a vector of
 // values at once, before they are written (ranges/levels/levels.h).
@@ -90,9 +107,10 @@ char* Renewed(TTextRoom& room, char* out, const char*& limit) {
 // and go back to the writer only at its end. Inlined into each caller, the
 // short batch's path among them, whose call costs a short result more than
 // its loop.
-// kRoomForAll: the caller has made sure that every run can start before the
-// room's limit, so that the loop neither tests it nor holds what a call to
-// Renew would need kept.
+// kRoomForAll: a short batch, for which the caller has made sure that every
+// run can start before the room's limit, so that the loop neither tests it
+// nor holds what a call to Renew would need kept; its runs are written as a
+// short result's (WriteRun).
 template <bool kRoomForAll = false>
 [[gnu::always_inline]] inline void WriteEachValue(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r,
                                                   const TRun* const end) {
@@ -108,7 +126,7 @@ template <bool kRoomForAll = false>
       continue;
     }
     if (!kRoomForAll && out > limit) out = Renewed(room, out, limit);
-    out = WriteRun(out, heldFirst, heldLast, first);
+    out = WriteRun<kRoomForAll>(out, heldFirst, heldLast, first);
     first = false;
     heldFirst = runFirst;
     heldLast = runLast;
