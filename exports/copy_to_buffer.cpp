@@ -9,24 +9,27 @@ namespace mirdal {
 
 namespace {
 
-// Copies length bytes from from to to, storing nothing outside them: up to
-// 16, as nearly every short result, in two loads and two stores of a width
-// that fits, overlapping in the middle, rather than through a call of
-// memcpy, which costs such a text more than its copy.
-void CopyText(char* to, const char* from, size_t length) {
-  const auto both = [to, from, length](auto word) {
-    decltype(word) head, tail;
-    std::memcpy(&head, from, sizeof word);
-    std::memcpy(&tail, from + length - sizeof word, sizeof word);
-    std::memcpy(to, &head, sizeof word);
-    std::memcpy(to + length - sizeof word, &tail, sizeof word);
+// The longest text CopyShortText copies.
+constexpr size_t kShortText = 32;
+
+// Copies length bytes, at most kShortText, from from to to, storing nothing
+// outside them: in loads and stores of the widest word that fits, the last
+// ones ending with the text and overlapping the first, rather than through
+// a call of memcpy, which costs a short text more than its copy.
+void CopyShortText(char* to, const char* from, size_t length) {
+  const auto ends = [to, from, length](auto word, size_t words) {
+    decltype(word) head[2], tail[2];
+    std::memcpy(head, from, words * sizeof word);
+    std::memcpy(tail, from + length - words * sizeof word, words * sizeof word);
+    std::memcpy(to, head, words * sizeof word);
+    std::memcpy(to + length - words * sizeof word, tail, words * sizeof word);
   };
-  if (length > 16) {
-    std::memcpy(to, from, length);
+  if (length >= 16) {
+    ends(uint64_t{}, 2);
   } else if (length >= 8) {
-    both(uint64_t{});
+    ends(uint64_t{}, 1);
   } else if (length >= 4) {
-    both(uint32_t{});
+    ends(uint32_t{}, 1);
   } else if (length != 0) {
     to[0] = from[0];
     to[length / 2] = from[length / 2];
@@ -48,7 +51,7 @@ void TCopyToBuffer::CopyBatch() {
   FLength += static_cast<int64_t>(length);
   if (FRoom > 1) {
     const size_t fits = std::min(length, FRoom - 1);
-    CopyText(FOut, FBatch, fits);
+    std::memcpy(FOut, FBatch, fits);
     FOut += fits;
     FRoom -= fits;
   }
@@ -88,17 +91,22 @@ void TCopyToBuffer::Renew() {
 }
 
 int64_t TCopyToBuffer::Close() {
-  if (Straight) Stage();
-  // The rest is in the batch (a short result's whole text): copied as far
-  // as it fits, in one go with the NUL.
-  const auto length = static_cast<size_t>(At - FBatch);
-  const int64_t whole = FLength + static_cast<int64_t>(length);
-  if (FRoom > 0) {
-    const size_t fits = std::min(length, FRoom - 1);
-    CopyText(FOut, FBatch, fits);
-    FOut[fits] = '\0';
+  // A short result, as most are: its whole text in the batch, and the buffer
+  // has room for it and the NUL. Copied here, with no call, so that nothing
+  // of the other case's is paid for.
+  if (!Straight && static_cast<size_t>(At - FBatch) <= kShortText && static_cast<size_t>(At - FBatch) < FRoom) {
+    const auto length = static_cast<size_t>(At - FBatch);
+    CopyShortText(FOut, FBatch, length);
+    FOut[length] = '\0';
+    return FLength + static_cast<int64_t>(length);
   }
-  return whole;
+  return CloseAny();
+}
+
+int64_t TCopyToBuffer::CloseAny() {
+  Renew();
+  if (FRoom > 0) *FOut = '\0';
+  return FLength;
 }
 
 }  // namespace mirdal
