@@ -190,8 +190,8 @@ void WriteRuns(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, co
         continue;
       }
       if (out > limit) out = Renewed(room, out, limit);
-      out = WriteRunWith(out, static_cast<uint32_t>(held.Last) - static_cast<uint32_t>(held.First), first,
-                         [heldFirst, heldLast](char* at, bool last) {
+      const uint32_t width = static_cast<uint32_t>(held.Last) - static_cast<uint32_t>(held.First);
+      out = WriteRunWith(out, width, first, [heldFirst, heldLast](char* at, bool last) {
         return WriteEightDigits(at, last ? heldLast : heldFirst);
       });
       first = false;
