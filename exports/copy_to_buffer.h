@@ -34,6 +34,10 @@ class TCopyToBuffer final : public TTextRoom {
  private:
   // The batch's text into the buffer, as far as it fits.
   void CopyBatch();
+  // Close for any text: the batch's into the buffer, as far as it fits, and
+  // the NUL. Out of line, so that Close's path for a short text makes no
+  // call and keeps nothing for one.
+  [[gnu::noinline]] int64_t CloseAny();
 
   // The most bytes written straight before the room takes stock.
   static constexpr size_t kStretch = size_t{1} << 20;

@@ -68,6 +68,17 @@ inline bool IsOperandSpecial(char c) {
 // Room WriteDecimal may write into beyond the digits it keeps.
 constexpr size_t kDecimalRoom = 16;
 
+// The four digits of the value below 10^4 in each 32-bit half of halves, as
+// byte values 0 to 9, the first of each (a 0 for a shorter number) in the
+// half's lowest byte: the steps of EightDigits after its first split, by
+// which the writer forms both values of a short run at once.
+inline uint64_t FourDigitsEach(uint64_t halves) {
+  const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007f0000007f;  // each lane / 100
+  const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+  const uint64_t tens = (pairs * 103) >> 10 & 0x000f000f000f000f;  // each lane / 10
+  return tens | (pairs - 10 * tens) << 8;
+}
+
 // The eight digits of value below 10^8 as byte values 0 to 9, the first (a
 // 0 for a shorter number) in the lowest byte: split into two halves of four
 // digits, each into two of two, each into two digits, every step on all the
@@ -75,13 +86,7 @@ constexpr size_t kDecimalRoom = 16;
 // lanes of one word (Lemire, "Converting integers to fix-digit
 // representations quickly", 2021). The levels' RunDigits form the same words
 // a vector of values at a time.
-inline uint64_t EightDigits(uint32_t v) {
-  const uint64_t halves = v / 10000 | uint64_t{v % 10000} << 32;
-  const uint64_t hundreds = (halves * 10486) >> 20 & 0x0000007f0000007f;  // each lane / 100
-  const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
-  const uint64_t tens = (pairs * 103) >> 10 & 0x000f000f000f000f;  // each lane / 10
-  return tens | (pairs - 10 * tens) << 8;
-}
+inline uint64_t EightDigits(uint32_t v) { return FourDigitsEach(v / 10000 | uint64_t{v % 10000} << 32); }
 
 // Stores the eight bytes of text, the first in the lowest, at at.
 inline void StoreEightBytes(char* at, uint64_t text) {
@@ -101,9 +106,50 @@ inline char* WriteEightDigits(char* out, uint64_t digits) {
   return out + (8 - zeros);
 }
 
+// Writes the number whose four digits (a half of FourDigitsEach) are digits
+// at out without its leading zeros (0 itself keeps one), and returns the end
+// of its digits; the 4 bytes from out must be writable.
+inline char* WriteFourDigits(char* out, uint32_t digits) {
+  const int zeros = words::LowestSetBit(digits | uint32_t{1} << 24) / 8;
+  uint32_t text = (digits + 0x30303030u) >> (8 * zeros);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  text = __builtin_bswap32(text);
+#endif
+  std::memcpy(out, &text, 4);
+  return out + (4 - zeros);
+}
+
+// The text of each value below 100 and its length, a value below 10 as its
+// one digit and a byte that the next one written covers.
+struct TTwoDigits {
+  struct TEntry {
+    char Text[2];
+    uint8_t Length;
+  };
+  TEntry Of[100];
+};
+constexpr TTwoDigits MakeTwoDigits() {
+  TTwoDigits digits{};
+  for (int v = 0; v < 100; ++v) {
+    digits.Of[v].Text[0] = static_cast<char>('0' + (v < 10 ? v : v / 10));
+    digits.Of[v].Text[1] = static_cast<char>('0' + v % 10);
+    digits.Of[v].Length = v < 10 ? 1 : 2;
+  }
+  return digits;
+}
+inline constexpr TTwoDigits kTwoDigits = MakeTwoDigits();
+
+// Writes value below 100 in decimal at out and returns the end of its
+// digits; the 2 bytes from out must be writable.
+inline char* WriteBelowHundred(char* out, uint32_t value) {
+  const TTwoDigits::TEntry& entry = kTwoDigits.Of[value];
+  std::memcpy(out, entry.Text, 2);
+  return out + entry.Length;
+}
+
 // Writes value in decimal at out as std::to_chars does and returns the end of
 // its digits; the kDecimalRoom bytes from out must be writable. Up to eight
-// digits are formed in one word at once (four in a 32-bit one below 10000),
+// digits are formed in one word at once (four in half of one below 10000),
 // without a branch on their number within it: the writer of a result spends
 // most of its time here.
 inline char* WriteDecimal(char* out, uint32_t value) {
@@ -115,20 +161,8 @@ inline char* WriteDecimal(char* out, uint32_t value) {
     StoreEightBytes(out, EightDigits(value % 100000000) + words::kOnes * '0');
     return out + 8;
   }
-  if (value < 10000) {
-    // Four digits at most, as the eight are formed, in half the steps.
-    const uint32_t hundreds = (value * 5243) >> 19;  // value / 100
-    const uint32_t pairs = hundreds | (value - 100 * hundreds) << 16;
-    const uint32_t tens = ((pairs * 103) >> 10) & 0x000f000f;
-    const uint32_t digits = tens | (pairs - 10 * tens) << 8;
-    const int zeros = words::LowestSetBit(digits | uint32_t{1} << 24) / 8;
-    uint32_t text = (digits + 0x30303030u) >> (8 * zeros);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    text = __builtin_bswap32(text);
-#endif
-    std::memcpy(out, &text, 4);
-    return out + (4 - zeros);
-  }
+  // Four digits at most, as the eight are formed, in half the steps.
+  if (value < 10000) return WriteFourDigits(out, static_cast<uint32_t>(FourDigitsEach(value)));
   return WriteEightDigits(out, EightDigits(value));
 }
 

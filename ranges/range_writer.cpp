@@ -21,27 +21,69 @@ char* WriteValue(char* out, int32_t value) {
   return WriteDecimal(out, value < 0 ? 0u - magnitude : magnitude);
 }
 
-// Writes run at out, after a "," unless it is the first of the text, each
-// value by value(at, last), which writes the run's first (last false) or last
-// value at at. Without a branch on what the run is: its values are as likely
-// to be one, two or many, and a wrong guess costs more than writing what is
-// dropped.
+// Writes the run of width + 1 values at out, after a "," unless it is the
+// first of the text, each value by value(at, last), which writes the run's
+// first (last false) or last value at at. Without a branch on what the run
+// is: its values are as likely to be one, two or many, and a wrong guess
+// costs more than writing what is dropped.
 template <class Value>
-char* WriteRunWith(char* out, const TRun run, bool first, Value value) {
+inline char* WriteRunWith(char* out, const uint32_t width, bool first, Value value) {
   *out = ',';
   out += first ? 0 : 1;
   out = value(out, false);
   // A pair is written as two values; only three or more make a range.
-  const uint32_t width = static_cast<uint32_t>(run.Last) - static_cast<uint32_t>(run.First);
   *out = width == 1 ? ',' : '-';
   char* const afterLast = value(out + 1, true);
   return width > 0 ? afterLast : out;
 }
 
-char* WriteRun(char* out, const TRun run, bool first) {
-  return WriteRunWith(out, run, first,
-                      [run](char* at, bool last) { return WriteValue(at, last ? run.Last : run.First); });
+// The run [runFirst, runLast] with each value by WriteValue.
+[[gnu::always_inline]] inline char* WriteRunOfValues(char* out, const int32_t runFirst, const int32_t runLast,
+                                                     bool first) {
+  return WriteRunWith(out, static_cast<uint32_t>(runLast) - static_cast<uint32_t>(runFirst), first,
+                      [runFirst, runLast](char* at, bool last) { return WriteValue(at, last ? runLast : runFirst); });
 }
+
+// The same, out of line: where short results are written, whose values are
+// nearly always small, so that the loop around it need not keep what a
+// long run of WriteValue's steps needs.
+char* WriteRunOfAnyValues(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+  return WriteRunOfValues(out, runFirst, runLast, first);
+}
+
+// The run [runFirst, runLast] of a short result (kShort), its values in the
+// form of the words that hold them: both below 100, as nearly every run of a
+// short result's, each two digits from a table; both below 10^4, their
+// digits formed in the two halves of one word at once; any other, each by
+// WriteValue, called. Each choice is made once a run, not once a value.
+// Other runs, those of long batches, are written by WriteValue inline and
+// without the choices: their values are mostly long, and the two tests cost
+// a long list of them more than the paths save (measured: writing 10^6
+// items of the short shape on the plain level, 8% slower with them). Given
+// as two values, which a loop keeps in two registers, rather than as a TRun,
+// which it packs into one.
+template <bool kShort>
+[[gnu::always_inline]] inline char* WriteRun(char* out, const int32_t runFirst, const int32_t runLast, bool first) {
+  if constexpr (!kShort) return WriteRunOfValues(out, runFirst, runLast, first);
+  const auto firstValue = static_cast<uint32_t>(runFirst), lastValue = static_cast<uint32_t>(runLast);
+  const uint32_t width = lastValue - firstValue;
+  const uint32_t most = std::max(firstValue, lastValue);
+  if (most < 100) {
+    return WriteRunWith(out, width, first, [firstValue, lastValue](char* at, bool last) {
+      return WriteBelowHundred(at, last ? lastValue : firstValue);
+    });
+  }
+  if (most < 10000) {
+    const uint64_t digits = FourDigitsEach(firstValue | uint64_t{lastValue} << 32);
+    return WriteRunWith(out, width, first, [digits](char* at, bool last) {
+      return WriteFourDigits(at, static_cast<uint32_t>(last ? digits >> 32 : digits));
+    });
+  }
+  return WriteRunOfAnyValues(out, runFirst, runLast, first);
+}
+
+// A single run: the last, or one of written text.
+inline char* WriteRun(char* out, const TRun run, bool first) { return WriteRun<true>(out, run.First, run.Last, first); }
 
 // The runs whose digits the level's kernel forms at a time, a vector of
 // values at once, before they are written (ranges/levels/levels.h).
@@ -62,24 +104,35 @@ char* Renewed(TTextRoom& room, char* out, const char*& limit) {
 
 // The runs from r to end after held, written value by value: the run being
 // formed and where the text goes stay in registers for the whole stretch,
-// and go back to the writer only at its end.
-void WriteEachValue(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, const TRun* const end) {
-  TRun held = heldRun;
+// and go back to the writer only at its end. Inlined into each caller, the
+// short batch's path among them, whose call costs a short result more than
+// its loop.
+// kRoomForAll: a short batch, for which the caller has made sure that every
+// run can start before the room's limit, so that the loop neither tests it
+// nor holds what a call to Renew would need kept; its runs are written as a
+// short result's (WriteRun).
+template <bool kRoomForAll = false>
+[[gnu::always_inline]] inline void WriteEachValue(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r,
+                                                  const TRun* const end) {
+  // The run held as two values, not a pair in one register.
+  int32_t heldFirst = heldRun.First, heldLast = heldRun.Last;
   char* out = room.At;
   const char* limit = room.Limit;
   bool first = firstRun;
   for (; r != end; ++r) {
-    const TRun run = *r;
-    if (Continues(held, run.First)) {
-      held.Last = run.Last;
+    const int32_t runFirst = r->First, runLast = r->Last;
+    if (int64_t{heldLast} + 1 == runFirst) {
+      heldLast = runLast;
       continue;
     }
-    if (out > limit) out = Renewed(room, out, limit);
-    out = WriteRun(out, held, first);
+    if (!kRoomForAll && out > limit) out = Renewed(room, out, limit);
+    out = WriteRun<kRoomForAll>(out, heldFirst, heldLast, first);
     first = false;
-    held = run;
+    heldFirst = runFirst;
+    heldLast = runLast;
   }
-  heldRun = held;
+  heldRun.First = heldFirst;
+  heldRun.Last = heldLast;
   firstRun = first;
   room.At = out;
 }
@@ -137,7 +190,8 @@ void WriteRuns(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, co
         continue;
       }
       if (out > limit) out = Renewed(room, out, limit);
-      out = WriteRunWith(out, held, first, [heldFirst, heldLast](char* at, bool last) {
+      const uint32_t width = static_cast<uint32_t>(held.Last) - static_cast<uint32_t>(held.First);
+      out = WriteRunWith(out, width, first, [heldFirst, heldLast](char* at, bool last) {
         return WriteEightDigits(at, last ? heldLast : heldFirst);
       });
       first = false;
@@ -154,10 +208,30 @@ void WriteRuns(TTextRoom& room, TRun& heldRun, bool& firstRun, const TRun* r, co
 
 }  // namespace
 
+// The most text a run may take: ",", two values of a sign and ten digits
+// each, and the "-" between them.
+constexpr size_t kLongestRun = 1 + 11 + 1 + 11;
+
+void TRunWriter::Put(const TRun* r, const TRun* const end) {
+  // A short batch that the room's own memory surely holds, as a short
+  // result's only one: value by value into it, with one test of the room
+  // for all its runs and none of the choices of a longer batch.
+  const auto count = static_cast<size_t>(end - r);
+  if (count - 1 < kLeastDigitsRuns - 1 && !FRoom.Straight &&
+      FRoom.Limit - FRoom.At >= static_cast<ptrdiff_t>(count * kLongestRun)) {
+    if (!FHolding) {
+      FHeld = *r++;
+      FHolding = true;
+    }
+    return WriteEachValue<true>(FRoom, FHeld, FFirst, r, end);
+  }
+  PutSpread(r, end);
+}
+
 // The runs of a batch: straight into the caller's buffer as far as the text
 // after a run covers what its writing stores beyond it, the rest through
 // the room's own batch.
-void TRunWriter::Put(const TRun* r, const TRun* const end) {
+void TRunWriter::PutSpread(const TRun* r, const TRun* const end) {
   if (r == end) return;
   // Written straight up to the run after which too little text may follow
   // in this batch: only a batch of some length is worth it.
@@ -207,14 +281,18 @@ void TRunWriter::PutWritten(const char* text, size_t length, const TRun last) {
   }
 }
 
+void TRunWriter::MakeRoomForLast() {
+  // Nothing follows the last run.
+  if (FRoom.Straight) FRoom.Stage();
+  if (FRoom.At > FRoom.Limit) FRoom.Renew();
+}
+
 int64_t TRunWriter::Finish() {
   if (FHolding) {
-    // Nothing follows the last run.
-    if (FRoom.Straight) FRoom.Stage();
-    if (FRoom.At > FRoom.Limit) FRoom.Renew();
+    if (FRoom.Straight || FRoom.At > FRoom.Limit) MakeRoomForLast();
     FRoom.At = WriteRun(FRoom.At, FHeld, FFirst);
-    FFirst = false;
   }
+  // Closed: nothing more may be put.
   FHolding = false;
   return FRoom.Close();
 }

@@ -72,6 +72,13 @@ class TRunWriter final : public TRunSink {
   int64_t Finish();
 
  private:
+  // Put for any batch, where the room may need renewing or may take text
+  // straight.
+  void PutSpread(const TRun* begin, const TRun* end);
+  // Where the last run cannot go where the text goes on: in the room's own
+  // memory, renewed if need be.
+  void MakeRoomForLast();
+
   TTextRoom& FRoom;
   bool FFirst = true;  // no run written yet
   // The last run received waits: the next batch may continue it.
@@ -103,13 +110,16 @@ class TRunTextWriter final : public TRunSink {
   class TBatches final : public TTextRoom {
    public:
     explicit TBatches(TTextSink& text) : FText(text) { Reset(); }
-    void Renew() override {
+    // Out of line, as the writer's calls of the room are: taken inline where
+    // the compiler guesses the room is this one, they would cost every
+    // other room's writer their frame.
+    [[gnu::noinline]] void Renew() override {
       const auto length = static_cast<size_t>(At - FBatch);
       FText.Take(FBatch, length);
       FLength += static_cast<int64_t>(length);
       Reset();
     }
-    int64_t Close() override {
+    [[gnu::noinline]] int64_t Close() override {
       Renew();
       return FLength;
     }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,6 +197,109 @@ TEST(RunTextWriter, WritesWhatEachValueGivesInLongLists) {
     }
     ASSERT_EQ(writer.Finish(), static_cast<int64_t>(expected.size()));
     ASSERT_EQ(text.Text, expected);
+  }
+}
+
+// Short batches, as a short result gives them, of runs whose values lie on
+// both sides of each bound where the writer forms a run's digits another
+// way (100, 10^4, 10^8, and below 0), the two values of a run on the same
+// side or on two: the text is what writing each value by std::to_string
+// gives, whether the batch is written in one piece or run by run, and the
+// length the whole text's.
+TEST(RunTextWriter, ShortBatchesWriteWhatEachValueGives) {
+  const int32_t kNear[] = {0,     1,     9,     10,       11,        98,        99,         100,
+                           101,   998,   999,   1000,     9998,      9999,      10000,      10001,
+                           12345, 99999, 99999999, 100000000, 999999999, 1000000000, 2147483600, -1,
+                           -100};
+  std::mt19937 rng(17);
+  for (int round = 0; round < 4000; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<TRun> runs;
+    const int count = 1 + static_cast<int>(rng() % 15);
+    for (int k = 0; k < count; ++k) {
+      const int32_t first = kNear[rng() % (sizeof kNear / sizeof kNear[0])];
+      const int32_t width = static_cast<int32_t>(rng() % (rng() % 8 == 0 ? 20000 : 4));
+      const int32_t last = first > 2147483647 - width ? 2147483647 : first + width;
+      runs.push_back({first, last});
+      // Now and then one that continues it.
+      if (rng() % 5 == 0 && last < 2147483640) runs.push_back({last + 1, last + 1 + static_cast<int32_t>(rng() % 3)});
+    }
+    std::vector<TRun> joined;
+    for (const TRun& r : runs)
+      if (!joined.empty() && Continues(joined.back(), r.First))
+        joined.back().Last = r.Last;
+      else
+        joined.push_back(r);
+    std::string expected;
+    for (const TRun& r : joined) {
+      if (!expected.empty()) expected += ',';
+      expected += std::to_string(r.First);
+      if (r.Last != r.First) expected += (r.Last == r.First + 1 ? "," : "-") + std::to_string(r.Last);
+    }
+    for (const size_t piece : {runs.size(), size_t{1}}) {
+      TCollect text;
+      TRunTextWriter writer(text);
+      for (size_t at = 0; at < runs.size(); at += piece)
+        writer.Put(runs.data() + at, runs.data() + std::min(runs.size(), at + piece));
+      ASSERT_EQ(writer.Finish(), static_cast<int64_t>(expected.size())) << piece;
+      ASSERT_EQ(text.Text, expected) << piece;
+    }
+  }
+}
+
+// A room of every small size, its limit anywhere a short batch's runs may
+// reach: the writer starts each run at or before the limit and stores
+// nothing kRunRoom bytes or more past it (the guard after the room stays),
+// whatever the batch's values, so that it renews the room wherever the
+// batch's runs would not surely fit.
+TEST(RunWriter, ShortBatchesStayWithinTheRoomsLimit) {
+  struct TGuardedRoom final : TTextRoom {
+    std::string Text;
+    size_t Size = 0;
+    bool GuardKept = true;
+    char Memory[64 + kRunRoom + 1024];
+    explicit TGuardedRoom(size_t size) : Size(size) {
+      std::memset(Memory, '#', sizeof Memory);
+      Reset();
+    }
+    void Reset() {
+      At = Memory;
+      Limit = Memory + Size;
+    }
+    void Renew() override {
+      const size_t length = static_cast<size_t>(At - Memory);
+      GuardKept = GuardKept && std::string_view(Memory + Size + kRunRoom, 1024) == std::string(1024, '#');
+      Text.append(Memory, length);
+      std::memset(Memory, '#', sizeof Memory);
+      Reset();
+    }
+    int64_t Close() override {
+      Renew();
+      return static_cast<int64_t>(Text.size());
+    }
+  };
+  const std::vector<TRun> kBatches[] = {
+      {{1, 3}, {7, 10}},
+      {{2147483600, 2147483647}, {-2147483647 - 1, -1000000000}, {1000000000, 1000000001}},
+      std::vector<TRun>(15, TRun{-2147483647 - 1, 2147483647}),
+      {{0, 0}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}, {14, 14}, {16, 16}, {18, 18}},
+  };
+  for (const std::vector<TRun>& batch : kBatches) {
+    TCollect reference;
+    {
+      TRunTextWriter writer(reference);
+      for (int k = 0; k < 3; ++k) writer.Put(batch.data(), batch.data() + batch.size());
+      writer.Finish();
+    }
+    for (size_t size = 0; size <= 64; ++size) {
+      SCOPED_TRACE(testing::Message() << batch.size() << " runs into a room of " << size);
+      TGuardedRoom room(size);
+      TRunWriter writer(room);
+      for (int k = 0; k < 3; ++k) writer.Put(batch.data(), batch.data() + batch.size());
+      ASSERT_EQ(writer.Finish(), static_cast<int64_t>(reference.Text.size()));
+      ASSERT_TRUE(room.GuardKept);
+      ASSERT_EQ(room.Text, reference.Text);
+    }
   }
 }
 
