@@ -250,9 +250,9 @@ MIRDAL_WHOLE_BLOCKS inline uint64_t AlignedWord(const char* block) {
 #endif
 }
 
-// FindOperandStop a word at a time, the plain level's: each word read whole
-// at a multiple of eight, the bytes of the first one before p taken as
-// digits.
+// The first stop at or after p (FindOperandStops, fast_scan.h) a word at a
+// time, the plain level's: each word read whole at a multiple of eight, the
+// bytes of the first one before p taken as digits.
 MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
   using namespace words;
   const auto at = reinterpret_cast<uintptr_t>(p);
@@ -271,6 +271,51 @@ MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
     block += 8;
     word = AlignedWord(block);
   }
+}
+
+// The stop bits (TOperandStops, fast_scan.h) of the 64 bytes at block, a
+// multiple of 64, a word at a time: the plain level's. A word of digits and
+// ",-./" alone has none; in any other each byte is compared exactly (the
+// quick MarkEqual may mark a byte above a match), and its marks gathered
+// into a byte by one multiplication as NonDigitBitsPlain gathers them.
+MIRDAL_WHOLE_BLOCKS inline uint64_t StopBitsWords(const char* block) {
+  using namespace words;
+  auto equal = [](uint64_t word, unsigned char c) { return ~MarkOutside(word, c, c) & kHighBits; };
+  uint64_t bits = 0;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t word = AlignedWord(block + 8 * k);
+    if (!MarkOutside(word, ',', '9')) continue;
+    const uint64_t marks = equal(word, 0) | equal(word, '|') | equal(word, '\r') | equal(word, '\n') |
+                           equal(word, '\'') | equal(word, '"') | (word & kHighBits);
+    bits |= (((marks >> 7) * 0x0102040810204080) >> 56) << (8 * k);
+  }
+  return bits;
+}
+
+// FindOperandStops on a level: Stops::Bits(block) gives the stop bits of the
+// 64 bytes at a multiple of 64, Stops::Find(p) the first stop at or after p
+// as the level's widest loop finds it. The block of p alone covers nearly
+// every short text; past it the loop runs to the next stop, and its block
+// is classified once more.
+template <class Stops>
+MIRDAL_WHOLE_BLOCKS inline TOperandStops FindOperandStopsWith(const char* p) {
+  uint64_t fromP;
+  const char* block = BlockOf<uint64_t, 64>(p, fromP);
+  uint64_t bits = Stops::Bits(block) & fromP;
+  if (bits == 0) {
+    block = BlockOf<uint64_t, 64>(Stops::Find(block + 64), fromP);
+    bits = Stops::Bits(block) & fromP;
+  }
+  return {block, bits};
+}
+
+// FindOperandStops of the plain level, which the WebAssembly one shares.
+struct TWordStops {
+  MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) { return StopBitsWords(block); }
+  MIRDAL_WHOLE_BLOCKS static const char* Find(const char* p) { return FindOperandStopWords(p); }
+};
+MIRDAL_WHOLE_BLOCKS inline TOperandStops FindOperandStopsWords(const char* p) {
+  return FindOperandStopsWith<TWordStops>(p);
 }
 
 #if defined(MIRDAL_X86_VECTORS)
