@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
+#include "mirdal_errors.hpp"
+#include "platform/platform.h"
 #include "ranges/operation.h"
 
 namespace mirdal {
@@ -20,10 +23,29 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
 // C++ exception crosses the boundary on Windows, where the host receives a
 // structured exception (see mirdal_error in mirdal.h), and elsewhere the
 // EMirdalError itself leaves the call. ReportingCall never throws and returns
-// the result's length, or -1 with the message copied into error.
-int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize);
-ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
-                        char* error, size_t errorSize) noexcept;
+// the result's length, or -1 with the message copied into error. Both are
+// inline, so that each export is its delivery around one call of
+// RunOperation: a try costs nothing until something is thrown.
+inline int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
+  return platform::RaiseFailures([&] {
+    RunOperation(operation, input, output, outputSize);
+    return int32_t{1};
+  });
+}
+
+inline ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
+                               char* error, size_t errorSize) noexcept {
+  try {
+    const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
+                             ? std::numeric_limits<int64_t>::max()
+                             : static_cast<int64_t>(outputSize);
+    return static_cast<ptrdiff_t>(RunOperation(operation, input, output, size));
+  } catch (const EMirdalError& e) {
+    // The message lives only as long as the handler.
+    if (error && errorSize > 0) platform::StrCopyN(error, e.what(), errorSize);
+  }
+  return -1;
+}
 
 }  // namespace mirdal
 

@@ -78,29 +78,12 @@ TOperands SplitOperands(std::string_view text) {
   return Split(text.data(), TCounted{text.data() + text.size()}, TOperands());
 }
 
-TOperands SplitOperandText(const char* text) {
+TOperands detail::SplitOperandTextFrom(const char* p, TOperandStops stops, std::string_view first) {
+  TTerminated text;
+  text.Stops = stops;
   TOperands result;
-  if (!text) return result;
-  const TTerminated stops;
-  // The pieces of nearly every text end at a "|" or at the NUL, and their
-  // stops are all there is to read of them. A CR or LF ends a piece as a
-  // "|" does: where the division skips one before a piece, it here ends an
-  // empty piece, which is dropped all the same.
-  const char* p = text;
-  for (;;) {
-    const char* const stop = stops.Skip(p);
-    const char c = *stop;
-    if (c != '|' && c != '\r' && c != '\n' && c != 0) break;
-    if (stop != p) {
-      result.Pieces[result.Count++] = std::string_view(p, static_cast<size_t>(stop - p));
-      if (result.Count == 2) return result;
-    }
-    if (c == 0) return result;
-    p = stop + 1;
-  }
-  // A quote or a byte that may begin a character of several bytes: the
-  // piece from p on, and what follows, by the whole division.
-  return Split(p, stops, result);
+  if (first.data()) result.Pieces[result.Count++] = first;
+  return Split(p, text, result);
 }
 
 }  // namespace mirdal

@@ -294,17 +294,21 @@ MIRDAL_WHOLE_BLOCKS inline uint64_t StopBitsWords(const char* block) {
 
 // FindOperandStops on a level: Stops::Bits(block) gives the stop bits of the
 // 64 bytes at a multiple of 64, Stops::Find(p) the first stop at or after p
-// as the level's widest loop finds it. The block of p alone covers nearly
-// every short text; past it the loop runs to the next stop, and its block
-// is classified once more.
+// as the level's widest loop finds it. The block of p, or the one after it,
+// covers nearly every short text; past them the loop runs to the next stop,
+// and its block is classified once more.
 template <class Stops>
 MIRDAL_WHOLE_BLOCKS inline TOperandStops FindOperandStopsWith(const char* p) {
   uint64_t fromP;
   const char* block = BlockOf<uint64_t, 64>(p, fromP);
   uint64_t bits = Stops::Bits(block) & fromP;
   if (bits == 0) {
-    block = BlockOf<uint64_t, 64>(Stops::Find(block + 64), fromP);
-    bits = Stops::Bits(block) & fromP;
+    block += 64;
+    bits = Stops::Bits(block);
+    if (bits == 0) {
+      block = BlockOf<uint64_t, 64>(Stops::Find(block + 64), fromP);
+      bits = Stops::Bits(block) & fromP;
+    }
   }
   return {block, bits};
 }
