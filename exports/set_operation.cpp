@@ -14,7 +14,19 @@
 
 namespace mirdal {
 
-int64_t RunOperation(TOperation operation, const char* input, char* output, int64_t outputSize) {
+namespace {
+
+// The whole call, inlined into each of its deliveries: a frame and a call
+// less on every call.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_WHOLE_CALL __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define MIRDAL_WHOLE_CALL __forceinline
+#else
+#define MIRDAL_WHOLE_CALL inline
+#endif
+
+MIRDAL_WHOLE_CALL int64_t Run(TOperation operation, const char* input, char* output, int64_t outputSize) {
   // The one place where failures change kind: a request too large for the
   // allocator (bad_alloc) or for a container (length_error) is memory running
   // out, whichever reports it. Thrown here, in the call, so that on Linux it
@@ -33,6 +45,26 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   } catch (const std::length_error&) {
   }
   throw EOutOfMemory();
+}
+
+}  // namespace
+
+int64_t RunOperation(TOperation operation, const char* input, char* output, int64_t outputSize) {
+  return Run(operation, input, output, outputSize);
+}
+
+ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
+                        char* error, size_t errorSize) noexcept {
+  try {
+    const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
+                             ? std::numeric_limits<int64_t>::max()
+                             : static_cast<int64_t>(outputSize);
+    return static_cast<ptrdiff_t>(Run(operation, input, output, size));
+  } catch (const EMirdalError& e) {
+    // The message lives only as long as the handler.
+    if (error && errorSize > 0) platform::StrCopyN(error, e.what(), errorSize);
+  }
+  return -1;
 }
 
 }  // namespace mirdal

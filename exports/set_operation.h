@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "mirdal_errors.hpp"
 #include "platform/platform.h"
@@ -23,9 +22,9 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
 // C++ exception crosses the boundary on Windows, where the host receives a
 // structured exception (see mirdal_error in mirdal.h), and elsewhere the
 // EMirdalError itself leaves the call. ReportingCall never throws and returns
-// the result's length, or -1 with the message copied into error. Both are
-// inline, so that each export is its delivery around one call of
-// RunOperation: a try costs nothing until something is thrown.
+// the result's length, or -1 with the message copied into error. Each holds
+// the whole call, which a try costs nothing until something is thrown: an
+// export is only the jump to it.
 inline int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
   return platform::RaiseFailures([&] {
     RunOperation(operation, input, output, outputSize);
@@ -33,19 +32,8 @@ inline int32_t RaisingCall(TOperation operation, const char* input, char* output
   });
 }
 
-inline ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
-                               char* error, size_t errorSize) noexcept {
-  try {
-    const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
-                             ? std::numeric_limits<int64_t>::max()
-                             : static_cast<int64_t>(outputSize);
-    return static_cast<ptrdiff_t>(RunOperation(operation, input, output, size));
-  } catch (const EMirdalError& e) {
-    // The message lives only as long as the handler.
-    if (error && errorSize > 0) platform::StrCopyN(error, e.what(), errorSize);
-  }
-  return -1;
-}
+ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
+                        char* error, size_t errorSize) noexcept;
 
 }  // namespace mirdal
 
