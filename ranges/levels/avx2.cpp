@@ -118,7 +118,8 @@ MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopAvx2(co
 struct TStopClasses {
   alignas(32) uint8_t Low[32];
   alignas(32) uint8_t High[32];
-  constexpr TStopClasses() : Low(), High() {
+  alignas(32) uint8_t Nibble[32];  // 0x0f, the low four bits of each byte
+  constexpr TStopClasses() : Low(), High(), Nibble() {
     for (int half = 0; half < 32; half += 16) {
       for (int i = 0; i < 16; ++i) Low[half + i] = 8;
       Low[half + 0x0] = Low[half + 0xa] = Low[half + 0xd] = 1 | 8;
@@ -129,28 +130,31 @@ struct TStopClasses {
       High[half + 0x7] = 4;
       for (int i = 8; i < 16; ++i) High[half + i] = 8;
     }
+    for (uint8_t& n : Nibble) n = 0x0f;
   }
 };
 constexpr TStopClasses kStopClasses;
 
 // The stop bits of 64 bytes, 32 at a time, each by two table lookups rather
 // than the seven compares of the loop above: in a short text, where no
-// block is skipped whole, the classification is the whole cost. Technique:
-// byte classes by lookups of the two halves of each byte (Langdale and
-// Lemire, "Parsing Gigabytes of JSON per Second", 2019).
-MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS inline uint32_t OrdinaryBitsAvx2(const char* at, __m256i low, __m256i high) {
-  const __m256i nibble = _mm256_set1_epi8(0x0f);
+// block is skipped whole, the classification is the whole cost. A class is
+// at most 15, so that a stop is a class above 0, signed. Technique: byte
+// classes by lookups of the two halves of each byte (Langdale and Lemire,
+// "Parsing Gigabytes of JSON per Second", 2019).
+MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS inline uint32_t StopBitsAvx2(const char* at, __m256i low, __m256i high,
+                                                                    __m256i nibble) {
   const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
                                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(classes, _mm256_setzero_si256())));
 }
 
 struct TAvx2Stops {
   MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) {
     const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.Low));
     const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.High));
-    return ~(uint64_t{OrdinaryBitsAvx2(block + 32, low, high)} << 32 | OrdinaryBitsAvx2(block, low, high));
+    const __m256i nibble = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.Nibble));
+    return uint64_t{StopBitsAvx2(block + 32, low, high, nibble)} << 32 | StopBitsAvx2(block, low, high, nibble);
   }
   MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static const char* Find(const char* p) { return FindOperandStopAvx2(p); }
 };
