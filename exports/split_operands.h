@@ -55,17 +55,18 @@ inline TOperands SplitOperandText(const char* text) {
   if (!text) return TOperands();
   TOperandStops stops = FindOperandStops(text);
   // The commonest text of all, two pieces and nothing more ("1-10|4-6"),
-  // its "|" and its end in one block: told from the first two stops alone.
+  // its "|" and its end in one block: told from its first two stops alone.
+  // The second is read only after a first that is not the NUL: the bits go
+  // on past the NUL, the text does not.
   if (const uint64_t rest = stops.Bits & (stops.Bits - 1)) {
     const char* const bar = stops.Block + words::LowestSetBit(stops.Bits);
-    const char* const end = stops.Block + words::LowestSetBit(rest);
-    // A "|", CR or LF, then one of them or the NUL, each piece not empty.
-    const unsigned kinds = detail::kStopKinds.Of[static_cast<unsigned char>(*bar)] &
-                           detail::kStopKinds.Of[static_cast<unsigned char>(*end)] >> 1;
-    if ((kinds & 1) && bar != text && end != bar + 1)
-      return TOperands{{std::string_view(text, static_cast<size_t>(bar - text)),
-                        std::string_view(bar + 1, static_cast<size_t>(end - bar - 1))},
-                       2};
+    if ((detail::kStopKinds.Of[static_cast<unsigned char>(*bar)] & 1) && bar != text) {
+      const char* const end = stops.Block + words::LowestSetBit(rest);
+      if ((detail::kStopKinds.Of[static_cast<unsigned char>(*end)] & 2) && end != bar + 1)
+        return TOperands{{std::string_view(text, static_cast<size_t>(bar - text)),
+                          std::string_view(bar + 1, static_cast<size_t>(end - bar - 1))},
+                         2};
+    }
   }
   const char* p = text;
   std::string_view first;

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ TEST(SplitOperands, SeesASpecialByteAtEveryPositionOfALongText) {
 // which the level's kernel classifies: on every level, random texts rich in
 // the bytes that divide them, at every offset from a multiple of 64 and of
 // lengths across one to four blocks, with bars before and after them in
-// their blocks, divide as their counted form does.
+// their blocks, divide as their counted form does; a text of one piece
+// among them, whose bits go on past its NUL.
 class SplitOperandTextOn : public TOnEveryScanLevel {};
 
 TEST_P(SplitOperandTextOn, DividesAsTheCountedTextAtEveryOffset) {
@@ -101,8 +103,13 @@ TEST_P(SplitOperandTextOn, DividesAsTheCountedTextAtEveryOffset) {
     char* const at = buffer + offset;
     std::memcpy(at, text.data(), length);
     at[length] = 0;
-    ASSERT_EQ(PiecesOf(SplitOperandText(at)), PiecesOf(SplitOperands(text)))
-        << ::testing::PrintToString(text) << " at " << offset;
+    const std::vector<std::string> pieces = PiecesOf(SplitOperands(text));
+    ASSERT_EQ(PiecesOf(SplitOperandText(at)), pieces) << ::testing::PrintToString(text) << " at " << offset;
+    // And in an allocation of its own size, where AddressSanitizer sees a
+    // read of the division past the NUL (the kernel's whole blocks aside).
+    const std::unique_ptr<char[]> own(new char[length + 1]);
+    std::memcpy(own.get(), text.c_str(), length + 1);
+    ASSERT_EQ(PiecesOf(SplitOperandText(own.get())), pieces) << ::testing::PrintToString(text);
   }
 }
 
