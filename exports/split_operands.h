@@ -29,19 +29,6 @@ namespace detail {
 // first stop, the lowest of stops.Bits, is a quote or a byte of 0x80 or
 // above; first is the piece found before it, if any (its data not null).
 TOperands SplitOperandTextFrom(const char* p, TOperandStops stops, std::string_view first);
-
-// What a stop is to the division: bit 0 set for a "|", CR or LF, which
-// end a piece and are stepped over; bit 1 for those and the NUL, which ends
-// a piece too. A quote or a byte of 0x80 and above is neither.
-struct TStopKinds {
-  unsigned char Of[256];
-  constexpr TStopKinds() : Of() {
-    Of[static_cast<unsigned char>('|')] = Of[static_cast<unsigned char>('\r')] =
-        Of[static_cast<unsigned char>('\n')] = 3;
-    Of[0] = 2;
-  }
-};
-inline constexpr TStopKinds kStopKinds;
 }  // namespace detail
 
 // The same for the NUL-terminated text of a call (null is the empty text),
@@ -55,14 +42,14 @@ inline TOperands SplitOperandText(const char* text) {
   if (!text) return TOperands();
   TOperandStops stops = FindOperandStops(text);
   // The commonest text of all, two pieces and nothing more ("1-10|4-6"),
-  // its "|" and its end in one block: told from its first two stops alone.
+  // its "|" and its NUL in one block: told from its first two stops alone.
   // The second is read only after a first that is not the NUL: the bits go
   // on past the NUL, the text does not.
   if (const uint64_t rest = stops.Bits & (stops.Bits - 1)) {
-    const char* const bar = stops.Block + words::LowestSetBit(stops.Bits);
-    if ((detail::kStopKinds.Of[static_cast<unsigned char>(*bar)] & 1) && bar != text) {
-      const char* const end = stops.Block + words::LowestSetBit(rest);
-      if ((detail::kStopKinds.Of[static_cast<unsigned char>(*end)] & 2) && end != bar + 1)
+    const char* const bar = stops.Block + static_cast<unsigned>(words::LowestSetBit(stops.Bits));
+    if (*bar == '|' && bar != text) {
+      const char* const end = stops.Block + static_cast<unsigned>(words::LowestSetBit(rest));
+      if (*end == 0 && end != bar + 1)
         return TOperands{{std::string_view(text, static_cast<size_t>(bar - text)),
                           std::string_view(bar + 1, static_cast<size_t>(end - bar - 1))},
                          2};
@@ -71,7 +58,7 @@ inline TOperands SplitOperandText(const char* text) {
   const char* p = text;
   std::string_view first;
   for (;;) {
-    const char* const stop = stops.Block + words::LowestSetBit(stops.Bits);
+    const char* const stop = stops.Block + static_cast<unsigned>(words::LowestSetBit(stops.Bits));
     const auto c = static_cast<unsigned char>(*stop);
     // Of the stops, the NUL, LF, CR and "|" end a piece; the quotes (0x22,
     // 0x27) and the bytes of 0x80 and above are for the whole division.
