@@ -150,6 +150,8 @@ MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS inline uint32_t StopBitsAvx2(const char* 
 }
 
 struct TAvx2Stops {
+  static constexpr bool kBlocksFirst = true;
+  MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char*) { return Bits(block); }
   MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) {
     const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.Low));
     const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.High));

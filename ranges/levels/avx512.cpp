@@ -211,6 +211,8 @@ MIRDAL_AVX512_OP MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx512(const cha
 }
 
 struct TAvx512Stops {
+  static constexpr bool kBlocksFirst = true;
+  MIRDAL_TARGET_AVX512 MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char*) { return Bits(block); }
   MIRDAL_TARGET_AVX512 MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) {
     return StopBitsAvx512(w::LoadAligned(block));
   }

@@ -111,10 +111,16 @@ MIRDAL_TARGET_SSE2 MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopSse2(co
   }
 }
 
+// Four compares a block and a byte's stop by seven of them: the loop finds
+// the stop first, and only the vectors of its block from the stop's on are
+// classified, as the plain level does (the 1 KiB call: 1,096 instructions
+// of search with the two blocks of each search classified ahead, against
+// the loop's own 832).
 struct TSse2Stops {
-  MIRDAL_TARGET_SSE2 MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) {
+  static constexpr bool kBlocksFirst = false;
+  MIRDAL_TARGET_SSE2 MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char* from) {
     uint64_t bits = 0;
-    for (int k = 0; k < 4; ++k)
+    for (auto k = static_cast<unsigned>(from - block) / 16; k < 4; ++k)
       bits |= uint64_t{StopBitsSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * k)))} << (16 * k);
     return bits;
   }
