@@ -16,12 +16,11 @@ namespace mirdal {
 
 namespace {
 
-// The whole call, inlined into each of its deliveries: a frame and a call
-// less on every call.
+// The whole call, inlined into RunOperation and into ReportingCall: a frame
+// and a call less on every call of an export (GCC left it apart, for its
+// frame of some 4 KiB).
 #if defined(__GNUC__) || defined(__clang__)
 #define MIRDAL_WHOLE_CALL __attribute__((always_inline)) inline
-#elif defined(_MSC_VER)
-#define MIRDAL_WHOLE_CALL __forceinline
 #else
 #define MIRDAL_WHOLE_CALL inline
 #endif

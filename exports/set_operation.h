@@ -22,9 +22,10 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
 // C++ exception crosses the boundary on Windows, where the host receives a
 // structured exception (see mirdal_error in mirdal.h), and elsewhere the
 // EMirdalError itself leaves the call. ReportingCall never throws and returns
-// the result's length, or -1 with the message copied into error. Each holds
-// the whole call, which a try costs nothing until something is thrown: an
-// export is only the jump to it.
+// the result's length, or -1 with the message copied into error.
+// ReportingCall holds the whole call itself (a try costs nothing until
+// something is thrown), so that its exports are only a jump to it;
+// RaisingCall is inline around RunOperation.
 inline int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
   return platform::RaiseFailures([&] {
     RunOperation(operation, input, output, outputSize);
