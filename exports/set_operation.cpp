@@ -52,8 +52,8 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
   return Run(operation, input, output, outputSize);
 }
 
-ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
-                        char* error, size_t errorSize) noexcept {
+ptrdiff_t ReportingCall(const char* input, char* output, size_t outputSize, char* error, size_t errorSize,
+                        TOperation operation) noexcept {
   try {
     const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
                              ? std::numeric_limits<int64_t>::max()

@@ -33,8 +33,10 @@ inline int32_t RaisingCall(TOperation operation, const char* input, char* output
   });
 }
 
-ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
-                        char* error, size_t errorSize) noexcept;
+// The operation comes last, so that an export passes its own arguments on
+// where they arrived and adds one.
+ptrdiff_t ReportingCall(const char* input, char* output, size_t outputSize, char* error, size_t errorSize,
+                        TOperation operation) noexcept;
 
 }  // namespace mirdal
 
