@@ -30,19 +30,19 @@ MIRDAL_API int32_t MIRDAL_CALL mirdal_op_missing(const char* input, char* output
 
 MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_union(const char* input, char* output, size_t outputSize, char* error,
                                               size_t errorSize) {
-  return ReportingCall(TOperation::Union, input, output, outputSize, error, errorSize);
+  return ReportingCall(input, output, outputSize, error, errorSize, TOperation::Union);
 }
 MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_intersect(const char* input, char* output, size_t outputSize, char* error,
                                                   size_t errorSize) {
-  return ReportingCall(TOperation::Intersect, input, output, outputSize, error, errorSize);
+  return ReportingCall(input, output, outputSize, error, errorSize, TOperation::Intersect);
 }
 MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_exclude(const char* input, char* output, size_t outputSize, char* error,
                                                 size_t errorSize) {
-  return ReportingCall(TOperation::Exclude, input, output, outputSize, error, errorSize);
+  return ReportingCall(input, output, outputSize, error, errorSize, TOperation::Exclude);
 }
 MIRDAL_API ptrdiff_t MIRDAL_CALL mirdal_missing(const char* input, char* output, size_t outputSize, char* error,
                                                 size_t errorSize) {
-  return ReportingCall(TOperation::Missing, input, output, outputSize, error, errorSize);
+  return ReportingCall(input, output, outputSize, error, errorSize, TOperation::Missing);
 }
 
 }  // extern "C"

@@ -16,46 +16,49 @@ namespace mirdal {
 
 namespace {
 
-int64_t Run(TOperation operation, const char* input, char* output, int64_t outputSize) {
-  const TOperands operands = SplitOperandText(input);
-  if (operands.Count < 2) throw EStringListError(operands.Count);
-  // The result goes to the text as it is formed, in list order, and is never
-  // made a list or held whole; nothing fails once its first run is given.
-  TCopyToBuffer buffer(output, outputSize);
-  TRunWriter result(buffer);
-  RunOnTexts(operation, operands.Pieces[0], operands.Pieces[1], result);
-  return result.Finish();
-}
+// The whole call, inlined into RunOperation and into ReportingCall: a frame
+// and a call less on every call of an export (GCC left it apart, for its
+// frame of some 4 KiB).
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_WHOLE_CALL __attribute__((always_inline)) inline
+#else
+#define MIRDAL_WHOLE_CALL inline
+#endif
 
-}  // namespace
-
-int64_t RunOperation(TOperation operation, const char* input, char* output, int64_t outputSize) {
+MIRDAL_WHOLE_CALL int64_t Run(TOperation operation, const char* input, char* output, int64_t outputSize) {
   // The one place where failures change kind: a request too large for the
   // allocator (bad_alloc) or for a container (length_error) is memory running
   // out, whichever reports it. Thrown here, in the call, so that on Linux it
   // binds to the host's C++ run-time (see RaiseFailures).
   try {
-    return Run(operation, input, output, outputSize);
+    const TOperands operands = SplitOperandText(input);
+    if (operands.Count < 2) throw EStringListError(operands.Count);
+    // The result goes to the text as it is formed, in list order, and is
+    // never made a list or held whole; nothing fails once its first run is
+    // given.
+    TCopyToBuffer buffer(output, outputSize);
+    TRunWriter result(buffer);
+    RunOnTexts(operation, operands.Pieces[0], operands.Pieces[1], result);
+    return result.Finish();
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   throw EOutOfMemory();
 }
 
-int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
-  return platform::RaiseFailures([&] {
-    RunOperation(operation, input, output, outputSize);
-    return int32_t{1};
-  });
+}  // namespace
+
+int64_t RunOperation(TOperation operation, const char* input, char* output, int64_t outputSize) {
+  return Run(operation, input, output, outputSize);
 }
 
-ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
-                        char* error, size_t errorSize) noexcept {
+ptrdiff_t ReportingCall(const char* input, char* output, size_t outputSize, char* error, size_t errorSize,
+                        TOperation operation) noexcept {
   try {
     const int64_t size = outputSize > static_cast<size_t>(std::numeric_limits<int64_t>::max())
                              ? std::numeric_limits<int64_t>::max()
                              : static_cast<int64_t>(outputSize);
-    return static_cast<ptrdiff_t>(RunOperation(operation, input, output, size));
+    return static_cast<ptrdiff_t>(Run(operation, input, output, size));
   } catch (const EMirdalError& e) {
     // The message lives only as long as the handler.
     if (error && errorSize > 0) platform::StrCopyN(error, e.what(), errorSize);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mirdal_errors.hpp"
+#include "platform/platform.h"
 #include "ranges/operation.h"
 
 namespace mirdal {
@@ -21,9 +23,20 @@ int64_t RunOperation(TOperation operation, const char* input, char* output, int6
 // structured exception (see mirdal_error in mirdal.h), and elsewhere the
 // EMirdalError itself leaves the call. ReportingCall never throws and returns
 // the result's length, or -1 with the message copied into error.
-int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize);
-ptrdiff_t ReportingCall(TOperation operation, const char* input, char* output, size_t outputSize,
-                        char* error, size_t errorSize) noexcept;
+// ReportingCall holds the whole call itself (a try costs nothing until
+// something is thrown), so that its exports are only a jump to it;
+// RaisingCall is inline around RunOperation.
+inline int32_t RaisingCall(TOperation operation, const char* input, char* output, int32_t outputSize) {
+  return platform::RaiseFailures([&] {
+    RunOperation(operation, input, output, outputSize);
+    return int32_t{1};
+  });
+}
+
+// The operation comes last, so that an export passes its own arguments on
+// where they arrived and adds one.
+ptrdiff_t ReportingCall(const char* input, char* output, size_t outputSize, char* error, size_t errorSize,
+                        TOperation operation) noexcept;
 
 }  // namespace mirdal
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "split_operands.h"
 
+#include <cstdint>
+
 #include "platform/platform.h"
+#include "ranges/byte_words.h"
 #include "ranges/fast_scan.h"
 
 namespace mirdal {
@@ -18,21 +21,33 @@ struct TCounted {
 
 // A NUL-terminated text: its end is found as it is read, in the same pass
 // as the bytes that divide it, and otherwise only where a character of
-// several bytes needs it.
+// several bytes needs it. Its stops come a block at a time: a stop in the
+// block already read is found from its bits alone.
 struct TTerminated {
+  mutable TOperandStops Stops = {nullptr, 0};
   mutable const char* End = nullptr;
   static bool AtEnd(const char* p) { return *p == 0; }
-  static const char* Skip(const char* p) { return FindOperandStop(p); }
+  const char* Skip(const char* p) const {
+    // Counted as integers: before the first block there is none to count from.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(Stops.Block);
+    if (at < 64) {
+      const uint64_t bits = Stops.Bits & (~uint64_t{0} << at);
+      if (bits) return Stops.Block + words::LowestSetBit(bits);
+      p = Stops.Block + 64;
+    }
+    Stops = FindOperandStops(p);
+    return Stops.Block + words::LowestSetBit(Stops.Bits);
+  }
   const char* EndFrom(const char* p) const {
     if (!End) End = p + platform::StrLen(p);
     return End;
   }
 };
 
-// The one division of both kinds of text, from p.
+// The one division of both kinds of text, from p, the start of a piece,
+// after the pieces already in result.
 template <class Text>
-TOperands Split(const char* p, const Text& text) {
-  TOperands result;
+TOperands Split(const char* p, const Text& text, TOperands result) {
   while (!text.AtEnd(p) && result.Count < 2) {
     while (!text.AtEnd(p) && (*p == '\r' || *p == '\n')) ++p;
     const char* const start = p;
@@ -60,12 +75,15 @@ TOperands Split(const char* p, const Text& text) {
 }  // namespace
 
 TOperands SplitOperands(std::string_view text) {
-  return Split(text.data(), TCounted{text.data() + text.size()});
+  return Split(text.data(), TCounted{text.data() + text.size()}, TOperands());
 }
 
-TOperands SplitOperandText(const char* text) {
-  if (!text) return TOperands();
-  return Split(text, TTerminated());
+TOperands detail::SplitOperandTextFrom(const char* p, TOperandStops stops, std::string_view first) {
+  TTerminated text;
+  text.Stops = stops;
+  TOperands result;
+  if (first.data()) result.Pieces[result.Count++] = first;
+  return Split(p, text, result);
 }
 
 }  // namespace mirdal

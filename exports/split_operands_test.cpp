@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "ranges/scan_level_testing.h"
 #include "tests/locale_test.h"
 
 namespace mirdal {
@@ -76,6 +81,39 @@ TEST(SplitOperands, SeesASpecialByteAtEveryPositionOfALongText) {
     }
   }
 }
+
+// A NUL-terminated text is divided from the stops of whole 64-byte blocks,
+// which the level's kernel classifies: on every level, random texts rich in
+// the bytes that divide them, at every offset from a multiple of 64 and of
+// lengths across one to four blocks, with bars before and after them in
+// their blocks, divide as their counted form does; a text of one piece
+// among them, whose bits go on past its NUL.
+class SplitOperandTextOn : public TOnEveryScanLevel {};
+
+TEST_P(SplitOperandTextOn, DividesAsTheCountedTextAtEveryOffset) {
+  std::mt19937 rng(20270105);
+  const std::string dividing = "|||\r\n'\"\x80\xff ";
+  alignas(64) char buffer[64 + 256 + 64];
+  for (int round = 0; round < 20000; ++round) {
+    const size_t offset = static_cast<size_t>(round) % 64, length = rng() % 256;
+    std::string text(length, ' ');
+    // Mostly a range list, so that pieces are long enough to cross blocks.
+    for (char& c : text) c = rng() % 6 ? "0123456789,-"[rng() % 12] : dividing[rng() % dividing.size()];
+    std::fill(buffer, buffer + sizeof buffer, '|');
+    char* const at = buffer + offset;
+    std::memcpy(at, text.data(), length);
+    at[length] = 0;
+    const std::vector<std::string> pieces = PiecesOf(SplitOperands(text));
+    ASSERT_EQ(PiecesOf(SplitOperandText(at)), pieces) << ::testing::PrintToString(text) << " at " << offset;
+    // And in an allocation of its own size, where AddressSanitizer sees a
+    // read of the division past the NUL (the kernel's whole blocks aside).
+    const std::unique_ptr<char[]> own(new char[length + 1]);
+    std::memcpy(own.get(), text.c_str(), length + 1);
+    ASSERT_EQ(PiecesOf(SplitOperandText(own.get())), pieces) << ::testing::PrintToString(text);
+  }
+}
+
+MIRDAL_ON_EVERY_SCAN_LEVEL(SplitOperandTextOn);
 
 // In a double-byte code page, 0x83 0x7C is one character whose second byte
 // happens to be "|": it must not divide the text. The locales are made by the

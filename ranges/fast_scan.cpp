@@ -26,6 +26,6 @@ TPlainScan ScanPlainItems(const char* text, const char* end, TRun* raw, size_t r
 
 const char* SkipOrdinaryBytes(const char* p, const char* end) { return ActiveKernels().SkipOrdinaryBytes(p, end); }
 
-const char* FindOperandStop(const char* p) { return ActiveKernels().FindOperandStop(p); }
+TOperandStops FindOperandStops(const char* p) { return ActiveKernels().FindOperandStops(p); }
 
 }  // namespace mirdal

@@ -51,14 +51,26 @@ TPlainScan ScanShortPlainItems(const char* text, const char* end, TRun* ranges, 
 //   while (p != end && !IsOperandSpecial(*p)) ++p;
 const char* SkipOrdinaryBytes(const char* p, const char* end);
 
-// The same byte for a NUL-terminated text, found in the same pass as its
-// end: the first byte at or after p that SkipOrdinaryBytes stops at, or the
-// NUL; the same byte as
+// The stops of a NUL-terminated text from some byte on, one block of it at a
+// time: Block is a multiple of 64, and bit i of Bits is set where Block[i]
+// is a NUL or a byte that SkipOrdinaryBytes stops at, for every i from the
+// first such byte at or after the byte asked for (never none: the NUL
+// ends the text). Bits is not cut at the NUL: the bytes after it in the
+// block are classified as any others.
+struct TOperandStops {
+  const char* Block;
+  uint64_t Bits;
+};
+
+// The block of the first stop at or after p, the byte
 //   while (*p != 0 && !IsOperandSpecial(*p)) ++p;
-// The text is read in whole blocks at addresses that are multiples of their
-// size, so that a read never crosses into another page: it may read bytes
-// before p and after the NUL within a block, never outside the text's pages.
-const char* FindOperandStop(const char* p);
+// stops at, and the stops of that block from it on. A short text is one or
+// two blocks, each read once whatever its stops; the division of the text
+// takes its stops from the bits, not by asking again for each one. The text
+// is read in whole blocks at addresses that are multiples of their size, so
+// that a read never crosses into another page: it may read bytes before p
+// and after the NUL within a block, never outside the text's pages.
+TOperandStops FindOperandStops(const char* p);
 
 inline bool IsOperandSpecial(char c) {
   const auto u = static_cast<unsigned char>(c);

@@ -336,13 +336,31 @@ const char* FindOperandStopByByte(const char* p) {
   return p;
 }
 
+// The first stop FindOperandStops gives from p, once the rest of what it
+// gives is held to a byte loop: a block at a multiple of 64 whose bits are
+// exactly its NULs and special bytes from that stop on (none before it).
+const char* FirstOperandStop(const char* p) {
+  const TOperandStops stops = FindOperandStops(p);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(stops.Block) % 64, 0u);
+  if (stops.Bits == 0) {
+    ADD_FAILURE() << "no stop in the block";
+    return nullptr;
+  }
+  const int first = words::LowestSetBit(stops.Bits);
+  uint64_t bytes = 0;
+  for (int i = first; i < 64; ++i)
+    if (stops.Block[i] == 0 || IsOperandSpecial(stops.Block[i])) bytes |= uint64_t{1} << i;
+  EXPECT_EQ(stops.Bits, bytes) << "block from " << first;
+  return stops.Block + first;
+}
+
 // Every byte value at every position of texts of every length up to two of
 // the widest blocks, each text at every offset from a multiple of 64, and the
 // bytes before the text and after its NUL special or NUL themselves, so that
 // a block read whole must ignore them.
-class FindOperandStopOn : public TOnEveryScanLevel {};
+class FindOperandStopsOn : public TOnEveryScanLevel {};
 
-TEST_P(FindOperandStopOn, StopsWhereTheByteLoopStops) {
+TEST_P(FindOperandStopsOn, StopsWhereTheByteLoopStops) {
   alignas(64) char buffer[320];
   const std::string fills = std::string("|\0\x80\"", 4);
   for (size_t offset = 0; offset < 64; ++offset) {
@@ -351,14 +369,14 @@ TEST_P(FindOperandStopOn, StopsWhereTheByteLoopStops) {
       for (size_t i = 0; i < sizeof buffer; ++i) buffer[i] = fills[(i + length) % fills.size()];
       for (size_t i = 0; i < length; ++i) text[i] = "0123456789,-/."[(i * 7 + offset) % 14];
       text[length] = 0;
-      ASSERT_EQ(FindOperandStop(text), text + length) << "offset " << offset << ", length " << length;
+      ASSERT_EQ(FirstOperandStop(text), text + length) << "offset " << offset << ", length " << length;
       // A byte that matters, or not, at the last position and at one more.
       for (const size_t at : {length ? length - 1 : 0, (offset * 31 + length * 17) % (length + 1)}) {
         if (at >= length) continue;
         for (int value = 1; value < 256; ++value) {
           const char kept = text[at];
           text[at] = static_cast<char>(value);
-          ASSERT_EQ(FindOperandStop(text), FindOperandStopByByte(text))
+          ASSERT_EQ(FirstOperandStop(text), FindOperandStopByByte(text))
               << "offset " << offset << ", length " << length << ", byte " << value << " at " << at;
           text[at] = kept;
         }
@@ -370,7 +388,7 @@ TEST_P(FindOperandStopOn, StopsWhereTheByteLoopStops) {
 #if __has_include(<sys/mman.h>)
 // Texts against pages that cannot be read, one before and one after: a read
 // of the search crossing into either faults.
-TEST_P(FindOperandStopOn, NeverReadsOutsideTheTextsPages) {
+TEST_P(FindOperandStopsOn, NeverReadsOutsideTheTextsPages) {
   const TGuardedPages guarded;
   ASSERT_TRUE(guarded.Ready());
   const size_t page = guarded.Page;
@@ -382,20 +400,20 @@ TEST_P(FindOperandStopOn, NeverReadsOutsideTheTextsPages) {
     char* text = last - length;
     for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('0' + i % 10);
     *last = 0;
-    ASSERT_EQ(FindOperandStop(text), last) << length;
+    ASSERT_EQ(FirstOperandStop(text), last) << length;
     // Starting at the first byte of the page.
     for (size_t i = 0; i < length; ++i) first[i] = static_cast<char>('0' + i % 10);
     first[length] = 0;
-    ASSERT_EQ(FindOperandStop(first), first + length) << length;
+    ASSERT_EQ(FirstOperandStop(first), first + length) << length;
     if (length) {
       first[length - 1] = '|';
-      ASSERT_EQ(FindOperandStop(first), first + length - 1) << length;
+      ASSERT_EQ(FirstOperandStop(first), first + length - 1) << length;
     }
   }
 }
 #endif
 
-MIRDAL_ON_EVERY_SCAN_LEVEL(FindOperandStopOn);
+MIRDAL_ON_EVERY_SCAN_LEVEL(FindOperandStopsOn);
 
 // Every value next to a change in the number of digits, a spread of others and
 // random ones: the same digits as std::to_chars and nothing past them but the

@@ -89,9 +89,9 @@ MIRDAL_KERNEL_AVX2 TPlainScan ScanPlainItemsAvx2(const char* text, const char* e
   return ScanPlainItemsWith<TAvx2Blocks>(text, end, raw, room);
 }
 
-// FindOperandStop 32 bytes at a time, as the SSE2 level finds it 16 at a
-// time.
-MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx2(const char* p) {
+// The first stop at or after p 32 bytes at a time, as the SSE2 level finds
+// it 16 at a time.
+MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopAvx2(const char* p) {
   const __m256i bar = _mm256_set1_epi8('|'), cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
   const __m256i apostrophe = _mm256_set1_epi8('\''), quote = _mm256_set1_epi8('"'), nul = _mm256_setzero_si256();
   const __m256i comma = _mm256_set1_epi8(','), span = _mm256_set1_epi8('9' - ',');
@@ -108,6 +108,61 @@ MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx2(const cha
     const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(stop, x))) & fromP;
     if (bits) return block + words::LowestSetBit(bits);
   }
+}
+
+// Each byte's classes by its low and by its high four bits, a stop where
+// the two share one: NUL, LF and CR (high 0; low 0, A, D), the quotes (high
+// 2; low 2, 7), "|" (high 7; low C), and every byte of 0x80 and above
+// (high 8 to F; any low). Repeated for both halves of a vector, which
+// vpshufb looks up apart.
+struct TStopClasses {
+  alignas(32) uint8_t Low[32];
+  alignas(32) uint8_t High[32];
+  alignas(32) uint8_t Nibble[32];  // 0x0f, the low four bits of each byte
+  constexpr TStopClasses() : Low(), High(), Nibble() {
+    for (int half = 0; half < 32; half += 16) {
+      for (int i = 0; i < 16; ++i) Low[half + i] = 8;
+      Low[half + 0x0] = Low[half + 0xa] = Low[half + 0xd] = 1 | 8;
+      Low[half + 0x2] = Low[half + 0x7] = 2 | 8;
+      Low[half + 0xc] = 4 | 8;
+      High[half + 0x0] = 1;
+      High[half + 0x2] = 2;
+      High[half + 0x7] = 4;
+      for (int i = 8; i < 16; ++i) High[half + i] = 8;
+    }
+    for (uint8_t& n : Nibble) n = 0x0f;
+  }
+};
+constexpr TStopClasses kStopClasses;
+
+// The stop bits of 64 bytes, 32 at a time, each by two table lookups rather
+// than the seven compares of the loop above: in a short text, where no
+// block is skipped whole, the classification is the whole cost. A class is
+// at most 15, so that a stop is a class above 0, signed. Technique: byte
+// classes by lookups of the two halves of each byte (Langdale and Lemire,
+// "Parsing Gigabytes of JSON per Second", 2019).
+MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS inline uint32_t StopBitsAvx2(const char* at, __m256i low, __m256i high,
+                                                                    __m256i nibble) {
+  const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
+                                           _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(classes, _mm256_setzero_si256())));
+}
+
+struct TAvx2Stops {
+  static constexpr bool kBlocksFirst = true;
+  MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char*) { return Bits(block); }
+  MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) {
+    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.Low));
+    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.High));
+    const __m256i nibble = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStopClasses.Nibble));
+    return uint64_t{StopBitsAvx2(block + 32, low, high, nibble)} << 32 | StopBitsAvx2(block, low, high, nibble);
+  }
+  MIRDAL_TARGET_AVX2 MIRDAL_WHOLE_BLOCKS static const char* Find(const char* p) { return FindOperandStopAvx2(p); }
+};
+
+MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS TOperandStops FindOperandStopsAvx2(const char* p) {
+  return FindOperandStopsWith<TAvx2Stops>(p);
 }
 
 // The EightDigits of the value in the low 32 bits of each 64-bit lane, as
@@ -142,7 +197,7 @@ MIRDAL_KERNEL_AVX2 bool RunDigitsAvx2(const TRun* runs, size_t count, uint64_t* 
 }  // namespace
 
 const TLevelKernels kAvx2Kernels = {TScanLevel::Avx2, false, NonDigitBitsOfAvx2, ScanPlainItemsAvx2,
-                                    SkipOrdinaryBytesSse2, FindOperandStopAvx2, RunDigitsAvx2};
+                                    SkipOrdinaryBytesSse2, FindOperandStopsAvx2, RunDigitsAvx2};
 
 }  // namespace mirdal
 

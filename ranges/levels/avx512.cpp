@@ -189,20 +189,40 @@ MIRDAL_KERNEL_AVX512 TPlainScan ScanPlainItemsAvx512(const char* const text, con
   return {rest.Stop, count + rest.Count, rest.AtOtherItem};
 }
 
-// FindOperandStop 64 bytes at a time, each block read whole at a multiple of
-// 64: the bytes that stop it as one mask.
-MIRDAL_KERNEL_AVX512 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx512(const char* p) {
+// The stop bits of the 64 bytes of x, as one mask.
+MIRDAL_AVX512_OP uint64_t StopBitsAvx512(w::TVec x) {
+  return w::EqualBytes(x, w::Bytes('|')) | w::EqualBytes(x, w::Bytes('\r')) | w::EqualBytes(x, w::Bytes('\n')) |
+         w::EqualBytes(x, w::Bytes('\'')) | w::EqualBytes(x, w::Bytes('"')) | w::EqualBytes(x, w::Zero()) |
+         w::HighBits(x);
+}
+
+// The first stop at or after p 64 bytes at a time, each block read whole at
+// a multiple of 64.
+MIRDAL_AVX512_OP MIRDAL_WHOLE_BLOCKS const char* FindOperandStopAvx512(const char* p) {
   uint64_t fromP;
   const char* block = BlockOf<uint64_t, 64>(p, fromP);
   for (;; block += 64, fromP = ~uint64_t{0}) {
     const w::TVec x = w::LoadAligned(block);
     // Digits and ",-./" alone, as in nearly every range list, hold nothing.
     if (w::BelowBytes(w::SubBytes(x, w::Bytes(',')), w::Bytes('9' - ',' + 1)) == ~uint64_t{0}) continue;
-    const uint64_t stop = w::EqualBytes(x, w::Bytes('|')) | w::EqualBytes(x, w::Bytes('\r')) |
-                          w::EqualBytes(x, w::Bytes('\n')) | w::EqualBytes(x, w::Bytes('\'')) |
-                          w::EqualBytes(x, w::Bytes('"')) | w::EqualBytes(x, w::Zero()) | w::HighBits(x);
-    if (stop & fromP) return block + words::LowestSetBit(stop & fromP);
+    const uint64_t stop = StopBitsAvx512(x) & fromP;
+    if (stop) return block + words::LowestSetBit(stop);
   }
+}
+
+struct TAvx512Stops {
+  static constexpr bool kBlocksFirst = true;
+  MIRDAL_TARGET_AVX512 MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char*) { return Bits(block); }
+  MIRDAL_TARGET_AVX512 MIRDAL_WHOLE_BLOCKS static uint64_t Bits(const char* block) {
+    return StopBitsAvx512(w::LoadAligned(block));
+  }
+  MIRDAL_TARGET_AVX512 MIRDAL_WHOLE_BLOCKS static const char* Find(const char* p) {
+    return FindOperandStopAvx512(p);
+  }
+};
+
+MIRDAL_KERNEL_AVX512 MIRDAL_WHOLE_BLOCKS TOperandStops FindOperandStopsAvx512(const char* p) {
+  return FindOperandStopsWith<TAvx512Stops>(p);
 }
 
 // The EightDigits of the value in the low 32 bits of each 64-bit lane (the
@@ -245,7 +265,7 @@ const TLevelKernels kAvx512Kernels = {TScanLevel::Avx512,
                                       false,
 #endif
                                       NonDigitBitsOfAvx512, ScanPlainItemsAvx512, SkipOrdinaryBytesSse2,
-                                      FindOperandStopAvx512, RunDigitsAvx512};
+                                      FindOperandStopsAvx512, RunDigitsAvx512};
 
 }  // namespace mirdal
 

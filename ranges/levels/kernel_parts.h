@@ -197,9 +197,9 @@ MIRDAL_WHOLE_BLOCKS inline uint64_t AlignedWord(const char* block) {
 #endif
 }
 
-// FindOperandStop a word at a time, the plain level's: each word read whole
-// at a multiple of eight, the bytes of the first one before p taken as
-// digits.
+// The first stop at or after p (FindOperandStops, fast_scan.h) a word at a
+// time, the plain level's: each word read whole at a multiple of eight, the
+// bytes of the first one before p taken as digits.
 MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
   using namespace words;
   const auto at = reinterpret_cast<uintptr_t>(p);
@@ -218,6 +218,70 @@ MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopWords(const char* p) {
     block += 8;
     word = AlignedWord(block);
   }
+}
+
+// The stop bits (TOperandStops, fast_scan.h) of the 64 bytes at block, a
+// multiple of 64, from the word that holds from on, a word at a time: the
+// plain level's. A word of digits and ",-./" alone has none; in any other
+// each byte is compared exactly with each stop (the quick MarkEqual may mark
+// a byte above a match): with the high bits cleared, adding 0x7f to a byte's
+// difference from the stop sets its high bit unless the two are equal, and
+// no byte carries into the next. The marks are gathered into a byte by one
+// multiplication as NonDigitBitsPlain gathers them.
+MIRDAL_WHOLE_BLOCKS inline uint64_t StopBitsWords(const char* block, const char* from) {
+  using namespace words;
+  constexpr uint64_t kLow7 = ~kHighBits;
+  uint64_t bits = 0;
+  for (auto k = static_cast<unsigned>(from - block) / 8; k < 8; ++k) {
+    const uint64_t word = AlignedWord(block + 8 * k);
+    if (!MarkOutside(word, ',', '9')) continue;
+    const uint64_t low7 = word & kLow7;
+    auto differs = [low7](unsigned char c) { return (low7 ^ (kOnes * c)) + kLow7; };
+    const uint64_t none = differs(0) & differs('|') & differs('\r') & differs('\n') & differs('\'') & differs('"');
+    const uint64_t marks = (~none | word) & kHighBits;
+    bits |= (((marks >> 7) * 0x0102040810204080) >> 56) << (8 * k);
+  }
+  return bits;
+}
+
+// FindOperandStops on a level: Stops::Bits(block) gives the stop bits of the
+// 64 bytes at a multiple of 64 (BitsFrom(block, from) at least those from
+// from's word on), Stops::Find(p) the first stop at or after p as the
+// level's widest loop finds it. Where a block is classified in a few
+// vector instructions (Stops::kBlocksFirst), the block of p, or the one
+// after it, covers nearly every short text at once; past them the loop runs
+// to the next stop, and its block is classified once more. Where it takes
+// a word at a time, the loop finds the stop first and only its block is
+// classified: the 1 KiB call on the plain level spent 2,301 instructions
+// in the search against the 1,608 of the loop alone, since a text laid out
+// with spaces fails the words' quick test and each of the three blocks then
+// took some 400 (parts/call_small/1024, callgrind).
+template <class Stops>
+MIRDAL_WHOLE_BLOCKS inline TOperandStops FindOperandStopsWith(const char* p) {
+  uint64_t fromP;
+  const char* block = BlockOf<uint64_t, 64>(p, fromP);
+  uint64_t bits = 0;
+  if constexpr (Stops::kBlocksFirst) {
+    bits = Stops::Bits(block) & fromP;
+    if (bits == 0) bits = Stops::Bits(block += 64);
+    if (bits != 0) return {block, bits};
+    p = block + 64;
+  }
+  const char* const stop = Stops::Find(p);
+  block = BlockOf<uint64_t, 64>(stop, fromP);
+  return {block, Stops::BitsFrom(block, stop) & fromP};
+}
+
+// FindOperandStops of the plain level, which the WebAssembly one shares.
+struct TWordStops {
+  static constexpr bool kBlocksFirst = false;
+  MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char* from) {
+    return StopBitsWords(block, from);
+  }
+  MIRDAL_WHOLE_BLOCKS static const char* Find(const char* p) { return FindOperandStopWords(p); }
+};
+MIRDAL_WHOLE_BLOCKS inline TOperandStops FindOperandStopsWords(const char* p) {
+  return FindOperandStopsWith<TWordStops>(p);
 }
 
 #if defined(MIRDAL_X86_VECTORS)

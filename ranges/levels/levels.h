@@ -27,8 +27,8 @@ struct TLevelKernels {
   TPlainScan (*ScanPlainItems)(const char* text, const char* end, TRun* ranges, size_t room);
   // SkipOrdinaryBytes (fast_scan.h).
   const char* (*SkipOrdinaryBytes)(const char* p, const char* end);
-  // FindOperandStop (fast_scan.h).
-  const char* (*FindOperandStop)(const char* p);
+  // FindOperandStops (fast_scan.h).
+  TOperandStops (*FindOperandStops)(const char* p);
   // The EightDigits (fast_scan.h) of the first and of the last value of each
   // of count runs, into firsts and lasts (count words each), for the writer
   // to write; false, the words then unspecified, when some value is below 0

@@ -35,6 +35,6 @@ TPlainScan ScanPlainItemsPlain(const char* text, const char* end, TRun* raw, siz
 }  // namespace
 
 const TLevelKernels kPlainKernels = {TScanLevel::Plain, false, NonDigitBitsPlain, ScanPlainItemsPlain,
-                                     SkipOrdinaryWords, FindOperandStopWords, nullptr};
+                                     SkipOrdinaryWords, FindOperandStopsWords, nullptr};
 
 }  // namespace mirdal

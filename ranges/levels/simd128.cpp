@@ -51,7 +51,7 @@ TPlainScan ScanPlainItemsSimd128(const char* text, const char* end, TRun* raw, s
 // more of the module. It forms no digits ahead for the writer
 // (kSomeLevelFormsDigits, levels.h), which writes each value as it comes.
 const TLevelKernels kSimd128Kernels = {TScanLevel::Simd128, false, NonDigitBitsOfSimd128, ScanPlainItemsSimd128,
-                                       SkipOrdinaryWords, FindOperandStopWords, nullptr};
+                                       SkipOrdinaryWords, FindOperandStopsWords, nullptr};
 
 }  // namespace mirdal
 

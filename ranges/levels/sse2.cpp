@@ -84,12 +84,21 @@ MIRDAL_KERNEL_SSE2 const char* levels::SkipOrdinaryBytesSse2(const char* p, cons
 
 namespace {
 
-// FindOperandStop 16 bytes at a time, each block read whole at a multiple of
-// 16. Digits and ",-./" alone, as in nearly every range list, are seen at
-// once to hold nothing.
-MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopSse2(const char* p) {
-  const __m128i bar = _mm_set1_epi8('|'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'), nul = _mm_setzero_si128();
+// The stop bits of the 16 bytes of x: NUL, "|", CR, LF, the quotes, and
+// through the high bit of every byte those of 0x80 and above.
+MIRDAL_TARGET_SSE2 inline uint32_t StopBitsSse2(__m128i x) {
+  const __m128i stop = _mm_or_si128(
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('|')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))),
+                   _mm_cmpeq_epi8(x, _mm_setzero_si128())),
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                   _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"')))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(stop, x)));
+}
+
+// The first stop at or after p 16 bytes at a time, each block read whole at
+// a multiple of 16. Digits and ",-./" alone, as in nearly every range list,
+// are seen at once to hold nothing.
+MIRDAL_TARGET_SSE2 MIRDAL_WHOLE_BLOCKS inline const char* FindOperandStopSse2(const char* p) {
   const __m128i comma = _mm_set1_epi8(','), span = _mm_set1_epi8('9' - ',');
   uint32_t fromP;
   const char* block = BlockOf<uint32_t, 16>(p, fromP);
@@ -97,13 +106,29 @@ MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS const char* FindOperandStopSse2(const cha
     const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
     const __m128i offset = _mm_sub_epi8(x, comma);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) == 0xffff) continue;
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, bar), _mm_cmpeq_epi8(x, cr)), _mm_cmpeq_epi8(x, nul)),
-        _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, apostrophe), _mm_cmpeq_epi8(x, quote))));
-    // The high bit of every byte: the bytes of 0x80 and above.
-    const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(stop, x))) & fromP;
+    const uint32_t bits = StopBitsSse2(x) & fromP;
     if (bits) return block + words::LowestSetBit(bits);
   }
+}
+
+// Four compares a block and a byte's stop by seven of them: the loop finds
+// the stop first, and only the vectors of its block from the stop's on are
+// classified, as the plain level does (the 1 KiB call: 1,096 instructions
+// of search with the two blocks of each search classified ahead, against
+// the loop's own 832).
+struct TSse2Stops {
+  static constexpr bool kBlocksFirst = false;
+  MIRDAL_TARGET_SSE2 MIRDAL_WHOLE_BLOCKS static uint64_t BitsFrom(const char* block, const char* from) {
+    uint64_t bits = 0;
+    for (auto k = static_cast<unsigned>(from - block) / 16; k < 4; ++k)
+      bits |= uint64_t{StopBitsSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * k)))} << (16 * k);
+    return bits;
+  }
+  MIRDAL_TARGET_SSE2 MIRDAL_WHOLE_BLOCKS static const char* Find(const char* p) { return FindOperandStopSse2(p); }
+};
+
+MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS TOperandStops FindOperandStopsSse2(const char* p) {
+  return FindOperandStopsWith<TSse2Stops>(p);
 }
 
 // The EightDigits of the value in the low 32 bits of each 64-bit lane, as
@@ -139,7 +164,7 @@ MIRDAL_KERNEL_SSE2 bool RunDigitsSse2(const TRun* runs, size_t count, uint64_t* 
 }  // namespace
 
 const TLevelKernels kSse2Kernels = {TScanLevel::Sse2, false, NonDigitBitsOfSse2, ScanPlainItemsSse2,
-                                    SkipOrdinaryBytesSse2, FindOperandStopSse2, RunDigitsSse2};
+                                    SkipOrdinaryBytesSse2, FindOperandStopsSse2, RunDigitsSse2};
 
 }  // namespace mirdal
 
