@@ -25,20 +25,22 @@ class TStreamRoom {
  public:
   TStreamRoom(std::string_view first, std::string_view second) {
     const size_t mostFirst = MostRanges(first.size()), mostSecond = MostRanges(second.size());
-    if (2 * (mostFirst + mostSecond) + kInterleavedRoom <= kOnStack) {
-      // Both texts kept whole and the result of both on the stack, as the
-      // sizing below gives it, without its steps: a short call would pay
-      // more for them than for its merge.
-      FirstStart.Room = mostFirst;
-      SecondStart.Room = mostSecond;
-      FirstBatch = SecondBatch = nullptr;
-      Window = std::min(kTextBatch, (kOnStack - mostFirst - mostSecond - kInterleavedRoom) / 2);
-      ResultRoom = mostFirst + mostSecond + kInterleavedRoom;
+    if (mostFirst + mostSecond <= kWholeOnStack) {
+      // Both texts kept whole, and after them the result of both: any window
+      // of the cursors fits it, so the widest is taken. Laid out with no more
+      // than that: a short call would pay more for the sizing below than for
+      // its merge.
+      KeptWhole = true;
       FirstStart.Runs = FOnStack;
+      FirstStart.Room = mostFirst;
       SecondStart.Runs = FOnStack + mostFirst;
+      SecondStart.Room = mostSecond;
       Result = SecondStart.Runs + mostSecond;
+      FirstBatch = SecondBatch = nullptr;
+      Window = kTextBatch;
       return;
     }
+    KeptWhole = false;
     FirstStart.Room = std::min(TTextStart::kRoom, mostFirst);
     SecondStart.Room = std::min(TTextStart::kRoom, mostSecond);
     const size_t firstBatch = FirstStart.Room < mostFirst ? kTextBatch : 0;
@@ -56,7 +58,6 @@ class TStreamRoom {
     const size_t windows = std::min(Window, std::max(FirstStart.Room, firstBatch)) +
                            std::min(Window, std::max(SecondStart.Room, secondBatch)) + kInterleavedRoom;
     const size_t result = stackWindow && kept + whole <= kOnStack ? std::max(whole, windows) : windows;
-    ResultRoom = result;
     const size_t runs = kept + firstBatch + secondBatch + result;
     // Taken without zeroing it: the room is filled as it is used, and clearing
     // it first would cost a short call more than its work.
@@ -80,13 +81,18 @@ class TStreamRoom {
   TRun* FirstBatch;
   TRun* SecondBatch;
   TRun* Result;
-  size_t ResultRoom;  // runs Result holds
-  size_t Window;      // the most runs of each side one step of a merge takes
+  size_t Window;  // the most runs of each side one step of a merge takes
+  // Both texts' runs fit the room whole, and so does the result of merging
+  // them all at once.
+  bool KeptWhole;
 
  private:
   // About as much as the writer's batch took before it wrote into the
   // caller's buffer.
   static constexpr size_t kOnStack = 2368;
+  // The most runs of both texts kept whole: twice that and the slots the
+  // walks store ahead fit the stack.
+  static constexpr size_t kWholeOnStack = (kOnStack - kInterleavedRoom) / 2;
   static constexpr size_t kLeastWindow = 128;
   std::unique_ptr<TRun[]> FHeap;
   TRun FOnStack[kOnStack];
@@ -149,14 +155,15 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room,
 // interleaved walks: merged at once, as stored runs are, without cursors.
 // (Measured: faster for the texts of a few dozen bytes; for 1 KiB the
 // cursors' windows were faster, 1.08 times, though the instructions are
-// about the same.)
+// about the same.) A text whose every range fits its kept runs is read
+// whole by its check, so its rest is empty; that is tested all the same, as
+// the check is what tells it.
 bool MergeKept(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
                TRunSink& sink) {
   const TTextStart& a = room.FirstStart;
   const TTextStart& b = room.SecondStart;
-  if (a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size() ||
-      a.Count >= kLeastInterleaved || b.Count >= kLeastInterleaved ||
-      a.Count + b.Count + kInterleavedRoom > room.ResultRoom)
+  if (!room.KeptWhole || a.Count >= kLeastInterleaved || b.Count >= kLeastInterleaved ||
+      a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size())
     return false;
   const TSortedSpan mine{a.Runs, a.Runs + a.Count}, theirs{b.Runs, b.Runs + b.Count};
   switch (operation) {

@@ -150,6 +150,7 @@ TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out) {
   const TRun* j = b.Begin;
   int64_t cut = kNothingCut;
   out = StepDifference(i, a.End, j, b.End, cut, out);
+  if (i == a.End) return out;
   // b has run out: the rest of a, from cut on.
   out = WriteFromCut(i, a.End, cut, out);
   return std::copy(i, a.End, out);
