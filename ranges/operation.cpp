@@ -16,6 +16,11 @@ namespace mirdal {
 
 namespace {
 
+// The shortest first text of a union whose check tells whether it is in
+// written form: a shorter one is merged whole anyway, where the check would
+// only add to a short call.
+constexpr size_t kLeastWrittenCopy = 4096;
+
 // The room of a call on ascending texts, sized to them: the runs each
 // text's check keeps, a batch for each cursor that must read its text again,
 // and the result of one step of a merge (a window of each side's runs). A
@@ -23,7 +28,10 @@ namespace {
 // to 4 KiB together are kept whole there.
 class TStreamRoom {
  public:
-  TStreamRoom(std::string_view first, std::string_view second) {
+  // firstLeads: the result begins with the first list as it is (union),
+  // whose text may then be copied where it is in written form; only a text
+  // too long to be merged whole (MergeKept) is tested for that.
+  TStreamRoom(std::string_view first, std::string_view second, bool firstLeads) {
     const size_t mostFirst = MostRanges(first.size()), mostSecond = MostRanges(second.size());
     if (mostFirst + mostSecond <= kWholeOnStack) {
       // Both texts kept whole, and after them the result of both: any window
@@ -41,6 +49,7 @@ class TStreamRoom {
       return;
     }
     KeptWhole = false;
+    FirstStart.WantWritten = firstLeads && first.size() > kLeastWrittenCopy;
     FirstStart.Room = std::min(TTextStart::kRoom, mostFirst);
     SecondStart.Room = std::min(TTextStart::kRoom, mostSecond);
     const size_t firstBatch = FirstStart.Room < mostFirst ? kTextBatch : 0;
@@ -93,6 +102,7 @@ class TStreamRoom {
   // The most runs of both texts kept whole: twice that and the slots the
   // walks store ahead fit the stack.
   static constexpr size_t kWholeOnStack = (kOnStack - kInterleavedRoom) / 2;
+  static_assert(MostRanges(kLeastWrittenCopy) > kWholeOnStack, "a text kept whole is never tested for written form");
   static constexpr size_t kLeastWindow = 128;
   std::unique_ptr<TRun[]> FHeap;
   TRun FOnStack[kOnStack];
@@ -166,26 +176,17 @@ bool MergeKept(TOperation operation, std::string_view first, std::string_view se
       a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size())
     return false;
   const TSortedSpan mine{a.Runs, a.Runs + a.Count}, theirs{b.Runs, b.Runs + b.Count};
-  switch (operation) {
-    case TOperation::Union:
-      sink.Put(mine.Begin, mine.End);
-      sink.Put(room.Result, WriteDifference(theirs, mine, room.Result));
-      break;
-    case TOperation::Intersect:
-      sink.Put(room.Result, WriteIntersection(mine, theirs, room.Result));
-      break;
-    case TOperation::Exclude:
-    case TOperation::Missing:
-      sink.Put(room.Result, WriteDifference(mine, theirs, room.Result));
-      break;
+  // The difference first: three operations of four end in it.
+  if (operation == TOperation::Exclude || operation == TOperation::Missing) {
+    sink.Put(room.Result, WriteDifference(mine, theirs, room.Result));
+  } else if (operation == TOperation::Union) {
+    sink.Put(mine.Begin, mine.End);
+    sink.Put(room.Result, WriteDifference(theirs, mine, room.Result));
+  } else {
+    sink.Put(room.Result, WriteIntersection(mine, theirs, room.Result));
   }
   return true;
 }
-
-// The shortest first text of a union whose check tells whether it is in
-// written form: a shorter one is merged whole anyway, where the check would
-// only add to a short call.
-constexpr size_t kLeastWrittenCopy = 4096;
 
 // Both lists ascend: their texts are walked again, as cursors, after the runs
 // that the check kept of their first items.
@@ -270,10 +271,9 @@ void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string
   // list that stops ascending is read again from its start, into a TIntList.
   // While the lists ascend, the room is the call's only memory.
   {
-    TStreamRoom room(first, second);
-    // Only a text too long to be merged whole (MergeKept) may be copied.
-    room.FirstStart.WantWritten = operation == TOperation::Union && first.size() > kLeastWrittenCopy;
-    if (Ascends(first, room.CheckBatch(), room.FirstStart) && Ascends(second, room.CheckBatch(), room.SecondStart)) {
+    TStreamRoom room(first, second, operation == TOperation::Union);
+    TRun* const batch = room.CheckBatch();
+    if (Ascends(first, batch, room.FirstStart) && Ascends(second, batch, room.SecondStart)) {
       Stream(operation, first, second, room, sink);
       return;
     }
