@@ -166,14 +166,15 @@ TEST(StepDifference, CutCoversTheRunsOfAAfterARunOfBIsPassed) {
 // continuing the run before it; at the bottom of the values and at their top.
 std::vector<std::vector<TRun>> EveryRunList(int32_t base, int32_t values) {
   std::vector<std::vector<TRun>> lists = {{}};
-  for (int32_t v = base; v < base + values; ++v) {
+  for (int32_t k = 0; k < values; ++k) {
+    const int32_t v = base + k;
     std::vector<std::vector<TRun>> next;
     for (const std::vector<TRun>& runs : lists) {
       next.push_back(runs);
       std::vector<TRun> started = runs;
       started.push_back({v, v});
       next.push_back(started);
-      if (!runs.empty() && runs.back().Last == v - 1) {
+      if (!runs.empty() && int64_t{runs.back().Last} + 1 == v) {
         std::vector<TRun> continued = runs;
         continued.back().Last = v;
         next.push_back(continued);
