@@ -16,6 +16,11 @@ namespace mirdal {
 
 namespace {
 
+// The shortest first text of a union whose check tells whether it is in
+// written form: a shorter one is merged whole anyway, where the check would
+// only add to a short call.
+constexpr size_t kLeastWrittenCopy = 4096;
+
 // The room of a call on ascending texts, sized to them: the runs each
 // text's check keeps, a batch for each cursor that must read its text again,
 // and the result of one step of a merge (a window of each side's runs). A
@@ -23,22 +28,28 @@ namespace {
 // to 4 KiB together are kept whole there.
 class TStreamRoom {
  public:
-  TStreamRoom(std::string_view first, std::string_view second) {
+  // firstLeads: the result begins with the first list as it is (union),
+  // whose text may then be copied where it is in written form; only a text
+  // too long to be merged whole (MergeKept) is tested for that.
+  TStreamRoom(std::string_view first, std::string_view second, bool firstLeads) {
     const size_t mostFirst = MostRanges(first.size()), mostSecond = MostRanges(second.size());
-    if (2 * (mostFirst + mostSecond) + kInterleavedRoom <= kOnStack) {
-      // Both texts kept whole and the result of both on the stack, as the
-      // sizing below gives it, without its steps: a short call would pay
-      // more for them than for its merge.
-      FirstStart.Room = mostFirst;
-      SecondStart.Room = mostSecond;
-      FirstBatch = SecondBatch = nullptr;
-      Window = std::min(kTextBatch, (kOnStack - mostFirst - mostSecond - kInterleavedRoom) / 2);
-      ResultRoom = mostFirst + mostSecond + kInterleavedRoom;
+    if (mostFirst + mostSecond <= kWholeOnStack) {
+      // Both texts kept whole, and after them the result of both: any window
+      // of the cursors fits it, so the widest is taken. Laid out with no more
+      // than that: a short call would pay more for the sizing below than for
+      // its merge.
+      KeptWhole = true;
       FirstStart.Runs = FOnStack;
+      FirstStart.Room = mostFirst;
       SecondStart.Runs = FOnStack + mostFirst;
+      SecondStart.Room = mostSecond;
       Result = SecondStart.Runs + mostSecond;
+      FirstBatch = SecondBatch = nullptr;
+      Window = kTextBatch;
       return;
     }
+    KeptWhole = false;
+    FirstStart.WantWritten = firstLeads && first.size() > kLeastWrittenCopy;
     FirstStart.Room = std::min(TTextStart::kRoom, mostFirst);
     SecondStart.Room = std::min(TTextStart::kRoom, mostSecond);
     const size_t firstBatch = FirstStart.Room < mostFirst ? kTextBatch : 0;
@@ -56,7 +67,6 @@ class TStreamRoom {
     const size_t windows = std::min(Window, std::max(FirstStart.Room, firstBatch)) +
                            std::min(Window, std::max(SecondStart.Room, secondBatch)) + kInterleavedRoom;
     const size_t result = stackWindow && kept + whole <= kOnStack ? std::max(whole, windows) : windows;
-    ResultRoom = result;
     const size_t runs = kept + firstBatch + secondBatch + result;
     // Taken without zeroing it: the room is filled as it is used, and clearing
     // it first would cost a short call more than its work.
@@ -80,13 +90,19 @@ class TStreamRoom {
   TRun* FirstBatch;
   TRun* SecondBatch;
   TRun* Result;
-  size_t ResultRoom;  // runs Result holds
-  size_t Window;      // the most runs of each side one step of a merge takes
+  size_t Window;  // the most runs of each side one step of a merge takes
+  // Both texts' runs fit the room whole, and so does the result of merging
+  // them all at once.
+  bool KeptWhole;
 
  private:
   // About as much as the writer's batch took before it wrote into the
   // caller's buffer.
   static constexpr size_t kOnStack = 2368;
+  // The most runs of both texts kept whole: twice that and the slots the
+  // walks store ahead fit the stack.
+  static constexpr size_t kWholeOnStack = (kOnStack - kInterleavedRoom) / 2;
+  static_assert(MostRanges(kLeastWrittenCopy) > kWholeOnStack, "a text kept whole is never tested for written form");
   static constexpr size_t kLeastWindow = 128;
   std::unique_ptr<TRun[]> FHeap;
   TRun FOnStack[kOnStack];
@@ -149,36 +165,28 @@ void StreamDifference(TBatchCursor& a, TBatchCursor& b, const TStreamRoom& room,
 // interleaved walks: merged at once, as stored runs are, without cursors.
 // (Measured: faster for the texts of a few dozen bytes; for 1 KiB the
 // cursors' windows were faster, 1.08 times, though the instructions are
-// about the same.)
+// about the same.) A text whose every range fits its kept runs is read
+// whole by its check, so its rest is empty; that is tested all the same, as
+// the check is what tells it.
 bool MergeKept(TOperation operation, std::string_view first, std::string_view second, const TStreamRoom& room,
                TRunSink& sink) {
   const TTextStart& a = room.FirstStart;
   const TTextStart& b = room.SecondStart;
-  if (a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size() ||
-      a.Count >= kLeastInterleaved || b.Count >= kLeastInterleaved ||
-      a.Count + b.Count + kInterleavedRoom > room.ResultRoom)
+  if (!room.KeptWhole || a.Count >= kLeastInterleaved || b.Count >= kLeastInterleaved ||
+      a.Rest != first.data() + first.size() || b.Rest != second.data() + second.size())
     return false;
   const TSortedSpan mine{a.Runs, a.Runs + a.Count}, theirs{b.Runs, b.Runs + b.Count};
-  switch (operation) {
-    case TOperation::Union:
-      sink.Put(mine.Begin, mine.End);
-      sink.Put(room.Result, WriteDifference(theirs, mine, room.Result));
-      break;
-    case TOperation::Intersect:
-      sink.Put(room.Result, WriteIntersection(mine, theirs, room.Result));
-      break;
-    case TOperation::Exclude:
-    case TOperation::Missing:
-      sink.Put(room.Result, WriteDifference(mine, theirs, room.Result));
-      break;
+  // The difference first: three operations of four end in it.
+  if (operation == TOperation::Exclude || operation == TOperation::Missing) {
+    sink.Put(room.Result, WriteDifference(mine, theirs, room.Result));
+  } else if (operation == TOperation::Union) {
+    sink.Put(mine.Begin, mine.End);
+    sink.Put(room.Result, WriteDifference(theirs, mine, room.Result));
+  } else {
+    sink.Put(room.Result, WriteIntersection(mine, theirs, room.Result));
   }
   return true;
 }
-
-// The shortest first text of a union whose check tells whether it is in
-// written form: a shorter one is merged whole anyway, where the check would
-// only add to a short call.
-constexpr size_t kLeastWrittenCopy = 4096;
 
 // Both lists ascend: their texts are walked again, as cursors, after the runs
 // that the check kept of their first items.
@@ -263,10 +271,9 @@ void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string
   // list that stops ascending is read again from its start, into a TIntList.
   // While the lists ascend, the room is the call's only memory.
   {
-    TStreamRoom room(first, second);
-    // Only a text too long to be merged whole (MergeKept) may be copied.
-    room.FirstStart.WantWritten = operation == TOperation::Union && first.size() > kLeastWrittenCopy;
-    if (Ascends(first, room.CheckBatch(), room.FirstStart) && Ascends(second, room.CheckBatch(), room.SecondStart)) {
+    TStreamRoom room(first, second, operation == TOperation::Union);
+    TRun* const batch = room.CheckBatch();
+    if (Ascends(first, batch, room.FirstStart) && Ascends(second, batch, room.SecondStart)) {
       Stream(operation, first, second, room, sink);
       return;
     }

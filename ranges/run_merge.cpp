@@ -7,10 +7,6 @@ namespace mirdal {
 
 namespace {
 
-// When one side is far longer than the other, stepping through it would cost
-// more than searching it from the shorter side's runs.
-constexpr size_t kFarApart = 16;
-
 // The runs of a, ascending, clipped one by one against b with a cursor that
 // skips ahead by strides.
 template <bool kCovered>
@@ -144,15 +140,6 @@ TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out) {
   return StepIntersection(i, a.End, j, b.End, out);
 }
 
-TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out) {
-  if (b.Size() > kFarApart * a.Size()) return ClipEach<false>(a, b, out);
-  const TRun* i = a.Begin;
-  const TRun* j = b.Begin;
-  int64_t cut = kNothingCut;
-  out = StepDifference(i, a.End, j, b.End, cut, out);
-  // b has run out: the rest of a, from cut on.
-  out = WriteFromCut(i, a.End, cut, out);
-  return std::copy(i, a.End, out);
-}
+TRun* ClipDifference(TSortedSpan a, TSortedSpan b, TRun* out) { return ClipEach<false>(a, b, out); }
 
 }  // namespace mirdal

@@ -92,22 +92,40 @@ inline int32_t CutOf(int64_t cut) { return cut < INT32_MIN ? INT32_MIN : static_
 // needs room for (iEnd - i) + (jEnd - j) + 1 runs. When j runs out first,
 // the values of the runs from i below cut are in the runs of j passed
 // (WriteFromCut).
-inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, const TRun* jEnd, int64_t& cut,
-                            TRun* out) {
+//
+// The walk goes in two stretches, so that a short span pays little more
+// than its steps. Until it passes the first run of j, the cut is the one
+// handed in and every step but the last moves past a run of i: a loop that
+// leaves on the step that passes j. From then on the cut is one past the
+// last value of the run of j before the walk's, read from it rather than
+// carried; and since every step passes one run of either side, as many
+// steps as the shorter side has left run without a test of either end.
+inline TRun* StepDifference(const TRun*& i, const TRun* const iEnd, const TRun*& j, const TRun* const jEnd,
+                            int64_t& cut, TRun* out) {
   const TRun* x = i;
   const TRun* y = j;
-  int32_t c = CutOf(cut);
-  while (x != iEnd && y != jEnd) {
-    const TRun b = *y;
-    const size_t pastA = DifferenceStep(*x, b.First, c, out);
-    x += pastA;
-    y += 1 - pastA;
-    // One past b's last value; it wraps only past the greatest value, after
-    // which the walk ends, and the cut handed back is taken from y.
-    const auto mask = static_cast<int32_t>(pastA) - 1;  // all ones when past b
-    c = (c & ~mask) | (static_cast<int32_t>(static_cast<uint32_t>(b.Last) + 1u) & mask);
+  if (y == jEnd) return out;
+  const int32_t c = CutOf(cut);
+  const int32_t bFirst = y->First;
+  for (;; ++x) {
+    if (x == iEnd) {
+      i = x;
+      return out;
+    }
+    if (DifferenceStep(*x, bFirst, c, out) == 0) break;
   }
-  cut = y != j ? int64_t{y[-1].Last} + 1 : cut;
+  ++y;
+  while (x != iEnd && y != jEnd) {
+    auto steps = static_cast<size_t>(std::min(iEnd - x, jEnd - y));
+    do {
+      // y is before jEnd here, so the run before it ends below a value and
+      // one past its end does not wrap.
+      const size_t pastA = DifferenceStep(*x, y->First, y[-1].Last + 1, out);
+      x += pastA;
+      y += 1 - pastA;
+    } while (--steps != 0);
+  }
+  cut = int64_t{y[-1].Last} + 1;
   i = x;
   j = y;
   return out;
@@ -117,11 +135,17 @@ inline TRun* StepDifference(const TRun*& i, const TRun* iEnd, const TRun*& j, co
 // written to out; i is left at the first run that begins at or above cut (or
 // at iEnd). What follows StepDifference once the second side has run out.
 inline TRun* WriteFromCut(const TRun*& i, const TRun* const iEnd, const int64_t cut, TRun* out) {
+  // One past the greatest value: every run begins below it, and none reaches it.
+  if (cut > INT32_MAX) {
+    i = iEnd;
+    return out;
+  }
   const TRun* x = i;
-  for (; x != iEnd && x->First < cut; ++x) {
-    out->First = static_cast<int32_t>(std::min<int64_t>(cut, INT32_MAX));
+  const int32_t c = CutOf(cut);
+  for (; x != iEnd && x->First < c; ++x) {
+    out->First = c;
     out->Last = x->Last;
-    out += x->Last >= cut ? 1 : 0;
+    out += x->Last >= c ? 1 : 0;
   }
   i = x;
   return out;
@@ -151,8 +175,23 @@ inline TRun* StepDifferenceInterleaved(const TRun*& i, const TRun* iEnd, const T
 // most either gives, and the slots its walks store ahead); each returns the
 // end of what it wrote. Runs that touch are taken as one.
 TRun* WriteIntersection(TSortedSpan a, TSortedSpan b, TRun* out);
-// The values of a that b lacks.
-TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out);
+// The values of a that b lacks. Inline, as a short call's merge is little
+// more than its few steps, and a call would cost it a fifth more.
+// When one side is far longer than the other, stepping through it would cost
+// more than searching it from the shorter side's runs (ClipDifference).
+constexpr size_t kFarApart = 16;
+TRun* ClipDifference(TSortedSpan a, TSortedSpan b, TRun* out);
+inline TRun* WriteDifference(TSortedSpan a, TSortedSpan b, TRun* out) {
+  if (b.Size() > kFarApart * a.Size()) return ClipDifference(a, b, out);
+  const TRun* i = a.Begin;
+  const TRun* j = b.Begin;
+  int64_t cut = kNothingCut;
+  out = StepDifference(i, a.End, j, b.End, cut, out);
+  if (i == a.End) return out;
+  // b has run out: the rest of a, from cut on.
+  out = WriteFromCut(i, a.End, cut, out);
+  return std::copy(i, a.End, out);
+}
 
 }  // namespace mirdal
 

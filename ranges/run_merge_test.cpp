@@ -160,5 +160,72 @@ TEST(StepDifference, CutCoversTheRunsOfAAfterARunOfBIsPassed) {
   EXPECT_EQ(got, want);
 }
 
+
+// Every list of runs over a few values, as the cursors give them: each value
+// absent, starting a run (right after the one before, or after a gap), or
+// continuing the run before it; at the bottom of the values and at their top.
+std::vector<std::vector<TRun>> EveryRunList(int32_t base, int32_t values) {
+  std::vector<std::vector<TRun>> lists = {{}};
+  for (int32_t k = 0; k < values; ++k) {
+    const int32_t v = base + k;
+    std::vector<std::vector<TRun>> next;
+    for (const std::vector<TRun>& runs : lists) {
+      next.push_back(runs);
+      std::vector<TRun> started = runs;
+      started.push_back({v, v});
+      next.push_back(started);
+      if (!runs.empty() && int64_t{runs.back().Last} + 1 == v) {
+        std::vector<TRun> continued = runs;
+        continued.back().Last = v;
+        next.push_back(continued);
+      }
+    }
+    lists = std::move(next);
+  }
+  return lists;
+}
+
+// The walk on every pair of short spans, both ends of the values, and every
+// cut an earlier batch of b may hand in: it stops only where a side has run
+// out, leaves the cut one past the last run of b it passed, and, finished as
+// a call finishes it, gives the values of a that b lacks from the cut on;
+// WriteDifference gives the same for no cut.
+TEST(StepDifference, WritesWhatBLacksForEveryShortSpan) {
+  for (const int32_t base : {0, INT32_MAX - 4}) {
+    const std::vector<std::vector<TRun>> lists = EveryRunList(base, 5);
+    for (const std::vector<TRun>& a : lists)
+      for (const std::vector<TRun>& b : lists) {
+        std::vector<int64_t> cuts = {kNothingCut};
+        for (int64_t c = base; c <= (b.empty() ? int64_t{base} + 5 : b[0].First); ++c) cuts.push_back(c);
+        for (const int64_t startCut : cuts) {
+          const TRun* const aEnd = a.data() + a.size();
+          const TRun* const bEnd = b.data() + b.size();
+          std::vector<TRun> out(a.size() + b.size() + 1);
+          const TRun* i = a.data();
+          const TRun* j = b.data();
+          int64_t cut = startCut;
+          TRun* end = StepDifference(i, aEnd, j, bEnd, cut, out.data());
+          ASSERT_TRUE(i == aEnd || j == bEnd);
+          ASSERT_EQ(cut, j != b.data() ? int64_t{j[-1].Last} + 1 : startCut);
+          end = WriteFromCut(i, aEnd, cut, end);
+          ASSERT_TRUE(i == aEnd || i->First >= cut);
+          end = std::copy(i, aEnd, end);
+          ASSERT_LE(static_cast<size_t>(end - out.data()), out.size());
+
+          std::set<int64_t> expected = ValuesOf(a.data(), aEnd);
+          for (const int64_t v : ValuesOf(b.data(), bEnd)) expected.erase(v);
+          for (auto v = expected.begin(); v != expected.end() && *v < startCut;) v = expected.erase(v);
+          ASSERT_EQ(ValuesOf(out.data(), end), expected) << "a of " << a.size() << " runs, b of " << b.size()
+                                                         << ", cut " << startCut << ", base " << base;
+          if (startCut == kNothingCut) {
+            std::vector<TRun> whole(a.size() + b.size() + kInterleavedRoom);
+            TRun* const wholeEnd = WriteDifference({a.data(), aEnd}, {b.data(), bEnd}, whole.data());
+            ASSERT_EQ(ValuesOf(whole.data(), wholeEnd), expected);
+          }
+        }
+      }
+  }
+}
+
 }  // namespace
 }  // namespace mirdal
