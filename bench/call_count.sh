@@ -1,9 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Instructions per exported call, counted by callgrind: each call of the
-# table below run once and 1001 times in separate processes, and the
-# difference divided by 1000, so that the process's start, the library's
-# loading and the first call's lazy binding and cold allocator drop out.
+# table below run once and 1025 times in separate processes, and the
+# difference divided by 1024, so that the process's start, the library's
+# loading and the first call's lazy binding and cold allocator drop out. The
+# 1024 calls read the text at each of the 64 places it may begin from a
+# multiple of 64 as often (mirdal_call_count): the figure is their mean.
 #
 #   sh bench/call_count.sh [BUILD_DIR] [OPERATION TEXT]...
 #
@@ -31,8 +33,8 @@ count() {  # instructions of the whole process for CALLS calls
 printf '%-10s %12s  %s\n' operation 'per call' text
 while [ $# -ge 2 ]; do
   one=$(count "$1" "$2" 1)
-  many=$(count "$1" "$2" 1001)
+  many=$(count "$1" "$2" 1025)
   [ -n "$one" ] && [ -n "$many" ] || { echo "callgrind gave no summary for $1 $2" >&2; exit 1; }
-  printf '%-10s %12s  %s -> %s\n' "$1" $(((many - one) / 1000)) "$2" "$(cat "$out/stdout")"
+  printf '%-10s %12s  %s -> %s\n' "$1" $(((many - one) / 1024)) "$2" "$(cat "$out/stdout")"
   shift 2
 done
