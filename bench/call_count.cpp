@@ -4,7 +4,9 @@
 // calls of mirdal_OPERATION on TEXT into a buffer of twice its size (at
 // least 64 bytes), and
 // prints the result of the last. Linked with the shared library, as a host
-// calls it.
+// calls it. mirdal_call_count_level is the same program linked with the core
+// itself, whose level it can force (--scan_level=NAME, scan_level_flag.h):
+// the shared library exports no such door.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +15,16 @@
 #include <vector>
 
 #include "mirdal.h"
+#if defined(MIRDAL_CALL_COUNT_LEVEL)
+#include "scan_level_flag.h"
+#endif
 
 int main(int argc, char** argv) {
+#if defined(MIRDAL_CALL_COUNT_LEVEL)
+  if (!bench::TakeScanLevel(argc, argv)) return 2;
+#endif
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s union|intersect|exclude|missing TEXT CALLS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--scan_level=NAME] union|intersect|exclude|missing TEXT CALLS\n", argv[0]);
     return 2;
   }
   const std::string operation = argv[1];

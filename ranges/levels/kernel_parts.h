@@ -68,7 +68,11 @@ inline uint32_t EightDigitValue(uint64_t lanes) {
 // The first n bytes of word (1 to 8) as digit lanes for EightDigitValue, with
 // leading zeros in place of the rest. Subtracting '0' may borrow only upwards,
 // out of the bytes after the digits, which the shift then drops.
-inline uint64_t LeadingDigits(uint64_t word, int n) { return (word - words::kOnes * '0') << (8 * (8 - n)); }
+// The shift, 64 - 8n, is taken modulo 64 (one negation, no subtraction from
+// a constant loaded first).
+inline uint64_t LeadingDigits(uint64_t word, int n) {
+  return (word - words::kOnes * '0') << ((0u - 8u * static_cast<unsigned>(n)) & 63u);
+}
 
 // Reads the digits at p and steps past them; digits is their number and the
 // result their value (meaningless past ten digits, which are never plain:
@@ -192,14 +196,52 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   if (end - text >= kBlock + kReach) {
     const char* block = text;
     uint64_t stops = Blocks::NonDigits(block);
+    // The next block with its kReach bytes after it; at the end, the 64
+    // bytes that end kReach before the end, less the ones seen already, so
+    // that no more than kReach bytes and the number they end are left to
+    // the last bytes' loop (at 1 KiB a text's last 16 to 79 bytes went there,
+    // a tenth of its numbers at twice the cost of a block's).
+    auto nextBlock = [&] {
+      const char* const next = block + kBlock;
+      if (end - next >= kBlock + kReach) {
+        stops = Blocks::NonDigits(block = next);
+        return true;
+      }
+      if (end - next <= kReach) return false;
+      block = end - (kBlock + kReach);
+      stops = Blocks::NonDigits(block) & (~uint64_t{0} << (next - block));
+      return true;
+    };
+    // Separators that take the number before them, outside a range and
+    // within one, as bits of their bytes (all below 64).
+    constexpr uint64_t kEndsItem = uint64_t{1} << ',' | uint64_t{1} << '/';
+    constexpr uint64_t kEndsNumber = kEndsItem | uint64_t{1} << '-';
     for (;;) {
-      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = Blocks::NonDigits(block += kBlock);
+      while (stops == 0 && nextBlock()) {
+      }
       if (stops == 0) break;
       const char* const stop = block + words::LowestSetBit(stops);
       stops &= stops - 1;
       auto digits = static_cast<uint64_t>(stop - p);
-      const uint64_t value = Blocks::Value(p, digits);
-      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
+      const uint64_t c = static_cast<unsigned char>(*stop);
+      const uint64_t takers = kEndsNumber & ~(uint64_t{inRange} << '-');
+      // Nearly every number: one to eight digits and a separator that takes
+      // it, told by one test of a register's bits rather than by take's
+      // comparisons (62 instructions a number on avx2 before, 1 KiB texts),
+      // in integers, which compilers do not split into branches.
+      if ((((digits - 1) >> 3) | (c >> 6) | (~takers >> (c & 63) & 1)) == 0) {
+        const uint64_t value = Blocks::Value(p, digits);
+        const bool dash = c == '-';
+        raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+        raw[count].Last = static_cast<int32_t>(value);
+        count += dash ? 0 : 1;
+        p = stop + 1;
+        rangeStart = value;
+        inRange = dash;
+      } else {
+        const uint64_t value = Blocks::Value(p, digits);
+        if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
+      }
       if (count == room) return {p, count, false};
     }
   }
