@@ -212,10 +212,10 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       stops = Blocks::NonDigits(block) & (~uint64_t{0} << (next - block));
       return true;
     };
-    // Separators that take the number before them, outside a range and
-    // within one, as bits of their bytes (all below 64).
-    constexpr uint64_t kEndsItem = uint64_t{1} << ',' | uint64_t{1} << '/';
-    constexpr uint64_t kEndsNumber = kEndsItem | uint64_t{1} << '-';
+    // Bit 8 * (digits - 1) + (separator - ',') set where a number of one to
+    // eight digits is taken by the separator after it: ",", "-" and "/",
+    // within a range "," and "/" (the bytes ",-./" are 0 to 3 from ',').
+    constexpr uint64_t kTakenOutside = words::kOnes * 0x0b, kTakenWithin = words::kOnes * 0x09;
     for (;;) {
       while (stops == 0 && nextBlock()) {
       }
@@ -223,15 +223,14 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       const char* const stop = block + words::LowestSetBit(stops);
       stops &= stops - 1;
       auto digits = static_cast<uint64_t>(stop - p);
-      const uint64_t c = static_cast<unsigned char>(*stop);
-      const uint64_t takers = kEndsNumber & ~(uint64_t{inRange} << '-');
+      const uint64_t kind = static_cast<uint64_t>(static_cast<unsigned char>(*stop)) - ',';
+      const uint64_t taken = inRange ? kTakenWithin : kTakenOutside;
       // Nearly every number: one to eight digits and a separator that takes
-      // it, told by one test of a register's bits rather than by take's
-      // comparisons (62 instructions a number on avx2 before, 1 KiB texts),
-      // in integers, which compilers do not split into branches.
-      if ((((digits - 1) >> 3) | (c >> 6) | (~takers >> (c & 63) & 1)) == 0) {
+      // it, told by one bit of a register rather than by take's comparisons
+      // (1 KiB texts, callgrind: 62 instructions a number on avx2 before).
+      if (digits - 1 < 8 && kind < 8 && ((taken >> (8 * (digits - 1) + kind)) & 1)) {
         const uint64_t value = Blocks::Value(p, digits);
-        const bool dash = c == '-';
+        const bool dash = kind == '-' - ',';
         raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
         raw[count].Last = static_cast<int32_t>(value);
         count += dash ? 0 : 1;
