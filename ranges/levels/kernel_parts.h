@@ -212,35 +212,45 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       stops = Blocks::NonDigits(block) & (~uint64_t{0} << (next - block));
       return true;
     };
-    // Bit 8 * (digits - 1) + (separator - ',') set where a number of one to
-    // eight digits is taken by the separator after it: ",", "-" and "/",
-    // within a range "," and "/" (the bytes ",-./" are 0 to 3 from ',').
-    constexpr uint64_t kTakenOutside = words::kOnes * 0x0b, kTakenWithin = words::kOnes * 0x09;
+    // Bit (separator - ',') set where the separator takes the number before
+    // it: ",", "-" and "/", within a range "," and "/" (the bytes ",-./" are
+    // 0 to 3 from ','). Small enough to be an instruction's own operand.
+    constexpr unsigned kTakenOutside = 0x0b, kTakenWithin = 0x09;
     for (;;) {
       while (stops == 0 && nextBlock()) {
       }
       if (stops == 0) break;
-      const char* const stop = block + words::LowestSetBit(stops);
-      stops &= stops - 1;
-      auto digits = static_cast<uint64_t>(stop - p);
-      const uint64_t kind = static_cast<uint64_t>(static_cast<unsigned char>(*stop)) - ',';
-      const uint64_t taken = inRange ? kTakenWithin : kTakenOutside;
       // Nearly every number: one to eight digits and a separator that takes
       // it, told by one bit of a register rather than by take's comparisons
-      // (1 KiB texts, callgrind: 62 instructions a number on avx2 before).
-      if (digits - 1 < 8 && kind < 8 && ((taken >> (8 * (digits - 1) + kind)) & 1)) {
+      // (1 KiB texts, callgrind: 62 instructions a number on avx2 before),
+      // in a loop of their own that keeps its runs' end in a pointer.
+      TRun* out = raw + count;
+      TRun* const full = raw + room;
+      do {
+        const char* const stop = block + static_cast<unsigned>(words::LowestSetBit(stops));
+        uint64_t digits = static_cast<uint64_t>(stop - p);
+        const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
+        const unsigned taken = inRange ? kTakenWithin : kTakenOutside;
+        if (!(digits - 1 < 8 && kind < 4 && ((taken >> kind) & 1))) break;
+        stops &= stops - 1;
         const uint64_t value = Blocks::Value(p, digits);
         const bool dash = kind == '-' - ',';
-        raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
-        raw[count].Last = static_cast<int32_t>(value);
-        count += dash ? 0 : 1;
+        out->First = static_cast<int32_t>(inRange ? rangeStart : value);
+        out->Last = static_cast<int32_t>(value);
+        out += dash ? 0 : 1;
         p = stop + 1;
         rangeStart = value;
         inRange = dash;
-      } else {
-        const uint64_t value = Blocks::Value(p, digits);
-        if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
-      }
+        if (out == full) return {p, room, false};
+      } while (stops != 0);
+      count = static_cast<size_t>(out - raw);
+      if (stops == 0) continue;
+      // Any other number, or a separator that does not take it.
+      const char* const stop = block + words::LowestSetBit(stops);
+      stops &= stops - 1;
+      auto digits = static_cast<uint64_t>(stop - p);
+      const uint64_t value = Blocks::Value(p, digits);
+      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
       if (count == room) return {p, count, false};
     }
   }
