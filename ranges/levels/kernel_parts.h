@@ -212,10 +212,11 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       stops = Blocks::NonDigits(block) & (~uint64_t{0} << (next - block));
       return true;
     };
-    // Bit (separator - ',') set where the separator takes the number before
-    // it: ",", "-" and "/", within a range "," and "/" (the bytes ",-./" are
-    // 0 to 3 from ','). Small enough to be an instruction's own operand.
-    constexpr unsigned kTakenOutside = 0x0b, kTakenWithin = 0x09;
+    // Bit (separator - ',') + 4 * (within a range) set where the separator
+    // takes the number before it: ",", "-" and "/", within a range "," and
+    // "/" (the bytes ",-./" are 0 to 3 from ','). Small enough to be an
+    // instruction's own operand.
+    constexpr unsigned kTaken = 0x0b | 0x09 << 4;
     for (;;) {
       while (stops == 0 && nextBlock()) {
       }
@@ -230,8 +231,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
         const char* const stop = block + static_cast<unsigned>(words::LowestSetBit(stops));
         uint64_t digits = static_cast<uint64_t>(stop - p);
         const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
-        const unsigned taken = inRange ? kTakenWithin : kTakenOutside;
-        if (!(digits - 1 < 8 && kind < 4 && ((taken >> kind) & 1))) break;
+        if (!(digits - 1 < 8 && kind < 4 && ((kTaken >> (kind + (inRange ? 4 : 0))) & 1))) break;
         stops &= stops - 1;
         const uint64_t value = Blocks::Value(p, digits);
         const bool dash = kind == '-' - ',';
