@@ -41,6 +41,16 @@
 #define MIRDAL_WHOLE_BLOCKS
 #endif
 
+// Tells the compiler what a test just made sure of, so that the code after
+// it drops the tests it would repeat.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_ASSUME(condition) ((condition) ? void(0) : __builtin_unreachable())
+#elif defined(_MSC_VER)
+#define MIRDAL_ASSUME(condition) __assume(condition)
+#else
+#define MIRDAL_ASSUME(condition) void(0)
+#endif
+
 namespace mirdal::levels {
 
 // The block of size bytes (a power of two) that holds p, and the bits of its
@@ -224,25 +234,39 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
       // Nearly every number: one to eight digits and a separator that takes
       // it, told by one bit of a register rather than by take's comparisons
       // (1 KiB texts, callgrind: 62 instructions a number on avx2 before),
-      // in a loop of their own that keeps its runs' end in a pointer.
+      // in a loop of their own that keeps its runs' end in a pointer. A
+      // block has at most 64 numbers: with room for 64 runs more the loop
+      // does not look for the room's end.
       TRun* out = raw + count;
       TRun* const full = raw + room;
-      do {
-        const char* const stop = block + static_cast<unsigned>(words::LowestSetBit(stops));
-        uint64_t digits = static_cast<uint64_t>(stop - p);
-        const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
-        if (!(digits - 1 < 8 && kind < 4 && ((kTaken >> (kind + (inRange ? 4 : 0))) & 1))) break;
-        stops &= stops - 1;
-        const uint64_t value = Blocks::Value(p, digits);
-        const bool dash = kind == '-' - ',';
-        out->First = static_cast<int32_t>(inRange ? rangeStart : value);
-        out->Last = static_cast<int32_t>(value);
-        out += dash ? 0 : 1;
-        p = stop + 1;
-        rangeStart = value;
-        inRange = dash;
-        if (out == full) return {p, room, false};
-      } while (stops != 0);
+      // True when the room is full.
+      auto common = [&](auto roomy) {
+        do {
+          const char* const stop = block + static_cast<unsigned>(words::LowestSetBit(stops));
+          uint64_t digits = static_cast<uint64_t>(stop - p);
+          const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
+          // kind 4 to 7 would be the digits '0' to '3', which end no number:
+          // one comparison tests the digits and the separator.
+          if (!(((digits - 1) | kind) < 8 && ((kTaken >> (kind + (inRange ? 4 : 0))) & 1))) break;
+          stops &= stops - 1;
+          MIRDAL_ASSUME(digits - 1 < 8);
+          const uint64_t value = Blocks::Value(p, digits);
+          const bool dash = kind == '-' - ',';
+          out->First = static_cast<int32_t>(inRange ? rangeStart : value);
+          out->Last = static_cast<int32_t>(value);
+          out += dash ? 0 : 1;
+          p = stop + 1;
+          rangeStart = value;
+          inRange = dash;
+          if (!decltype(roomy)::value && out == full) return true;
+        } while (stops != 0);
+        return false;
+      };
+      if (full - out >= kBlock) {
+        common(std::true_type());
+      } else if (common(std::false_type())) {
+        return {p, room, false};
+      }
       count = static_cast<size_t>(out - raw);
       if (stops == 0) continue;
       // Any other number, or a separator that does not take it.
