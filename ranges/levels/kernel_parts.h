@@ -252,7 +252,10 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
           MIRDAL_ASSUME(digits - 1 < 8);
           const uint64_t value = Blocks::Value(p, digits);
           const bool dash = kind == '-' - ',';
-          out->First = static_cast<int32_t>(inRange ? rangeStart : value);
+          // The range's start or the value, chosen by a mask: a compiler
+          // that branches on inRange there guesses wrong at random.
+          const uint64_t within = 0 - static_cast<uint64_t>(inRange);
+          out->First = static_cast<int32_t>((rangeStart & within) | (value & ~within));
           out->Last = static_cast<int32_t>(value);
           out += dash ? 0 : 1;
           p = stop + 1;
