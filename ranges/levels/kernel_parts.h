@@ -271,14 +271,32 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
         return {p, room, false};
       }
       count = static_cast<size_t>(out - raw);
-      if (stops == 0) continue;
-      // Any other number, or a separator that does not take it.
-      const char* const stop = block + words::LowestSetBit(stops);
-      stops &= stops - 1;
-      auto digits = static_cast<uint64_t>(stop - p);
-      const uint64_t value = Blocks::Value(p, digits);
-      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
-      if (count == room) return {p, count, false};
+      // Any other numbers, up to the next common one: those of nine and ten
+      // digits (the nine-digit lists throughout) kept as the common ones
+      // are, the rest by take.
+      while (stops != 0) {
+        const char* const stop = block + words::LowestSetBit(stops);
+        auto digits = static_cast<uint64_t>(stop - p);
+        const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
+        const bool taken = kind < 16 && ((kTaken >> (kind + (inRange ? 4 : 0))) & 1);
+        if (digits - 1 < 8 && taken) break;
+        stops &= stops - 1;
+        // Value makes digits 0 for a value above 2147483647.
+        const uint64_t value = Blocks::Value(p, digits);
+        if (digits - 1 < 10 && taken) {
+          const bool dash = kind == '-' - ',';
+          const uint64_t within = 0 - static_cast<uint64_t>(inRange);
+          raw[count].First = static_cast<int32_t>((rangeStart & within) | (value & ~within));
+          raw[count].Last = static_cast<int32_t>(value);
+          count += dash ? 0 : 1;
+          p = stop + 1;
+          rangeStart = value;
+          inRange = dash;
+        } else if (!take(stop, value, digits, std::false_type())) {
+          return {itemStart(), count, true};
+        }
+        if (count == room) return {p, count, false};
+      }
     }
   }
   // The last bytes, where whole words would reach past the end.
