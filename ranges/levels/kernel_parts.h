@@ -152,6 +152,16 @@ constexpr TItemEnds kItemEnds;
 // any separator outside a range, after one that ends the item within one.
 constexpr unsigned kTakes = 1u << kItemEnd | 1u << kRangeDash | 1u << (4 + kItemEnd);
 
+// The first value of a run: the range's start within a range, else the
+// value. Chosen by a mask: a compiler that made a branch of the choice (as
+// GCC 12 did in the scanner's loops) guesses wrong at random on long lists
+// (parts/check/1000000, plain: 16.7 ms with the branch, 13.7 with the mask;
+// sse2 14.7 and 10.9).
+inline uint64_t RangeStartOr(bool inRange, uint64_t rangeStart, uint64_t value) {
+  const uint64_t within = 0 - static_cast<uint64_t>(inRange);
+  return (rangeStart & within) | (value & ~within);
+}
+
 // The scanner of plain items (ScanPlainItems in fast_scan.h) on a level's
 // kernel: Blocks::NonDigits(p) gives the bits of the 64 bytes from p that are
 // not digits, Blocks::Value(p, digits) what DigitsValue gives.
@@ -187,7 +197,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
     }
     // Tested all at once (|, not ||): which one fails comes at random.
     if (!takes | !plainNumber) return false;
-    raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    raw[count].First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
     raw[count].Last = static_cast<int32_t>(value);
     count += dash ? 0 : 1;
     p = atEnd ? stop : stop + 1;
@@ -252,10 +262,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
           MIRDAL_ASSUME(digits - 1 < 8);
           const uint64_t value = Blocks::Value(p, digits);
           const bool dash = kind == '-' - ',';
-          // The range's start or the value, chosen by a mask: a compiler
-          // that branches on inRange there guesses wrong at random.
-          const uint64_t within = 0 - static_cast<uint64_t>(inRange);
-          out->First = static_cast<int32_t>((rangeStart & within) | (value & ~within));
+          out->First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
           out->Last = static_cast<int32_t>(value);
           out += dash ? 0 : 1;
           p = stop + 1;
@@ -271,30 +278,16 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
         return {p, room, false};
       }
       count = static_cast<size_t>(out - raw);
-      // Any other numbers, up to the next common one: those of nine and ten
-      // digits (the nine-digit lists throughout) kept as the common ones
-      // are, the rest by take.
+      // Any other number, and the rest of its block, by take: the lists
+      // that have such numbers (of nine digits, say) have them throughout,
+      // and a test of each for a way back would cost them more than the
+      // common loop saves them.
       while (stops != 0) {
         const char* const stop = block + words::LowestSetBit(stops);
-        auto digits = static_cast<uint64_t>(stop - p);
-        const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
-        const bool taken = kind < 16 && ((kTaken >> (kind + (inRange ? 4 : 0))) & 1);
-        if (digits - 1 < 8 && taken) break;
         stops &= stops - 1;
-        // Value makes digits 0 for a value above 2147483647.
+        auto digits = static_cast<uint64_t>(stop - p);
         const uint64_t value = Blocks::Value(p, digits);
-        if (digits - 1 < 10 && taken) {
-          const bool dash = kind == '-' - ',';
-          const uint64_t within = 0 - static_cast<uint64_t>(inRange);
-          raw[count].First = static_cast<int32_t>((rangeStart & within) | (value & ~within));
-          raw[count].Last = static_cast<int32_t>(value);
-          count += dash ? 0 : 1;
-          p = stop + 1;
-          rangeStart = value;
-          inRange = dash;
-        } else if (!take(stop, value, digits, std::false_type())) {
-          return {itemStart(), count, true};
-        }
+        if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
         if (count == room) return {p, count, false};
       }
     }
