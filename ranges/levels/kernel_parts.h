@@ -197,7 +197,13 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
     }
     // Tested all at once (|, not ||): which one fails comes at random.
     if (!takes | !plainNumber) return false;
-    raw[count].First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
+    // The blocks of long lists by a mask; the last bytes as before, where
+    // the mask cost a short call two instructions a number.
+    if constexpr (decltype(mayEnd)::value) {
+      raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    } else {
+      raw[count].First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
+    }
     raw[count].Last = static_cast<int32_t>(value);
     count += dash ? 0 : 1;
     p = atEnd ? stop : stop + 1;
