@@ -268,7 +268,14 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
           MIRDAL_ASSUME(digits - 1 < 8);
           const uint64_t value = Blocks::Value(p, digits);
           const bool dash = kind == '-' - ',';
-          out->First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
+          if constexpr (decltype(roomy)::value) {
+            // Within a range its run's first value is the one its "-"
+            // stored: the value goes to the next run, room for which the
+            // block is sure of, and which the next number writes again.
+            out[inRange ? 1 : 0].First = static_cast<int32_t>(value);
+          } else {
+            out->First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
+          }
           out->Last = static_cast<int32_t>(value);
           out += dash ? 0 : 1;
           p = stop + 1;
