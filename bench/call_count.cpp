@@ -8,6 +8,9 @@
 // count of a short call by a few dozen instructions, so that a count of the
 // text where argv happens to hold it would be one placement's, another in
 // another environment, and 64 calls in a row give them all alike.
+// mirdal_call_count_level is the same program linked with the core itself,
+// whose level it can force (--scan_level=NAME, scan_level_flag.h): the
+// shared library exports no such door.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,10 +20,16 @@
 #include <vector>
 
 #include "mirdal.h"
+#if defined(MIRDAL_CALL_COUNT_LEVEL)
+#include "scan_level_flag.h"
+#endif
 
 int main(int argc, char** argv) {
+#if defined(MIRDAL_CALL_COUNT_LEVEL)
+  if (!bench::TakeScanLevel(argc, argv)) return 2;
+#endif
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s union|intersect|exclude|missing TEXT CALLS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--scan_level=NAME] union|intersect|exclude|missing TEXT CALLS\n", argv[0]);
     return 2;
   }
   const std::string operation = argv[1];

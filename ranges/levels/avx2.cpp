@@ -165,19 +165,32 @@ MIRDAL_KERNEL_AVX2 MIRDAL_WHOLE_BLOCKS TOperandStops FindOperandStopsAvx2(const 
   return FindOperandStopsWith<TAvx2Stops>(p);
 }
 
-// The EightDigits of the value in the low 32 bits of each 64-bit lane, as
-// the AVX-512 level forms them (its EightDigitsOf says how), four numbers a
-// vector.
-MIRDAL_TARGET_AVX2 inline __m256i EightDigitsAvx2(__m256i v) {
-  const __m256i high = _mm256_srli_epi64(_mm256_mul_epu32(v, _mm256_set1_epi64x(109951163)), 40);
-  const __m256i low = _mm256_sub_epi64(v, _mm256_mul_epu32(high, _mm256_set1_epi64x(10000)));
-  const __m256i halves = _mm256_or_si256(high, _mm256_slli_epi64(low, 32));
-  const __m256i hundreds = _mm256_srli_epi16(_mm256_mulhi_epi16(halves, _mm256_set1_epi16(5243)), 3);
-  const __m256i pairs = _mm256_or_si256(
-      hundreds, _mm256_slli_epi32(_mm256_sub_epi16(halves, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100))), 16));
+// Each 16-bit lane of pairs (below 100) as its two digits, the tens in the
+// lane's low byte.
+MIRDAL_TARGET_AVX2 inline __m256i PairDigitsAvx2(__m256i pairs) {
   const __m256i tens = _mm256_mulhi_epi16(pairs, _mm256_set1_epi16(6554));
   return _mm256_or_si256(
       tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+}
+
+// The EightDigits of the eight 32-bit values of v (each below 10^8) as the
+// SSE2 level forms four (EightDigitsSse2): those of the even lanes into
+// evens, of the odd ones into odds, in their order. The packing and the
+// unpacking keep to each 128-bit half, so the halves' values stay apart and
+// in order.
+MIRDAL_TARGET_AVX2 inline void EightDigitsAvx2(__m256i v, __m256i& evens, __m256i& odds) {
+  const __m256i inverse = _mm256_set1_epi64x(109951163), tenThousand = _mm256_set1_epi64x(10000);
+  const __m256i odd = _mm256_srli_epi64(v, 32);
+  const __m256i evenHigh = _mm256_srli_epi64(_mm256_mul_epu32(v, inverse), 40);
+  const __m256i oddHigh = _mm256_srli_epi64(_mm256_mul_epu32(odd, inverse), 40);
+  const __m256i evenLow = _mm256_sub_epi64(v, _mm256_mul_epu32(evenHigh, tenThousand));
+  const __m256i oddLow = _mm256_sub_epi64(odd, _mm256_mul_epu32(oddHigh, tenThousand));
+  const __m256i halves = _mm256_packs_epi32(_mm256_or_si256(evenHigh, _mm256_slli_epi64(evenLow, 32)),
+                                            _mm256_or_si256(oddHigh, _mm256_slli_epi64(oddLow, 32)));
+  const __m256i hundreds = _mm256_srli_epi16(_mm256_mulhi_epi16(halves, _mm256_set1_epi16(5243)), 3);
+  const __m256i rest = _mm256_sub_epi16(halves, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100)));
+  evens = PairDigitsAvx2(_mm256_unpacklo_epi16(hundreds, rest));
+  odds = PairDigitsAvx2(_mm256_unpackhi_epi16(hundreds, rest));
 }
 
 // RunDigits four runs at a time, a run one 64-bit lane (first value low): a
@@ -188,8 +201,10 @@ MIRDAL_KERNEL_AVX2 bool RunDigitsAvx2(const TRun* runs, size_t count, uint64_t* 
   for (; i + 4 <= count; i += 4) {
     const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(both, least), both))) return false;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(firsts + i), EightDigitsAvx2(both));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lasts + i), EightDigitsAvx2(_mm256_srli_epi64(both, 32)));
+    __m256i first, last;
+    EightDigitsAvx2(both, first, last);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(firsts + i), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lasts + i), last);
   }
   return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
 }

@@ -41,6 +41,16 @@
 #define MIRDAL_WHOLE_BLOCKS
 #endif
 
+// Tells the compiler what a test just made sure of, so that the code after
+// it drops the tests it would repeat.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRDAL_ASSUME(condition) ((condition) ? void(0) : __builtin_unreachable())
+#elif defined(_MSC_VER)
+#define MIRDAL_ASSUME(condition) __assume(condition)
+#else
+#define MIRDAL_ASSUME(condition) void(0)
+#endif
+
 namespace mirdal::levels {
 
 // The block of size bytes (a power of two) that holds p, and the bits of its
@@ -68,7 +78,11 @@ inline uint32_t EightDigitValue(uint64_t lanes) {
 // The first n bytes of word (1 to 8) as digit lanes for EightDigitValue, with
 // leading zeros in place of the rest. Subtracting '0' may borrow only upwards,
 // out of the bytes after the digits, which the shift then drops.
-inline uint64_t LeadingDigits(uint64_t word, int n) { return (word - words::kOnes * '0') << (8 * (8 - n)); }
+// The shift, 64 - 8n, is taken modulo 64 (one negation, no subtraction from
+// a constant loaded first).
+inline uint64_t LeadingDigits(uint64_t word, int n) {
+  return (word - words::kOnes * '0') << ((0u - 8u * static_cast<unsigned>(n)) & 63u);
+}
 
 // The value of the digits at p, of which there are digits, reading 16 bytes
 // from p whatever their number; past ten digits the result means nothing (a
@@ -101,6 +115,16 @@ inline const char* DigitsStart(const char* text, const char* q) {
 // digit its conversion may read.
 constexpr ptrdiff_t kBlock = 64, kReach = 16;
 
+// The first value of a run: the range's start within a range, else the
+// value. Chosen by a mask: a compiler that made a branch of the choice (as
+// GCC 12 did in the scanner's loops) guesses wrong at random on long lists
+// (parts/check/1000000, plain: 16.7 ms with the branch, 13.7 with the mask;
+// sse2 14.7 and 10.9).
+inline uint64_t RangeStartOr(bool inRange, uint64_t rangeStart, uint64_t value) {
+  const uint64_t within = 0 - static_cast<uint64_t>(inRange);
+  return (rangeStart & within) | (value & ~within);
+}
+
 // The scanner of plain items (ScanPlainItems in fast_scan.h) on a level's
 // kernel: Blocks::NonDigits(p) gives the bits of the 64 bytes from p that are
 // not digits, Blocks::Value(p, digits) what DigitsValue gives.
@@ -114,10 +138,9 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   bool inRange = false;
   uint64_t rangeStart = 0;
   // Takes the number from p to stop, the byte after it; false, taking
-  // nothing, when the item is not plain. (The last argument is unused: the
-  // blocks alone call it, the last bytes being read by the scanner of short
-  // texts.)
-  auto take = [&](const char* stop, uint64_t value, uint64_t digits, auto) {
+  // nothing, when the item is not plain. The blocks alone call it: the last
+  // bytes are read by the scanner of short texts.
+  auto take = [&](const char* stop, uint64_t value, uint64_t digits) {
     const bool plainNumber = digits - 1 < 10;  // 1 to 10 digits; DigitsValue makes it 0 above 2147483647
     // Compared, for a table's load made the check of long lists 1.4 times
     // slower (parts/check, avx2).
@@ -126,7 +149,7 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
     const bool takes = ((c == ',') | (c == '/') | dash) & !(dash & inRange);
     // Tested all at once (|, not ||): which one fails comes at random.
     if (!takes | !plainNumber) return false;
-    raw[count].First = static_cast<int32_t>(inRange ? rangeStart : value);
+    raw[count].First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
     raw[count].Last = static_cast<int32_t>(value);
     count += dash ? 0 : 1;
     p = stop + 1;
@@ -145,15 +168,87 @@ inline TPlainScan ScanPlainItemsWith(const char* const text, const char* const e
   if (end - text >= kBlock + kReach) {
     const char* block = text;
     uint64_t stops = Blocks::NonDigits(block);
+    // The next block with its kReach bytes after it; at the end, the 64
+    // bytes that end kReach before the end, less the ones seen already, so
+    // that no more than kReach bytes and the number they end are left to
+    // the last bytes' loop (at 1 KiB a text's last 16 to 79 bytes went there,
+    // a tenth of its numbers at twice the cost of a block's).
+    auto nextBlock = [&] {
+      const char* const next = block + kBlock;
+      if (end - next >= kBlock + kReach) {
+        stops = Blocks::NonDigits(block = next);
+        return true;
+      }
+      if (end - next <= kReach) return false;
+      block = end - (kBlock + kReach);
+      stops = Blocks::NonDigits(block) & (~uint64_t{0} << (next - block));
+      return true;
+    };
+    // Bit (separator - ',') + 4 * (within a range) set where the separator
+    // takes the number before it: ",", "-" and "/", within a range "," and
+    // "/" (the bytes ",-./" are 0 to 3 from ','). Small enough to be an
+    // instruction's own operand.
+    constexpr unsigned kTaken = 0x0b | 0x09 << 4;
     for (;;) {
-      while (stops == 0 && end - (block + kBlock) >= kBlock + kReach) stops = Blocks::NonDigits(block += kBlock);
+      while (stops == 0 && nextBlock()) {
+      }
       if (stops == 0) break;
-      const char* const stop = block + words::LowestSetBit(stops);
-      stops &= stops - 1;
-      auto digits = static_cast<uint64_t>(stop - p);
-      const uint64_t value = Blocks::Value(p, digits);
-      if (!take(stop, value, digits, std::false_type())) return {itemStart(), count, true};
-      if (count == room) return {p, count, false};
+      // Nearly every number: one to eight digits and a separator that takes
+      // it, told by one bit of a register rather than by take's comparisons
+      // (1 KiB texts, callgrind: 62 instructions a number on avx2 before),
+      // in a loop of their own that keeps its runs' end in a pointer. A
+      // block has at most 64 numbers: with room for 64 runs more the loop
+      // does not look for the room's end.
+      TRun* out = raw + count;
+      TRun* const full = raw + room;
+      // True when the room is full.
+      auto common = [&](auto roomy) {
+        do {
+          const char* const stop = block + static_cast<unsigned>(words::LowestSetBit(stops));
+          uint64_t digits = static_cast<uint64_t>(stop - p);
+          const unsigned kind = static_cast<unsigned>(static_cast<unsigned char>(*stop)) - ',';
+          // kind 4 to 7 would be the digits '0' to '3', which end no number:
+          // one comparison tests the digits and the separator.
+          if (!(((digits - 1) | kind) < 8 && ((kTaken >> (kind + (inRange ? 4 : 0))) & 1))) break;
+          stops &= stops - 1;
+          MIRDAL_ASSUME(digits - 1 < 8);
+          const uint64_t value = Blocks::Value(p, digits);
+          const bool dash = kind == '-' - ',';
+          if constexpr (decltype(roomy)::value) {
+            // Within a range its run's first value is the one its "-"
+            // stored: the value goes to the next run, room for which the
+            // block is sure of, and which the next number writes again.
+            out[inRange ? 1 : 0].First = static_cast<int32_t>(value);
+          } else {
+            out->First = static_cast<int32_t>(RangeStartOr(inRange, rangeStart, value));
+          }
+          out->Last = static_cast<int32_t>(value);
+          out += dash ? 0 : 1;
+          p = stop + 1;
+          rangeStart = value;
+          inRange = dash;
+          if (!decltype(roomy)::value && out == full) return true;
+        } while (stops != 0);
+        return false;
+      };
+      if (full - out >= kBlock) {
+        common(std::true_type());
+      } else if (common(std::false_type())) {
+        return {p, room, false};
+      }
+      count = static_cast<size_t>(out - raw);
+      // Any other number, and the rest of its block, by take: the lists
+      // that have such numbers (of nine digits, say) have them throughout,
+      // and a test of each for a way back would cost them more than the
+      // common loop saves them.
+      while (stops != 0) {
+        const char* const stop = block + words::LowestSetBit(stops);
+        stops &= stops - 1;
+        auto digits = static_cast<uint64_t>(stop - p);
+        const uint64_t value = Blocks::Value(p, digits);
+        if (!take(stop, value, digits)) return {itemStart(), count, true};
+        if (count == room) return {p, count, false};
+      }
     }
   }
   // The last bytes, where whole words would reach past the end, from the

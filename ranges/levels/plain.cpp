@@ -10,16 +10,26 @@ namespace {
 
 using namespace levels;
 
+// Marks (high bit) exactly the bytes of word that are not decimal digits:
+// the exclusive or with '0' makes the digits 0 to 9 and every other byte
+// something else, and adding 0x76 to a byte's low seven bits carries into
+// its high bit from 10 on, never out of the byte; a byte whose own high bit
+// is set is marked by it. Five operations, where MarkOutside takes seven.
+inline uint64_t MarkNonDigits(uint64_t word) {
+  using namespace words;
+  const uint64_t x = word ^ (kOnes * '0');
+  return (((x & ~kHighBits) + kOnes * 0x76) | x) & kHighBits;
+}
+
 // Bit i set when p[i] is not a decimal digit, for the 64 bytes from p: each
-// word's marks gathered into a byte by one multiplication. Technique: text
-// classified into bit masks a block at a time (Langdale and Lemire, "Parsing
-// Gigabytes of JSON per Second", 2019).
+// word's marks gathered into a byte by one multiplication, which moves the
+// high bit of byte j to bit 56 + j, every partial product to a bit of its
+// own (no carries). Technique: text classified into bit masks a block at a
+// time (Langdale and Lemire, "Parsing Gigabytes of JSON per Second", 2019).
 uint64_t NonDigitBitsPlain(const char* p) {
   uint64_t bits = 0;
-  for (int k = 0; k < 8; ++k) {
-    const uint64_t marks = words::MarkOutside(words::Load(p + 8 * k), '0', '9') >> 7;  // 1 in the lowest bit of a byte
-    bits |= ((marks * 0x0102040810204080) >> 56) << (8 * k);
-  }
+  for (int k = 0; k < 8; ++k)
+    bits |= ((MarkNonDigits(words::Load(p + 8 * k)) * 0x0002040810204081) >> 56) << (8 * k);
   return bits;
 }
 

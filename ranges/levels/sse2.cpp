@@ -131,18 +131,34 @@ MIRDAL_KERNEL_SSE2 MIRDAL_WHOLE_BLOCKS TOperandStops FindOperandStopsSse2(const 
   return FindOperandStopsWith<TSse2Stops>(p);
 }
 
-// The EightDigits of the value in the low 32 bits of each 64-bit lane, as
-// the AVX-512 level forms them (its EightDigitsOf says how), two numbers a
-// vector.
-MIRDAL_TARGET_SSE2 inline __m128i EightDigitsSse2(__m128i v) {
-  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(v, _mm_set1_epi64x(109951163)), 40);
-  const __m128i low = _mm_sub_epi64(v, _mm_mul_epu32(high, _mm_set1_epi64x(10000)));
-  const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));
-  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epi16(halves, _mm_set1_epi16(5243)), 3);
-  const __m128i pairs =
-      _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+// Each 16-bit lane of pairs (below 100) as its two digits, the tens in the
+// lane's low byte.
+MIRDAL_TARGET_SSE2 inline __m128i PairDigitsSse2(__m128i pairs) {
   const __m128i tens = _mm_mulhi_epi16(pairs, _mm_set1_epi16(6554));
   return _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+}
+
+// The EightDigits of the four 32-bit values of v (each below 10^8) as the
+// AVX-512 level forms them (its EightDigitsOf says how): those of lanes 0
+// and 2 into evens, of lanes 1 and 3 into odds. The halves at 10^4 of all
+// four are packed into one vector of 16-bit lanes, so that the split at 100
+// is done once for four values, where a vector of two left half its lanes
+// empty (1 KiB exclude, callgrind: 2,161 -> 1,863 instructions a call).
+MIRDAL_TARGET_SSE2 inline void EightDigitsSse2(__m128i v, __m128i& evens, __m128i& odds) {
+  const __m128i inverse = _mm_set1_epi64x(109951163), tenThousand = _mm_set1_epi64x(10000);
+  const __m128i odd = _mm_srli_epi64(v, 32);
+  const __m128i evenHigh = _mm_srli_epi64(_mm_mul_epu32(v, inverse), 40);
+  const __m128i oddHigh = _mm_srli_epi64(_mm_mul_epu32(odd, inverse), 40);
+  // The low halves in the low 32 bits of each 64-bit lane; the shift drops
+  // what lies above them.
+  const __m128i evenLow = _mm_sub_epi64(v, _mm_mul_epu32(evenHigh, tenThousand));
+  const __m128i oddLow = _mm_sub_epi64(odd, _mm_mul_epu32(oddHigh, tenThousand));
+  const __m128i halves = _mm_packs_epi32(_mm_or_si128(evenHigh, _mm_slli_epi64(evenLow, 32)),
+                                         _mm_or_si128(oddHigh, _mm_slli_epi64(oddLow, 32)));
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epi16(halves, _mm_set1_epi16(5243)), 3);
+  const __m128i rest = _mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
+  evens = PairDigitsSse2(_mm_unpacklo_epi16(hundreds, rest));
+  odds = PairDigitsSse2(_mm_unpackhi_epi16(hundreds, rest));
 }
 
 // RunDigits two runs at a time, a run one 64-bit lane (first value low).
@@ -155,8 +171,10 @@ MIRDAL_KERNEL_SSE2 bool RunDigitsSse2(const TRun* runs, size_t count, uint64_t* 
   for (; i + 2 <= count; i += 2) {
     const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs + i));
     if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(both, flip), most))) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(firsts + i), EightDigitsSse2(both));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lasts + i), EightDigitsSse2(_mm_srli_epi64(both, 32)));
+    __m128i first, last;
+    EightDigitsSse2(both, first, last);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(firsts + i), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lasts + i), last);
   }
   return RunDigitsWords(runs + i, count - i, firsts + i, lasts + i);
 }
