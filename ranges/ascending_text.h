@@ -46,8 +46,10 @@ struct TTextStart {
 // ParseRanges throws for the same text. The text's ranges are read straight
 // into start's room, as the walk takes them, until it is full; the rest a batch at
 // a time into batch, room for kTextBatch ranges, which a text of at most
-// start.Room ranges (MostRanges) never needs: it may then be null.
-bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
+// start.Room ranges (MostRanges) never needs: it may then be null. after:
+// what the caller knows of the byte after the text (a short text read in
+// place where it is Delimited).
+bool Ascends(std::string_view text, TRun* batch, TTextStart& start, TTextEnd after = TTextEnd::Bare);
 
 // The runs of a text for which Ascends is true, in order, a batch at a time:
 // those the check kept, all at once, then those read from the rest of the
