@@ -180,8 +180,9 @@ MIRDAL_SHORT_SCAN TPlainScan ScanCopy(const char* text, const char* end, TRun* r
     copy[n] = 0;
     from = copy;
   }
-  // One reading of either: the compiler is not to make the loop twice, once
-  // for each place (it did, and the short call paid in registers for both).
+  // Where the text is read, opaque to the compiler: knowing it for each way,
+  // it kept both ways' arithmetic in the loop's registers (measured: 2
+  // instructions more in the call of a 64-byte text).
 #if defined(__GNUC__) || defined(__clang__)
   __asm__("" : "+r"(from));
 #endif
