@@ -207,7 +207,7 @@ TEST(Ascends, ChecksAShortTextKeptWholeAsAnyText) {
     TTextStart anyStart;
     const auto byAny = check(text, keptAny, true, anyStart, TTextEnd::Bare);
     // The text alone, then followed by each byte that ends an operand.
-    const char kEnds[] = {'\0', '|', '|', '\r', '\n', '\0'};
+    const char kEnds[] = {'\0', '|', '\r', '\n', '\0'};
     for (size_t way = 0; way < std::size(kEnds); ++way) {
       const TTextEnd after = way == 0 ? TTextEnd::Bare : TTextEnd::Delimited;
       SCOPED_TRACE(way);
