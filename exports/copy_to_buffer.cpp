@@ -39,13 +39,6 @@ void CopyShortText(char* to, const char* from, size_t length) {
 
 }  // namespace
 
-TCopyToBuffer::TCopyToBuffer(char* output, int64_t outputSize)
-    : FOut(output && outputSize > 0 ? output : nullptr),
-      FRoom(FOut ? static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(outputSize), SIZE_MAX)) : 0) {
-  At = FBatch;
-  Limit = FBatch + sizeof FBatch - kRunRoom - 1;
-}
-
 void TCopyToBuffer::CopyBatch() {
   const auto length = static_cast<size_t>(At - FBatch);
   FLength += static_cast<int64_t>(length);

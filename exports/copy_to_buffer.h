@@ -2,6 +2,7 @@
 #ifndef MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 #define MIRDAL_EXPORTS_COPY_TO_BUFFER_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,6 +48,14 @@ class TCopyToBuffer final : public TTextRoom {
   int64_t FLength = 0;  // bytes of text written
   char FBatch[4096];
 };
+
+// Inline: the call that makes the room would cost more than its few stores.
+inline TCopyToBuffer::TCopyToBuffer(char* output, int64_t outputSize)
+    : FOut(output && outputSize > 0 ? output : nullptr),
+      FRoom(FOut ? static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(outputSize), SIZE_MAX)) : 0) {
+  At = FBatch;
+  Limit = FBatch + sizeof FBatch - kRunRoom - 1;
+}
 
 }  // namespace mirdal
 

@@ -38,7 +38,8 @@ MIRDAL_WHOLE_CALL int64_t Run(TOperation operation, const char* input, char* out
     // given.
     TCopyToBuffer buffer(output, outputSize);
     TRunWriter result(buffer);
-    RunOnTexts(operation, operands.Pieces[0], operands.Pieces[1], result);
+    // Each piece of the call's text ends at the "|", CR, LF or NUL after it.
+    RunOnTexts(TOperationCall{operation, TTextEnd::Delimited}, operands.Pieces[0], operands.Pieces[1], result);
     return result.Finish();
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

@@ -162,7 +162,7 @@ bool AscendsAnyText(std::string_view text, TRun* batch, TTextStart& start) {
 
 }  // namespace
 
-bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
+bool Ascends(std::string_view text, TRun* batch, TTextStart& start, TTextEnd after) {
   // The texts of a small call: short, kept whole, and read once from a copy,
   // their order found as their ranges are read (the test of the written
   // form is wanted only of long texts).
@@ -170,7 +170,7 @@ bool Ascends(std::string_view text, TRun* batch, TTextStart& start) {
       !start.WantWritten) {
     const char* const end = text.data() + text.size();
     bool inOrder;
-    const TPlainScan scan = short_scan::ScanCopy<true>(text.data(), end, start.Runs, start.Room, &inOrder);
+    const TPlainScan scan = short_scan::ScanCopy<true>(text.data(), end, start.Runs, start.Room, &inOrder, after);
     // An item that is not plain is left to the check of any text.
     if (!scan.AtOtherItem) {
       start.Rest = end;

@@ -22,13 +22,16 @@ constexpr size_t MostRanges(size_t bytes) { return bytes / 2 + 1; }
 // The runs of a text's first items, kept by the check for the walk, in room
 // the caller gives: a text whose ranges all fit is then read once, and a
 // long one walks its text only after them.
+// Runs and Room are set by the caller before the check, Count and Rest by
+// the check, so none has a value of its own: a call's room wrote each twice
+// (measured: 6 instructions of a short call).
 struct TTextStart {
   // The most runs a call keeps of one long text.
   static constexpr size_t kRoom = 4096;
-  TRun* Runs = nullptr;  // room for Room runs
-  size_t Room = 0;
-  size_t Count = 0;              // runs, in order, as the walk gives them
-  const char* Rest = nullptr;    // where the text goes on after them
+  TRun* Runs;         // room for Room runs
+  size_t Room;
+  size_t Count;       // runs, in order, as the walk gives them
+  const char* Rest;   // where the text goes on after them
   bool SomeNameNothing = false;  // some range of the text names no value
   // Set by the caller: the check tells whether the text is already what the
   // writer writes for its runs (Written), and if so the last run it writes
@@ -46,8 +49,10 @@ struct TTextStart {
 // ParseRanges throws for the same text. The text's ranges are read straight
 // into start's room, as the walk takes them, until it is full; the rest a batch at
 // a time into batch, room for kTextBatch ranges, which a text of at most
-// start.Room ranges (MostRanges) never needs: it may then be null.
-bool Ascends(std::string_view text, TRun* batch, TTextStart& start);
+// start.Room ranges (MostRanges) never needs: it may then be null. after:
+// what the caller knows of the byte after the text (a short text read in
+// place where it is Delimited).
+bool Ascends(std::string_view text, TRun* batch, TTextStart& start, TTextEnd after = TTextEnd::Bare);
 
 // The runs of a text for which Ascends is true, in order, a batch at a time:
 // those the check kept, all at once, then those read from the rest of the

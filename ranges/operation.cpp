@@ -261,6 +261,12 @@ void Store(TOperation operation, std::string_view first, std::string_view second
 
 void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string_view secondOperand,
                 TRunSink& sink) {
+  RunOnTexts(TOperationCall{operation, TTextEnd::Bare}, firstOperand, secondOperand, sink);
+}
+
+void RunOnTexts(TOperationCall call, std::string_view firstOperand, std::string_view secondOperand, TRunSink& sink) {
+  const TOperation operation = call.Operation;
+  const TTextEnd after = call.After;
   // missing is the second operand minus the first: it reads the second one
   // first, so that is the failure reported when both are malformed.
   const bool swapped = operation == TOperation::Missing;
@@ -273,7 +279,7 @@ void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string
   {
     TStreamRoom room(first, second, operation == TOperation::Union);
     TRun* const batch = room.CheckBatch();
-    if (Ascends(first, batch, room.FirstStart) && Ascends(second, batch, room.SecondStart)) {
+    if (Ascends(first, batch, room.FirstStart, after) && Ascends(second, batch, room.SecondStart, after)) {
       Stream(operation, first, second, room, sink);
       return;
     }

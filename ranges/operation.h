@@ -30,6 +30,15 @@ enum class TOperation { Union, Intersect, Exclude, Missing };
 void RunOnTexts(TOperation operation, std::string_view firstOperand, std::string_view secondOperand,
                 TRunSink& sink);
 
+// An operation and what its caller knows of the byte after each operand
+// (Delimited only where each is a piece of a call's NUL-ended text): one
+// argument, held in one register, for a seventh would go on the stack.
+struct TOperationCall {
+  TOperation Operation;
+  TTextEnd After;
+};
+void RunOnTexts(TOperationCall call, std::string_view firstOperand, std::string_view secondOperand, TRunSink& sink);
+
 }  // namespace mirdal
 
 #endif

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -152,8 +155,10 @@ TEST(Ascends, HoldsEachBatchToTheValuesBeforeIt) {
 // which the test of the written form sends every text to: the same answer
 // or failure, and for a text that ascends the same kept runs, the same
 // place where the text goes on, and the same word on ranges naming nothing.
-// The cases, then random texts of up to 64 bytes rich in what breaks order
-// or plainness.
+// The short check is asked both of a text alone and, as a call's operand,
+// of the text read in place up to each byte that can end one. The cases,
+// then random texts of up to 64 bytes rich in what breaks order or
+// plainness.
 TEST(Ascends, ChecksAShortTextKeptWholeAsAnyText) {
   std::vector<std::string> texts = {"", "1,2,3", "0,2147483647", "1-3,4-9,11", "1-3/5", ",,1,,2,", "1-10,5-3,11",
                                     "1-10,12-11,11", "5-3", "5-3,1", "1-10,5-3,4", "10,9-8,7", "3-5,6", "3-5,5",
@@ -188,33 +193,47 @@ TEST(Ascends, ChecksAShortTextKeptWholeAsAnyText) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     // The answer, the message of a failure, and the start kept.
-    auto check = [&](std::vector<TRun>& kept, bool wantWritten, TTextStart& start) {
+    auto check = [&](std::string_view read, std::vector<TRun>& kept, bool wantWritten, TTextStart& start,
+                     TTextEnd after) {
       start.Runs = kept.data();
-      start.Room = MostRanges(text.size());
+      start.Room = MostRanges(read.size());
       start.WantWritten = wantWritten;
       try {
-        return std::make_pair(Ascends(text, batch, start), std::string());
+        return std::make_pair(Ascends(read, batch, start, after), std::string());
       } catch (const EConvertError& e) {
         return std::make_pair(false, std::string(e.what()));
       }
     };
-    TTextStart shortStart, anyStart;
-    const auto byShort = check(keptShort, false, shortStart);
-    const auto byAny = check(keptAny, true, anyStart);
-    ASSERT_EQ(byShort, byAny);
-    if (!byShort.first) {
-      breaking += byShort.second.empty() ? 1 : 0;
-      continue;
+    TTextStart anyStart;
+    const auto byAny = check(text, keptAny, true, anyStart, TTextEnd::Bare);
+    // The text alone, then followed by each byte that ends an operand.
+    const char kEnds[] = {'\0', '|', '\r', '\n', '\0'};
+    for (size_t way = 0; way < std::size(kEnds); ++way) {
+      const TTextEnd after = way == 0 ? TTextEnd::Bare : TTextEnd::Delimited;
+      SCOPED_TRACE(way);
+      // Heap room of the text and its end alone, so that a read past them
+      // is an error the sanitizer builds report.
+      const std::unique_ptr<char[]> room(new char[text.size() + 1]);
+      std::memcpy(room.get(), text.data(), text.size());
+      room[text.size()] = kEnds[way];
+      const std::string_view read(room.get(), text.size());
+      TTextStart shortStart;
+      const auto byShort = check(read, keptShort, false, shortStart, after);
+      ASSERT_EQ(byShort, byAny);
+      if (!byShort.first) {
+        if (way == 0) breaking += byShort.second.empty() ? 1 : 0;
+        continue;
+      }
+      if (way == 0) ++ascending;
+      if (way == 0) namingNothing += shortStart.SomeNameNothing ? 1 : 0;
+      ASSERT_EQ(shortStart.Count, anyStart.Count);
+      for (size_t i = 0; i < shortStart.Count; ++i) {
+        ASSERT_EQ(keptShort[i].First, keptAny[i].First) << "run " << i;
+        ASSERT_EQ(keptShort[i].Last, keptAny[i].Last) << "run " << i;
+      }
+      ASSERT_EQ(shortStart.Rest - read.data(), anyStart.Rest - text.data());
+      ASSERT_EQ(shortStart.SomeNameNothing, anyStart.SomeNameNothing);
     }
-    ++ascending;
-    namingNothing += shortStart.SomeNameNothing ? 1 : 0;
-    ASSERT_EQ(shortStart.Count, anyStart.Count);
-    for (size_t i = 0; i < shortStart.Count; ++i) {
-      ASSERT_EQ(keptShort[i].First, keptAny[i].First) << "run " << i;
-      ASSERT_EQ(keptShort[i].Last, keptAny[i].Last) << "run " << i;
-    }
-    ASSERT_EQ(shortStart.Rest, anyStart.Rest);
-    ASSERT_EQ(shortStart.SomeNameNothing, anyStart.SomeNameNothing);
   }
   // Every outcome was met.
   EXPECT_GT(ascending, size_t{300});

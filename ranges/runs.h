@@ -25,6 +25,13 @@ struct TRun {
   int32_t Last;
 };
 
+// What the caller of a reading knows of the byte after a text's last one.
+// Bare: nothing (a string_view of anything), and it is never read.
+// Delimited: it is readable and is the NUL, "|", CR or LF that ended the
+// text's piece of a call's operand text, so that a short text may be read in
+// place up to that byte.
+enum class TTextEnd { Bare, Delimited };
+
 // The allocator of the lists' runs and of the scratch of combining them: the
 // standard one, except that elements made by resize or emplace_back() are left
 // uninitialized (the lists fill the room they make themselves, so zeroing it

@@ -53,16 +53,20 @@ inline void CopyShortText(char* to, const char* from, size_t n) {
 inline unsigned DigitOf(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}; }
 
 // What the byte after a number makes of its item: nothing plain (0), its
-// end ("," or "/"), the "-" of a range, or, where it is the NUL put after
-// the copy of a text, the end of the text. One load, where comparing the
-// byte three times cost more (measured: 150 instructions in a 64-byte call).
+// end ("," or "/"), the "-" of a range, or, where it is the byte after the
+// text's last one, the end of the text: the NUL put after its copy, or the
+// "|", CR, LF or NUL that ended a call's operand read where it lies (see
+// TTextEnd). One load, where comparing the byte three times cost more
+// (measured: 150 instructions in a 64-byte call). Within a text those bytes
+// end nothing: the end is also where the text ends.
 constexpr unsigned kItemEnd = 1, kRangeDash = 2, kTextEnd = 4;
 struct TAfterNumber {
   unsigned char Kind[256];
   constexpr TAfterNumber() : Kind() {
     Kind[static_cast<unsigned char>(',')] = Kind[static_cast<unsigned char>('/')] = kItemEnd;
     Kind[static_cast<unsigned char>('-')] = kRangeDash;
-    Kind[0] = kTextEnd;
+    Kind[0] = Kind[static_cast<unsigned char>('|')] = Kind[static_cast<unsigned char>('\r')] =
+        Kind[static_cast<unsigned char>('\n')] = kTextEnd;
   }
 };
 constexpr TAfterNumber kAfterNumber;
@@ -162,16 +166,29 @@ MIRDAL_SHORT_SCAN TPlainScan ScanCopiedItems(const char* const text, const char*
   }
 }
 
-// A text of at most kShortScanBytes copied, with a NUL after it, and read.
+// A text of at most kShortScanBytes read: from a copy with a NUL after it,
+// or, where the byte after the text is known to end it (TTextEnd::Delimited),
+// where it lies, for the copy costs a short text more than its checks.
 template <bool kOrder>
-MIRDAL_SHORT_SCAN TPlainScan ScanCopy(const char* text, const char* end, TRun* raw, size_t room, bool* ascends) {
+MIRDAL_SHORT_SCAN TPlainScan ScanCopy(const char* text, const char* end, TRun* raw, size_t room, bool* ascends,
+                                      TTextEnd after = TTextEnd::Bare) {
   const auto n = static_cast<size_t>(end - text);
   char copy[kShortScanBytes + 1];
-  CopyShortText(copy, text, n);
-  copy[n] = 0;
+  const char* from = text;
+  if (after == TTextEnd::Bare) {
+    CopyShortText(copy, text, n);
+    copy[n] = 0;
+    from = copy;
+  }
+  // Where the text is read, opaque to the compiler: knowing it for each way,
+  // it kept both ways' arithmetic in the loop's registers (measured: 2
+  // instructions more in the call of a 64-byte text).
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__("" : "+r"(from));
+#endif
   // Each item takes a digit and a separator: n / 2 + 1 of them at most.
-  return room > n / 2 ? ScanCopiedItems<true, kOrder>(text, copy, copy + n, raw, room, ascends)
-                      : ScanCopiedItems<false, kOrder>(text, copy, copy + n, raw, room, ascends);
+  return room > n / 2 ? ScanCopiedItems<true, kOrder>(text, from, from + n, raw, room, ascends)
+                      : ScanCopiedItems<false, kOrder>(text, from, from + n, raw, room, ascends);
 }
 
 }  // namespace mirdal::short_scan
