@@ -5,37 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ranges/byte_words.h"
+
 namespace mirdal {
 
 namespace {
 
-// The longest text CopyShortText copies.
+// The longest text Close copies itself.
 constexpr size_t kShortText = 32;
-
-// Copies length bytes, at most kShortText, from from to to, storing nothing
-// outside them: in loads and stores of the widest word that fits, the last
-// ones ending with the text and overlapping the first, rather than through
-// a call of memcpy, which costs a short text more than its copy.
-void CopyShortText(char* to, const char* from, size_t length) {
-  const auto ends = [to, from, length](auto word, size_t words) {
-    decltype(word) head[2], tail[2];
-    std::memcpy(head, from, words * sizeof word);
-    std::memcpy(tail, from + length - words * sizeof word, words * sizeof word);
-    std::memcpy(to, head, words * sizeof word);
-    std::memcpy(to + length - words * sizeof word, tail, words * sizeof word);
-  };
-  if (length >= 16) {
-    ends(uint64_t{}, 2);
-  } else if (length >= 8) {
-    ends(uint64_t{}, 1);
-  } else if (length >= 4) {
-    ends(uint32_t{}, 1);
-  } else if (length != 0) {
-    to[0] = from[0];
-    to[length / 2] = from[length / 2];
-    to[length - 1] = from[length - 1];
-  }
-}
 
 }  // namespace
 
@@ -89,7 +66,7 @@ int64_t TCopyToBuffer::Close() {
   // of the other case's is paid for.
   if (!Straight && static_cast<size_t>(At - FBatch) <= kShortText && static_cast<size_t>(At - FBatch) < FRoom) {
     const auto length = static_cast<size_t>(At - FBatch);
-    CopyShortText(FOut, FBatch, length);
+    words::CopyShort(FOut, FBatch, length);
     FOut[length] = '\0';
     return FLength + static_cast<int64_t>(length);
   }

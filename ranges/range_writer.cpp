@@ -121,7 +121,7 @@ template <bool kRoomForAll = false>
   bool first = firstRun;
   for (; r != end; ++r) {
     const int32_t runFirst = r->First, runLast = r->Last;
-    if (int64_t{heldLast} + 1 == runFirst) {
+    if (Continues(heldLast, runFirst)) {
       heldLast = runLast;
       continue;
     }

@@ -65,9 +65,11 @@ template <class T>
 using TRoom = std::vector<T, TRoomAllocator<T>>;
 using TRuns = TRoom<TRun>;
 
-// Whether a run starting at first continues run: the one test by which runs
-// join, in 64 bits so that 2147483647 ends every run.
-inline bool Continues(const TRun& run, int64_t first) { return int64_t{run.Last} + 1 == first; }
+// Whether a run starting at first continues run (or a run ending at last):
+// the one test by which runs join, in 64 bits so that 2147483647 ends every
+// run.
+inline bool Continues(int32_t last, int64_t first) { return int64_t{last} + 1 == first; }
+inline bool Continues(const TRun& run, int64_t first) { return Continues(run.Last, first); }
 
 // Whether every run starts after the end of the one before.
 inline bool RunsAscend(const TRuns& runs) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_words.h"
 #include "fast_scan.h"
 #include "runs.h"
 
@@ -25,30 +26,6 @@
 #endif
 
 namespace mirdal::short_scan {
-
-// Copies the n bytes from from (at most kShortScanBytes) to to with a few
-// moves of fixed width, the last of each width ending at the last byte, so
-// that no byte outside from..from + n is read (a call's texts are a few dozen
-// bytes, where a call of memcpy costs more than the copy).
-inline void CopyShortText(char* to, const char* from, size_t n) {
-  if (n > 32) {
-    for (size_t i = 0; i + 32 < n; i += 32) std::memcpy(to + i, from + i, 32);
-    std::memcpy(to + n - 32, from + n - 32, 32);
-  } else if (n >= 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
 
 inline unsigned DigitOf(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}; }
 
@@ -176,7 +153,7 @@ MIRDAL_SHORT_SCAN TPlainScan ScanCopy(const char* text, const char* end, TRun* r
   char copy[kShortScanBytes + 1];
   const char* from = text;
   if (after == TTextEnd::Bare) {
-    CopyShortText(copy, text, n);
+    words::CopyShort(copy, text, n);
     copy[n] = 0;
     from = copy;
   }
